@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/VO.h"
+#include "model/NfeCanaDeducoesSafraVO.h"
+#include "model/NfeCanaFornecimentoDiarioVO.h"
+
+class TNfeCanaVO final : public TVO {
+    QUOR_VO(TNfeCanaVO)
+
+    TNfeCanaVO();
+
+    int Id = 0;
+    int IdNfeCabecalho = 0;
+    QString Safra;
+    QString MesAnoReferencia;
+    std::unique_ptr<TObjectList<TNfeCanaFornecimentoDiarioVO>> ListaNfeCanaFornecimentoDiarioVO;
+    std::unique_ptr<TObjectList<TNfeCanaDeducoesSafraVO>> ListaNfeCanaDeducoesSafraVO;
+};

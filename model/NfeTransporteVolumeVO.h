@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/VO.h"
+#include "model/NfeTransporteVolumeLacreVO.h"
+
+class TNfeTransporteVolumeVO final : public TVO {
+    QUOR_VO(TNfeTransporteVolumeVO)
+
+    TNfeTransporteVolumeVO();
+
+    int Id = 0;
+    int IdNfeTransporte = 0;
+    int Quantidade = 0;
+    QString Especie;
+    QString Marca;
+    QString Numeracao;
+    long double PesoLiquido = 0;
+    long double PesoBruto = 0;
+    QString Persiste;
+    std::unique_ptr<TObjectList<TNfeTransporteVolumeLacreVO>> ListaNfeTransporteVolumeLacreVO;
+};
