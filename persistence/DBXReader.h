@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "model/VO.h"
+
+// The data kinds that a reader column reports, numbered as the conversion of
+// column values into VO properties (GenericVO) knows them.
+enum class TDBXDataType : int {
+    Unknown = 0,
+    AnsiString = 1,
+    Date = 2,
+    Blob = 3,
+    Boolean = 4,
+    Int16 = 5,
+    Int32 = 6,
+    Double = 7,
+    Bcd = 8,
+    Bytes = 9,
+    Time = 10,
+    DateTime = 11,
+    UInt16 = 12,
+    UInt32 = 13,
+    Int64 = 18,
+    UInt64 = 19,
+    TimeStamp = 24,
+    Currency = 25,
+    WideString = 26,
+    Single = 27,
+    Int8 = 28,
+    UInt8 = 29,
+    BinaryBlob = 33,
+    Variant = 35,
+};
+
+// OLE day count (day 0 = 1899-12-30, time of day as the fraction) and back.
+// The conversion keeps milliseconds; no time zone is involved.
+TDateTime DateTimeFromQDateTime(const QDateTime& pDataHora);
+QDateTime QDateTimeFromDateTime(TDateTime pDataHora);
+// "yyyy-MM-dd hh:mm:ss.zzz", the text form of a date-time bound into statements.
+QString DateTimeToSqlText(TDateTime pDataHora);
+// Reads that text form (also with 'T', without seconds or milliseconds, or a date alone).
+bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado);
+
+// A forward cursor over the result of one statement, owning the statement.
+// Positioned before the first row; Next() moves to the following row.
+// Column names are those of the database, except that on PostgreSQL (which
+// folds unquoted identifiers to lower case) they are reported in upper case,
+// as the schema declares them.
+class TDBXReader {
+public:
+    explicit TDBXReader(std::unique_ptr<QSqlQuery> pQuery);
+    ~TDBXReader();
+    TDBXReader(const TDBXReader&) = delete;
+    TDBXReader& operator=(const TDBXReader&) = delete;
+
+    bool Next();
+    int ColumnCount() const { return static_cast<int>(FNomes.size()); }
+    const QString& ColumnName(int pColuna) const { return FNomes.at(static_cast<std::size_t>(pColuna)); }
+    TDBXDataType ColumnType(int pColuna) const { return FTipos.at(static_cast<std::size_t>(pColuna)); }
+    bool IsNull(int pColuna) const;
+    QVariant Value(int pColuna) const;
+
+    // Typed reads of the current row, as the conversion table uses them.
+    QString AsString(int pColuna) const;
+    TDateTime AsDateTime(int pColuna) const;  // 0 for null
+    long double AsExtended(int pColuna) const;
+    qint64 AsInt64(int pColuna) const;
+    int AsTimeMs(int pColuna) const;  // milliseconds since midnight, 0 for null
+
+    QSqlQuery& Query() { return *FQuery; }
+
+    // The property that receives each column for a class, worked out once per
+    // reader and class: index = column, nullptr = no target.
+    const std::vector<const TProperty*>& Alvos(const TVOClass& pClasse, bool pMaiusculas);
+
+private:
+    std::unique_ptr<QSqlQuery> FQuery;
+    std::vector<QString> FNomes;
+    std::vector<TDBXDataType> FTipos;
+    struct TAlvos {
+        const TVOClass* Classe;
+        bool Maiusculas;
+        std::vector<const TProperty*> Propriedades;
+    };
+    std::vector<TAlvos> FAlvos;
+};

@@ -1,0 +1,260 @@
+#include "persistence/DataModuleConexao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSqlError>
+#include <QTextStream>
+#include <atomic>
+
+#include "util/QuorError.h"
+
+namespace {
+
+struct TTipoBanco {
+    const char* Nome;
+    const char* Arquivo;
+    const char* Driver;
+};
+
+// Tested in this order; the names are compared exactly.
+constexpr TTipoBanco kBancos[] = {
+    {"Oracle", "Oracle_DBExpress_conn.txt", "QODBC"},
+    {"MSSQL", "MSSQL_DBExpress_conn.txt", "QODBC"},
+    {"Firebird", "Firebird_DBExpress_conn.txt", "QIBASE"},
+    {"Interbase", "Interbase_DBExpress_conn.txt", "QIBASE"},
+    {"MySQL", "MySQL_DBExpress_conn.txt", "QMYSQL"},
+    {"DB2", "DB2_DBExpress_conn.txt", "QODBC"},
+    {"Postgres", "Postgres_DBExpress_conn.txt", "QPSQL"},
+    {"SQLite", "SQLite_DBExpress_conn.txt", "QSQLITE"},
+};
+
+const TTipoBanco* AcharBanco(const QString& nome) {
+    for (const TTipoBanco& tipo : kBancos) {
+        if (nome == QLatin1String(tipo.Nome))
+            return &tipo;
+    }
+    return nullptr;
+}
+
+thread_local TFDataModuleConexao* t_atual = nullptr;
+std::atomic<int> g_sequencia{0};
+
+QMutex g_bancoInicialMutex;
+QString& BancoInicialRef() {
+    static QString banco = QStringLiteral("MySQL");
+    return banco;
+}
+
+// A cache that grows past this many statements starts over; the writes of the
+// mapper produce a few texts per table, so this is never reached in practice.
+constexpr std::size_t kMaxPreparadas = 512;
+
+}  // namespace
+
+TFDataModuleConexao::TFDataModuleConexao(TCriacao pCriacao, const QString& pPasta)
+    : FNomeConexao(QStringLiteral("QuorConexao-%1").arg(++g_sequencia)), FPasta(pPasta) {
+    if (!t_atual)
+        t_atual = this;
+    if (pCriacao == TCriacao::ConectarOuFalhar) {
+        Conectar(BancoInicial());
+    } else if (pCriacao == TCriacao::ConectarSemFalhar) {
+        try {
+            Conectar(BancoInicial());
+        } catch (const EQuorError&) {
+            // Kept in FErro; the three-tier client starts without a local database.
+        }
+    }
+}
+
+TFDataModuleConexao::~TFDataModuleConexao() {
+    Desconectar();
+    if (t_atual == this)
+        t_atual = nullptr;
+}
+
+QString TFDataModuleConexao::BancoInicial() {
+    QMutexLocker lock(&g_bancoInicialMutex);
+    return BancoInicialRef();
+}
+
+void TFDataModuleConexao::SetBancoInicial(const QString& pBanco) {
+    QMutexLocker lock(&g_bancoInicialMutex);
+    BancoInicialRef() = pBanco;
+}
+
+QString TFDataModuleConexao::ArquivoParametros(const QString& pBanco) {
+    const TTipoBanco* tipo = AcharBanco(pBanco);
+    return tipo ? QString::fromLatin1(tipo->Arquivo) : QString();
+}
+
+QString TFDataModuleConexao::DriverDoBanco(const QString& pBanco) {
+    const TTipoBanco* tipo = AcharBanco(pBanco);
+    return tipo ? QString::fromLatin1(tipo->Driver) : QString();
+}
+
+QStringList TFDataModuleConexao::Bancos() {
+    QStringList nomes;
+    for (const TTipoBanco& tipo : kBancos)
+        nomes << QString::fromLatin1(tipo.Nome);
+    return nomes;
+}
+
+TFDataModuleConexao* TFDataModuleConexao::Atual() {
+    return t_atual;
+}
+
+void TFDataModuleConexao::SetAtual(TFDataModuleConexao* pModulo) {
+    t_atual = pModulo;
+}
+
+TFDataModuleConexao& TFDataModuleConexao::Exigir() {
+    if (!t_atual)
+        throw EQuorError(QStringLiteral("Não há conexão com o banco de dados nesta thread."));
+    if (!t_atual->Conectado()) {
+        throw EQuorError(QStringLiteral("A conexão com o banco de dados não está aberta%1")
+                             .arg(t_atual->FErro.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + t_atual->FErro));
+    }
+    return *t_atual;
+}
+
+QString TFDataModuleConexao::PastaParametros() const {
+    if (!FPasta.isEmpty())
+        return FPasta;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString TFDataModuleConexao::DriverQt() const {
+    return DriverDoBanco(FBanco);
+}
+
+bool TFDataModuleConexao::Conectado() const {
+    if (!QSqlDatabase::contains(FNomeConexao))
+        return false;
+    return QSqlDatabase::database(FNomeConexao, false).isOpen();
+}
+
+QSqlDatabase TFDataModuleConexao::getConexao() const {
+    return QSqlDatabase::database(FNomeConexao, false);
+}
+
+void TFDataModuleConexao::Desconectar() {
+    FPreparadas.clear();
+    FProfundidade = 0;
+    if (!QSqlDatabase::contains(FNomeConexao))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(FNomeConexao, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(FNomeConexao);
+}
+
+void TFDataModuleConexao::Conectar(const QString& BD) {
+    Desconectar();
+    try {
+        ConfigurarConexao(BD);
+        QSqlDatabase db = QSqlDatabase::database(FNomeConexao, false);
+        if (!db.open()) {
+            const QString motivo = db.lastError().text();
+            throw EQuorError(QStringLiteral("Não foi possível conectar ao banco %1: %2")
+                                 .arg(BD, motivo.isEmpty() ? QStringLiteral("erro desconhecido") : motivo));
+        }
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            // Several tills of the server may write to the one file.
+            QSqlQuery pragma(db);
+            pragma.exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+        }
+    } catch (const EQuorError& e) {
+        FErro = e.Message();
+        Desconectar();
+        throw;
+    }
+    FErro.clear();
+    FBanco = BD;
+}
+
+void TFDataModuleConexao::ConfigurarConexao(const QString& BD) {
+    const TTipoBanco* tipo = AcharBanco(BD);
+    if (!tipo) {
+        throw EQuorError(QStringLiteral("Tipo de banco de dados desconhecido: \"%1\". Os tipos são: %2.")
+                             .arg(BD, Bancos().join(QStringLiteral(", "))));
+    }
+    const QString driver = QString::fromLatin1(tipo->Driver);
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw EQuorError(QStringLiteral("O driver %1 do banco %2 não está instalado.").arg(driver, BD));
+    }
+
+    const QString caminho = QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->Arquivo));
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        throw EQuorError(QStringLiteral("Não foi possível ler o arquivo de parâmetros %1: %2")
+                             .arg(caminho, arquivo.errorString()));
+    }
+    QStringList linhas;
+    QTextStream leitor(&arquivo);
+    while (!leitor.atEnd()) {
+        const QString linha = leitor.readLine().trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')) || linha.startsWith(QLatin1Char(';')))
+            continue;
+        linhas << linha;
+    }
+    FParametros = linhas;
+    if (linhas.isEmpty())
+        throw EQuorError(QStringLiteral("O arquivo de parâmetros %1 não tem nenhum parâmetro.").arg(caminho));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, FNomeConexao);
+    AplicarParametros(db, BD);
+}
+
+void TFDataModuleConexao::AplicarParametros(QSqlDatabase& db, const QString& BD) const {
+    QStringList opcoes;
+    for (const QString& linha : FParametros) {
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        const QString nome = (igual < 0 ? linha : linha.left(igual)).trimmed();
+        const QString valor = igual < 0 ? QString() : linha.mid(igual + 1).trimmed();
+        if (nome.compare(QLatin1String("HostName"), Qt::CaseInsensitive) == 0) {
+            db.setHostName(valor);
+        } else if (nome.compare(QLatin1String("Port"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int porta = valor.toInt(&ok);
+            if (!ok)
+                throw EQuorError(QStringLiteral("Porta inválida no arquivo de parâmetros do banco %1: %2").arg(BD, valor));
+            db.setPort(porta);
+        } else if (nome.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
+            QString banco = valor;
+            if (db.driverName() == QLatin1String("QSQLITE") && !banco.isEmpty() && banco != QLatin1String(":memory:") &&
+                QDir::isRelativePath(banco))
+                banco = QDir(PastaParametros()).filePath(banco);
+            db.setDatabaseName(banco);
+        } else if (nome.compare(QLatin1String("User_Name"), Qt::CaseInsensitive) == 0) {
+            db.setUserName(valor);
+        } else if (nome.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+            db.setPassword(valor);
+        } else if (nome.compare(QLatin1String("ConnectOptions"), Qt::CaseInsensitive) == 0) {
+            if (!valor.isEmpty())
+                opcoes << valor;
+        }
+    }
+    if (db.driverName() == QLatin1String("QIBASE") &&
+        !opcoes.join(QLatin1Char(';')).contains(QLatin1String("ISC_DPB_LC_CTYPE"), Qt::CaseInsensitive))
+        opcoes << QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    db.setConnectOptions(opcoes.join(QLatin1Char(';')));
+}
+
+QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
+    auto achado = FPreparadas.find(pSql);
+    if (achado != FPreparadas.end())
+        return *achado->second;
+    if (FPreparadas.size() >= kMaxPreparadas)
+        FPreparadas.clear();
+    auto query = std::make_unique<QSqlQuery>(getConexao());
+    query->setForwardOnly(true);
+    if (!query->prepare(pSql))
+        throw EQuorError(QStringLiteral("Erro ao preparar o comando: %1\n%2").arg(query->lastError().text(), pSql));
+    QSqlQuery& referencia = *query;
+    FPreparadas.emplace(pSql, std::move(query));
+    return referencia;
+}

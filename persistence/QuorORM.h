@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+#include "model/VO.h"
+#include "persistence/DBXReader.h"
+#include "persistence/GenericVO.h"
+
+// The mapper: SQL for a VO class, written from its mapping attributes in the
+// dialect of the connection's kind, and run on the connection that is current
+// on the calling thread (TFDataModuleConexao::Atual()).
+//
+// Filters are SQL conditions without the word WHERE. Before use, "*" becomes
+// "%", "|" becomes "/" and \" becomes "; square brackets mark columns that
+// Postgres and Firebird compare without regard to case (and every bracket is
+// then removed). Pages are decimal texts: 0 or more rows to skip, in pages of
+// 50; a negative page means the whole result.
+//
+// The statement texts are built by the Sql* functions, which need no
+// connection; the running functions use them.
+class TQuorORM {
+public:
+    // A statement with its bound values, in order.
+    struct TComando {
+        QString Sql;
+        QVariantList Valores;
+        // MySQL: the statement that reads the new id back on the same connection.
+        QString SqlNovoId;
+        // Oracle: the new id arrives in an output parameter, the last placeholder.
+        bool IdEmParametroDeSaida = false;
+    };
+
+    // ---- statement texts ----
+    static QString TratarFiltro(const QString& pFiltro);
+    static QString SqlConsultar(const QString& pBanco, const QString& pTabela, const QString& pFiltro,
+                                const QString& pPagina);
+    static QString SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro);
+    static TComando SqlInserir(const QString& pBanco, const TVO& pObjeto);
+    static TComando SqlAlterar(const QString& pBanco, const TVO& pObjeto);
+    // Only the columns that changed; nullopt when none did.
+    static std::optional<TComando> SqlAlterar(const QString& pBanco, const TVO& pObjeto, const TVO& pObjetoOld);
+    static TComando SqlExcluir(const QString& pBanco, const TVO& pObjeto);
+    static QString SqlSelectMax(const QString& pTabela, const QString& pFiltro);
+    static QString SqlSelectMin(const QString& pTabela, const QString& pFiltro);
+    static QString SqlSelectCount(const QString& pTabela);
+    // The value of the property mapped to a column, as text ("0" when none is).
+    static QString ValorColuna(const TVO& pObjeto, const QString& pColuna);
+    // "yyyy-MM-dd hh:mm:ss.zzz" and "0.000000": the bound forms of date-times and reals.
+    static QString FormatarReal(long double pValor);
+
+    // ---- reads ----
+    // The reader owns its statement; release it before the connection closes.
+    static std::unique_ptr<TDBXReader> Consultar(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina);
+    static std::unique_ptr<TDBXReader> Consultar(const TVOClass& pClasse, const QString& pFiltro,
+                                                 const QString& pPagina);
+    // pConsulta already has a WHERE clause; the filter is appended with " and ".
+    static std::unique_ptr<TDBXReader> Consultar(const QString& pConsulta, const QString& pFiltro,
+                                                 const QString& pPagina);
+
+    template <class T>
+    static std::unique_ptr<TObjectList<T>> ConsultarLista(const QString& pFiltro, const QString& pPagina,
+                                                          bool pConsultaCompleta) {
+        auto lista = std::make_unique<TObjectList<T>>();
+        ConsultarLista(T::StaticClassInfo(), *lista, pFiltro, pPagina, pConsultaCompleta);
+        return lista;
+    }
+    template <class T>
+    static std::unique_ptr<T> ConsultarUmObjeto(const QString& pFiltro, bool pConsultaCompleta) {
+        std::unique_ptr<TVO> objeto = ConsultarUmObjeto(T::StaticClassInfo(), pFiltro, pConsultaCompleta);
+        return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
+    }
+    static void ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
+                               const QString& pPagina, bool pConsultaCompleta);
+    static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
+                                                  bool pConsultaCompleta);
+
+    // Loads the to-one children always and the lists while ConsultaCompleta() holds.
+    static void PopularObjetosRelacionados(TVO& pObjeto);
+
+    // Per thread: each typed query sets it; the association loader reads it.
+    static bool ConsultaCompleta();
+    static void SetConsultaCompleta(bool pValor);
+
+    // ---- scalar statements: false / -1 on any error ----
+    static bool ComandoSQL(const QString& pConsulta);
+    static int SelectMax(const QString& pTabela, const QString& pFiltro);
+    static int SelectMin(const QString& pTabela, const QString& pFiltro);
+    static int SelectCount(const QString& pTabela);
+
+    // ---- writes: errors throw EQuorError ----
+    // The new row's id; the object is not changed.
+    static int Inserir(const TVO& pObjeto);
+    static bool Alterar(const TVO& pObjeto);
+    static bool Alterar(const TVO& pObjeto, const TVO& pObjetoOld);
+    static bool Excluir(const TVO& pObjeto);
+};
