@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "controller/ControllerRegistry.h"
+#include "controller/Value.h"
+#include "model/VO.h"
+
+// The one entry through which the client reaches data. The caller names a
+// controller class, an operation, its arguments, an HTTP verb and a result
+// kind; with two tiers the registered controller runs here, with three tiers
+// the call becomes one REST request to the application server.
+//
+// Every error of a call is caught here and shown in the error box; the call
+// then returns its empty result. The return slots are per thread: the client
+// has one thread, and the server's worker threads never see each other's slots.
+class TController {
+public:
+    TController() = delete;
+
+    static void ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                               const TParametros& pParametros, const QString& pMetodoRest,
+                               const QString& pTipoRetorno);
+    static std::unique_ptr<TVOList> BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                                                const TParametros& pParametros, const QString& pMetodoRest);
+    static std::unique_ptr<TVO> BuscarObjeto(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                                             const TParametros& pParametros, const QString& pMetodoRest);
+    static QString BuscarArquivo(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                                 const TParametros& pParametros, const QString& pMetodoRest);
+    static bool ServidorAtivo();
+
+    template <class T>
+    static std::unique_ptr<T> BuscarObjetoAs(const QString& controller, const QString& method,
+                                             const TParametros& parameters, const QString& verb) {
+        std::unique_ptr<TVO> object = BuscarObjeto(controller, method, parameters, verb);
+        if (object && !dynamic_cast<T*>(object.get()))
+            return nullptr;
+        return std::unique_ptr<T>(static_cast<T*>(object.release()));
+    }
+
+    // Called by two-tier controller operations that produce a flag.
+    static void TratarRetorno(bool pRetornoBoolean);
+
+    // The return slots.
+    static QString ClasseControllerAtual();
+    static bool RetornoBoolean();
+    // The object of the last "Objeto" call. The slot hands it over: the caller owns what it takes.
+    static std::unique_ptr<TVO> TakeObjetoRetorno();
+    static TVO* ObjetoRetorno();
+    static void SetObjetoRetorno(std::unique_ptr<TVO> object);
+    static TVOList* ListaObjetosRetorno();
+    static void SetListaObjetosRetorno(std::unique_ptr<TVOList> list);
+    static std::unique_ptr<TVOList> TakeListaObjetosRetorno();
+
+    // The text of the parameter segment of a URL: texts joined by "|", "%" sent
+    // as "*", a double quote as backslash-quote, empty arguments left out.
+    static QString CodificarParametros(const TParametros& pParametros);
+
+    // The caption and preamble of the error box.
+    static const QString& TituloErro();
+    static QString TextoErro(const QString& message);
+};

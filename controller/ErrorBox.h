@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The modal error box of the client. The core never shows widgets, so the
+// application installs a QMessageBox-based box at start-up; tests install one
+// that records what would have been shown. Without one, errors go to the log.
+class TErrorBox {
+public:
+    virtual ~TErrorBox() = default;
+    virtual void ShowError(const QString& caption, const QString& text) = 0;
+};
+
+namespace ErrorBox {
+// The box in force; never null.
+TErrorBox& Current();
+// Installs a box that outlives its use (nullptr restores the logging box).
+void Install(TErrorBox* box);
+}  // namespace ErrorBox

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QNetworkAccessManager;
+
+// The session's HTTP client: blocking GET, DELETE, POST and PUT with byte
+// bodies. A call waits in a local event loop that ignores user input, with a
+// hard deadline; transport failures and error statuses throw EQuorError with
+// the network layer's message. Timers and queued signals still run inside the
+// loop, so a second call started from one of them is refused rather than nested.
+class THttpClient {
+public:
+    THttpClient();
+    ~THttpClient();
+
+    QByteArray Get(const QUrl& url);
+    QByteArray Delete(const QUrl& url);
+    QByteArray Post(const QUrl& url, const QByteArray& body);
+    QByteArray Put(const QUrl& url, const QByteArray& body);
+
+    int TimeoutMs() const { return m_timeoutMs; }
+    void SetTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+
+private:
+    QByteArray Send(const QByteArray& verb, const QUrl& url, const QByteArray* body);
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    int m_timeoutMs = 30000;
+    bool m_busy = false;
+};

@@ -1,0 +1,82 @@
+#include "session/SessaoUsuario.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include "controller/Controller.h"
+#include "controller/ErrorBox.h"
+#include "util/Biblioteca.h"
+
+namespace {
+
+constexpr auto kControllerMovimento = "NfceMovimentoController.TNfceMovimentoController";
+constexpr auto kControllerConfiguracao = "NfceConfiguracaoController.TNfceConfiguracaoController";
+constexpr auto kControllerTipoPagamento = "NfceTipoPagamentoController.TNfceTipoPagamentoController";
+constexpr auto kControllerOperador = "NfceOperadorController.TNfceOperadorController";
+
+// Moves the elements of a generic list into a typed one; elements of another class are dropped.
+template <class T>
+std::unique_ptr<TObjectList<T>> Typed(std::unique_ptr<TVOList> list) {
+    if (!list)
+        return nullptr;
+    auto typed = std::make_unique<TObjectList<T>>();
+    while (list->Count() > 0) {
+        std::unique_ptr<TVO> item = list->ExtractAt(0);
+        if (dynamic_cast<T*>(item.get()))
+            typed->Add(std::unique_ptr<T>(static_cast<T*>(item.release())));
+    }
+    return typed;
+}
+
+}  // namespace
+
+TSessaoUsuario::TSessaoUsuario() : m_http(std::make_unique<THttpClient>()) {
+    const QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/QuorPDV.ini"),
+                             QSettings::IniFormat);
+    DefinirServidor(settings.value(QStringLiteral("Servidor/Host"), QStringLiteral("127.0.0.1")).toString(),
+                    settings.value(QStringLiteral("Servidor/Porta"), 8080).toInt());
+}
+
+TSessaoUsuario::~TSessaoUsuario() = default;
+
+TSessaoUsuario& TSessaoUsuario::Instance() {
+    static TSessaoUsuario instance;
+    return instance;
+}
+
+void TSessaoUsuario::DefinirServidor(const QString& servidor, int porta) {
+    m_servidor = servidor;
+    m_porta = porta;
+    m_url = QStringLiteral("http://%1:%2/datasnap/restQuor/TController/ObjetoJson/").arg(servidor).arg(porta);
+}
+
+void TSessaoUsuario::PopulaObjetosPrincipais() {
+    const QString get = QStringLiteral("GET");
+    m_movimento = TController::BuscarObjetoAs<TNfceMovimentoVO>(
+        kControllerMovimento, QStringLiteral("ConsultaObjeto"),
+        {QStringLiteral("STATUS_MOVIMENTO='A' or STATUS_MOVIMENTO='T'")}, get);
+    m_configuracao = TController::BuscarObjetoAs<TNfceConfiguracaoVO>(
+        kControllerConfiguracao, QStringLiteral("ConsultaObjeto"), {QStringLiteral("ID=1")}, get);
+    m_listaTipoPagamento = Typed<TNfceTipoPagamentoVO>(TController::BuscarLista(
+        kControllerTipoPagamento, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, get));
+}
+
+bool TSessaoUsuario::AutenticaUsuario(const QString& pLogin, const QString& pSenha) {
+    // A fresh id for every attempt, kept whatever the outcome.
+    m_idSessao = GeraHashMd5(GeraGuidTexto());
+    try {
+        m_usuario = TController::BuscarObjetoAs<TNfceOperadorVO>(kControllerOperador, QStringLiteral("Usuario"),
+                                                                 {pLogin, pSenha}, QStringLiteral("GET"));
+        if (m_usuario)
+            m_usuario->Senha = pSenha;
+    } catch (...) {
+        ErrorBox::Current().ShowError(QStringLiteral("Erro de Login"), QStringLiteral("Erro ao autenticar usuário."));
+        throw;
+    }
+    return Autenticado();
+}
+
+void TSessaoUsuario::LiberaVendaAtual() {
+    std::unique_ptr<TNfeCabecalhoVO> venda = std::move(m_vendaAtual);
+    venda.reset();
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "controller/Controller.h"
+#include "model/NfceCaixaVO.h"
+#include "session/SessaoUsuario.h"
+#include "support/RecordingErrorBox.h"
+#include "util/FormatSettings.h"
+
+// Two tiers: the dispatcher finds the registered controller class by name
+// and runs its operation here.
+namespace {
+
+const QString kController = QStringLiteral("TesteLocalController.TTesteLocalController");
+QChar g_separatorDuringCall;
+
+struct TTesteLocalController {
+    static std::unique_ptr<TNfceCaixaVO> ConsultaObjeto(const QString& filtro) {
+        g_separatorDuringCall = DecimalSeparator();
+        if (filtro == QLatin1String("nada"))
+            return nullptr;
+        auto caixa = std::make_unique<TNfceCaixaVO>();
+        caixa->Nome = filtro;
+        return caixa;
+    }
+    static std::unique_ptr<TObjectList<TNfceCaixaVO>> ConsultaLista(const QString& filtro, int quantos) {
+        auto lista = std::make_unique<TObjectList<TNfceCaixaVO>>();
+        for (int i = 0; i < quantos; ++i) {
+            auto caixa = std::make_unique<TNfceCaixaVO>();
+            caixa->Nome = filtro;
+            lista->Add(std::move(caixa));
+        }
+        return lista;
+    }
+    static void Insere(TNfceCaixaVO* caixa) {
+        auto stored = CloneAs(*caixa);
+        stored->Id = 99;
+        TController::SetObjetoRetorno(std::move(stored));
+        TController::SetListaObjetosRetorno(std::make_unique<TVOList>());
+    }
+    static void Altera(TNfceCaixaVO* caixa) { TController::TratarRetorno(caixa->Nome == QLatin1String("ok")); }
+    static QString GerarNFe(const QString&) { return QStringLiteral("/tmp/danfe.pdf"); }
+    static bool Falha() { throw EQuorError(QStringLiteral("Falhou aqui")); }
+};
+
+class DispatchLocal : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        TControllerClassBuilder(kController)
+            .Method("ConsultaObjeto", &TTesteLocalController::ConsultaObjeto)
+            .Method("ConsultaLista", &TTesteLocalController::ConsultaLista)
+            .Method("Insere", &TTesteLocalController::Insere)
+            .Method("Altera", &TTesteLocalController::Altera)
+            .Method("GerarNFe", &TTesteLocalController::GerarNFe)
+            .Method("Falha", &TTesteLocalController::Falha)
+            .Register();
+    }
+    void SetUp() override { TSessaoUsuario::Instance().SetCamadas(2); }
+    void TearDown() override { EXPECT_EQ(DecimalSeparator(), QLatin1Char(',')); }
+
+    RecordingErrorBox box;
+};
+
+TEST_F(DispatchLocal, FetchOperationsReturnWhatTheControllerGives) {
+    auto caixa = TController::BuscarObjetoAs<TNfceCaixaVO>(kController, "ConsultaObjeto", {"ID=1"}, "GET");
+    ASSERT_TRUE(caixa);
+    EXPECT_EQ(caixa->Nome, "ID=1");
+    EXPECT_EQ(g_separatorDuringCall, QLatin1Char('.'));
+    EXPECT_EQ(TController::ClasseControllerAtual(), kController);
+    EXPECT_EQ(TController::BuscarObjeto(kController, "ConsultaObjeto", {"nada"}, "GET"), nullptr);
+
+    auto lista = TController::BuscarLista(kController, "ConsultaLista", {"x", "3"}, "GET");
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->Count(), 3);
+
+    EXPECT_EQ(TController::BuscarArquivo(kController, "GerarNFe", {""}, "GET"), "/tmp/danfe.pdf");
+    EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(DispatchLocal, ExecutarMetodoLeavesResultsInTheSlots) {
+    TNfceCaixaVO caixa;
+    caixa.Nome = QStringLiteral("ok");
+    TController::ExecutarMetodo(kController, "Insere", {&caixa}, "PUT", "Objeto");
+    std::unique_ptr<TVO> stored = TController::TakeObjetoRetorno();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(static_cast<TNfceCaixaVO&>(*stored).Id, 99);
+    EXPECT_EQ(TController::ListaObjetosRetorno(), nullptr);  // freed after the call
+
+    TController::ExecutarMetodo(kController, "Altera", {&caixa}, "POST", "Boolean");
+    EXPECT_TRUE(TController::RetornoBoolean());
+    caixa.Nome = QStringLiteral("não");
+    TController::ExecutarMetodo(kController, "Altera", {&caixa}, "POST", "Boolean");
+    EXPECT_FALSE(TController::RetornoBoolean());
+    EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(DispatchLocal, LookupAndArgumentFailuresEndInTheBox) {
+    TNfceCaixaVO caixa;
+    struct Case {
+        QString controller;
+        QString method;
+        TParametros parameters;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Nada.TNada", "ConsultaObjeto", {"ID=1"}, "Classe de controlador não registrada: Nada.TNada"},
+        {kController, "Exclui", {"ID=1"}, "Método Exclui não encontrado em " + kController},
+        {kController, "ConsultaObjeto", {}, "ConsultaObjeto espera 1 argumento(s) e recebeu 0"},
+        {kController, "ConsultaObjeto", {&caixa}, "Argumento 1 de ConsultaObjeto: esperado texto, recebido objeto"},
+        {kController, "ConsultaLista", {"x", "três"}, "Argumento 2 de ConsultaLista: esperado inteiro, recebido texto"},
+        {kController, "Insere", {"ID=1"}, "Argumento 1 de Insere: esperado objeto, recebido texto"},
+        {kController, "Falha", {}, "Falhou aqui"},
+    };
+    for (const auto& c : cases) {
+        box.Clear();
+        EXPECT_EQ(TController::BuscarObjeto(c.controller, c.method, c.parameters, "GET"), nullptr);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_EQ(box.shown[0].caption, "Erro do sistema");
+        EXPECT_EQ(box.shown[0].text, TController::TextoErro(c.message));
+    }
+}
+
+TEST(CodificarParametros, Table) {
+    const std::pair<TParametros, QString> cases[] = {
+        {{"abc", "x%y"}, "abc|x*y"},
+        {{"a", "", "b"}, "a|b"},
+        {{""}, ""},
+        {{}, ""},
+        {{R"(NOME="X")"}, R"(NOME=\"X\")"},
+        {{7, "100%"}, "7|100*"},
+    };
+    for (const auto& [parameters, expected] : cases)
+        EXPECT_EQ(TController::CodificarParametros(parameters), expected);
+}
+
+}  // namespace
