@@ -18,7 +18,7 @@ namespace {
 
 thread_local QString t_classeControllerAtual;
 thread_local std::unique_ptr<TVO> t_objetoRetorno;
-thread_local std::unique_ptr<TVOList> t_listaObjetosRetorno;
+thread_local std::unique_ptr<TObjectListBase> t_listaObjetosRetorno;
 thread_local bool t_retornoBoolean = false;
 
 // JSON and SQL carry "." while a call runs; the client shows "," otherwise.
@@ -197,12 +197,14 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
                     throw EQuorError(QStringLiteral("O servidor não devolveu o objeto."));
                 t_objetoRetorno = ObjectFrom(answer[0]);
             } else if (pTipoRetorno == QLatin1String("Lista")) {
-                t_listaObjetosRetorno = std::make_unique<TVOList>();
+                auto list = std::make_unique<TVOList>();
+                TVOList* elements = list.get();
+                // The slot keeps what was read even if a later element fails.
+                t_listaObjetosRetorno = std::move(list);
                 for (const auto& element : answer.Array().GetArray())
-                    t_listaObjetosRetorno->AddVO(ObjectFrom(element));
+                    elements->AddVO(ObjectFrom(element));
                 const TControllerClass& controller = TControllerRegistry::Require(pNomeClasseController);
-                TControllerRegistry::RequireMethod(controller, QStringLiteral("TratarListaRetorno"))(
-                    {TValue(t_listaObjetosRetorno.get())});
+                TControllerRegistry::RequireMethod(controller, QStringLiteral("TratarListaRetorno"))({elements});
                 t_listaObjetosRetorno.reset();
             } else if (pTipoRetorno == QLatin1String("Boolean")) {
                 t_retornoBoolean = TJSonVO::ValueToText(answer.Array()) == "[true]";
@@ -325,16 +327,12 @@ void TController::SetObjetoRetorno(std::unique_ptr<TVO> object) {
     t_objetoRetorno = std::move(object);
 }
 
-TVOList* TController::ListaObjetosRetorno() {
+TObjectListBase* TController::ListaObjetosRetorno() {
     return t_listaObjetosRetorno.get();
 }
 
-void TController::SetListaObjetosRetorno(std::unique_ptr<TVOList> list) {
+void TController::SetListaObjetosRetorno(std::unique_ptr<TObjectListBase> list) {
     t_listaObjetosRetorno = std::move(list);
-}
-
-std::unique_ptr<TVOList> TController::TakeListaObjetosRetorno() {
-    return std::move(t_listaObjetosRetorno);
 }
 
 QString TController::CodificarParametros(const TParametros& pParametros) {

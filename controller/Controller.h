@@ -41,6 +41,19 @@ public:
 
     // Called by two-tier controller operations that produce a flag.
     static void TratarRetorno(bool pRetornoBoolean);
+    // Hands a freshly read VO to the caller of ExecutarMetodo.
+    static void TratarRetorno(std::unique_ptr<TVO> pObjeto);
+    // Delivers a list into the dataset of the controller named by the call in
+    // progress. With two tiers the list stays in ListaObjetosRetorno until
+    // ExecutarMetodo ends; otherwise it is freed here.
+    static void TratarRetorno(std::unique_ptr<TObjectListBase> pListaObjetos);
+    // The list operation of three tiers: fills the dataset from a list that the caller keeps.
+    static void TratarListaRetorno(TVOList* pListaObjetos);
+    // Fills the dataset of the controller named in ClasseControllerAtual, if it has one.
+    static void PreencherDataSet(const TObjectListBase& pListaObjetos);
+    // The VO reached from pObjeto through to-one associations whose class has
+    // the qualified name, depth first; nullptr when none.
+    static const TVO* LocalizarObjetoAssociado(const TVO& pObjeto, const QString& pNomeQualificado);
 
     // The return slots.
     static QString ClasseControllerAtual();
@@ -49,9 +62,8 @@ public:
     static std::unique_ptr<TVO> TakeObjetoRetorno();
     static TVO* ObjetoRetorno();
     static void SetObjetoRetorno(std::unique_ptr<TVO> object);
-    static TVOList* ListaObjetosRetorno();
-    static void SetListaObjetosRetorno(std::unique_ptr<TVOList> list);
-    static std::unique_ptr<TVOList> TakeListaObjetosRetorno();
+    static TObjectListBase* ListaObjetosRetorno();
+    static void SetListaObjetosRetorno(std::unique_ptr<TObjectListBase> list);
 
     // The text of the parameter segment of a URL: texts joined by "|", "%" sent
     // as "*", a double quote as backslash-quote, empty arguments left out.
