@@ -101,6 +101,23 @@ struct Argument<int> {
     }
 };
 
+// Flags arrive as integers from local callers and as text from the URL.
+template <>
+struct Argument<bool> {
+    static bool From(const TValue& value, const QString& method, std::size_t position) {
+        if (value.IsInteger())
+            return value.AsInteger() != 0;
+        if (value.IsText()) {
+            const QString text = value.AsText().trimmed().toLower();
+            if (text == QLatin1String("true") || text == QLatin1String("1") || text == QLatin1String("s"))
+                return true;
+            if (text == QLatin1String("false") || text == QLatin1String("0") || text == QLatin1String("n"))
+                return false;
+        }
+        ArgumentMismatch(method, position, "lógico", value);
+    }
+};
+
 template <class T>
 struct Argument<T*> {
     static T* From(const TValue& value, const QString& method, std::size_t position) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "controller/Controller.h"
+#include "controller/ControllerRegistry.h"
+#include "persistence/QuorORM.h"
+
+// The operations that every entity controller shares, over its VO class T.
+// Each controller registers the ones it has by name; the operations that
+// differ are written in the controller's own module.
+template <class T>
+struct TEntityOperations {
+    // Rows into the controller's dataset.
+    static void Consulta(const QString& pFiltro, const QString& pPagina, bool pConsultaCompleta) {
+        TController::TratarRetorno(
+            std::unique_ptr<TObjectListBase>(TQuorORM::ConsultarLista<T>(pFiltro, pPagina, pConsultaCompleta)));
+    }
+
+    // Every matching row, with its lists.
+    static std::unique_ptr<TObjectList<T>> ConsultaLista(const QString& pFiltro) {
+        return TQuorORM::ConsultarLista<T>(pFiltro, QStringLiteral("-1"), true);
+    }
+
+    // The first matching row, with its lists, or nothing.
+    static std::unique_ptr<T> ConsultaObjeto(const QString& pFiltro) {
+        return TQuorORM::ConsultarUmObjeto<T>(pFiltro, true);
+    }
+
+    // Stores the object; the stored row reaches the controller's dataset.
+    static void Insere(T* pObjeto) {
+        const int id = TQuorORM::Inserir(*pObjeto);
+        Consulta(QStringLiteral("ID = %1").arg(id), QStringLiteral("0"), false);
+    }
+
+    static bool Altera(T* pObjeto) { return TQuorORM::Alterar(*pObjeto); }
+
+    static bool Exclui(int pId) {
+        T objeto;
+        objeto.Id = pId;
+        const bool excluido = TQuorORM::Excluir(objeto);
+        TController::TratarRetorno(excluido);
+        return excluido;
+    }
+};
+
+// Registration helpers: the query operations (with the list delivery of three
+// tiers) and the write operations of the common set.
+template <class T>
+TControllerClassBuilder& WithQueries(TControllerClassBuilder& builder) {
+    return builder.Method(QStringLiteral("Consulta"), &TEntityOperations<T>::Consulta)
+        .Method(QStringLiteral("ConsultaLista"), &TEntityOperations<T>::ConsultaLista)
+        .Method(QStringLiteral("ConsultaObjeto"), &TEntityOperations<T>::ConsultaObjeto)
+        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno);
+}
+
+template <class T>
+TControllerClassBuilder& WithWrites(TControllerClassBuilder& builder) {
+    return builder.Method(QStringLiteral("Insere"), &TEntityOperations<T>::Insere)
+        .Method(QStringLiteral("Altera"), &TEntityOperations<T>::Altera)
+        .Method(QStringLiteral("Exclui"), &TEntityOperations<T>::Exclui);
+}
+
+template <class T>
+TControllerClassBuilder& WithCommonSet(TControllerClassBuilder& builder) {
+    return WithWrites<T>(WithQueries<T>(builder));
+}
