@@ -347,7 +347,9 @@ TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjet
     }
     if (Eh(pBanco, "MySQL")) {
         comando.Sql = insert;
-        comando.SqlNovoId = QStringLiteral("select LAST_INSERT_ID() as id");
+        // LAST_INSERT_ID() knows only generated ids; an id given by the caller is the answer itself.
+        if (!classe.IdProperty || classe.IdProperty->IntValue(pObjeto) == 0)
+            comando.SqlNovoId = QStringLiteral("select LAST_INSERT_ID() as id");
     } else if (Eh(pBanco, "Oracle")) {
         comando.Sql = insert + QLatin1String(" RETURNING ") + id + QLatin1String(" INTO ?");
         comando.IdEmParametroDeSaida = true;
@@ -555,7 +557,10 @@ int TQuorORM::SelectCount(const QString& pTabela) {
 
 int TQuorORM::Inserir(const TVO& pObjeto) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
-    return Executar(SqlInserir(banco, pObjeto), true);
+    const TComando comando = SqlInserir(banco, pObjeto);
+    const bool idInformado = Eh(banco, "MySQL") && comando.SqlNovoId.isEmpty();
+    const int id = Executar(comando, !idInformado);
+    return idInformado ? Identificador(pObjeto).IntValue(pObjeto) : id;
 }
 
 bool TQuorORM::Alterar(const TVO& pObjeto) {

@@ -53,7 +53,7 @@ QString TipoColuna(const QString& pBanco, const TProperty& pPropriedade) {
         return QStringLiteral("INTEGER");
     case TPropertyKind::String: {
         const int largura = pPropriedade.Column ? pPropriedade.Column->Length() : 0;
-        return largura >= 450 ? QStringLiteral("VARCHAR(1000)") : QStringLiteral("VARCHAR(255)");
+        return largura >= 450 ? QStringLiteral("VARCHAR(500)") : QStringLiteral("VARCHAR(255)");
     }
     case TPropertyKind::Extended:
         return EhBanco(pBanco, "MySQL") ? QStringLiteral("DECIMAL(18,6)") : QStringLiteral("NUMERIC(18,6)");

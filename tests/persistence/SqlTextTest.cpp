@@ -332,6 +332,7 @@ TEST(ColunasQueParticipam, IdSoEntraNoInsertQuandoNaoEhZero) {
     const TQuorORM::TComando comando = TQuorORM::SqlInserir("MySQL", d);
     EXPECT_EQ(comando.Sql, "INSERT INTO NFE_DUPLICATA (ID, NUMERO, DATA_VENCIMENTO, VALOR) VALUES (?, ?, ?, ?)");
     EXPECT_EQ(comando.Valores.value(0), QVariant(12));
+    EXPECT_EQ(comando.SqlNovoId, "");  // MySQL: the given id is the answer, LAST_INSERT_ID() would not know it
 }
 
 TEST(AlterarTexto, AtualizaPeloIdVinculado) {
