@@ -24,13 +24,17 @@ function(quor_add_library name)
     endif()
 endfunction()
 
-# quor_add_test(<name> LABEL <label> SOURCES <file>... LIBS <dep>...)
-# One GoogleTest program; every test case in it carries the ctest label.
+# quor_add_test(<name> LABEL <label> SOURCES <file>... LIBS <dep>... [RESOURCE_LOCK <lock>])
+# One GoogleTest program, run by ctest as one test with the label. A program
+# starts Qt and the sanitizer runtime once for all its cases, which keeps the
+# suite fast; its output names the failing case.
 function(quor_add_test name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE quor_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
-    gtest_discover_tests(${name}
-        PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        DISCOVERY_TIMEOUT 60)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_RESOURCE_LOCK)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
 endfunction()
