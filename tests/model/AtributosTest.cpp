@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ModelPrinters.h"
 #include "model/Atributos.h"
 #include "model/TributOperacaoFiscalVO.h"
 

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "ModelPrinters.h"
 #include "model/JSonVO.h"
 #include "support/VOFill.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ModelPrinters.h"
 #include "model/EmpresaVO.h"
 #include "model/JSonVO.h"
 #include "model/NfceCaixaVO.h"

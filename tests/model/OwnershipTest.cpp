@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ModelPrinters.h"
 #include "model/DavCabecalhoVO.h"
 #include "model/FinLancamentoReceberVO.h"
 #include "model/NfceMovimentoVO.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "JsonProbe.h"
+#include "ModelPrinters.h"
 #include "model/NfceConfiguracaoVO.h"
 #include "model/NfceMovimentoVO.h"
 #include "model/NfeCabecalhoVO.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "JsonProbe.h"
+#include "ModelPrinters.h"
 #include "model/NfeCabecalhoVO.h"
 
 // The sale header and its items: what a new document looks like on the wire,
