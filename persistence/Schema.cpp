@@ -110,27 +110,49 @@ void CriarEsquema(TFDataModuleConexao& pConexao, const std::vector<const TVOClas
     QSqlDatabase db = pConexao.getConexao();
     if (!db.isOpen())
         throw EQuorError(QStringLiteral("A conexão com o banco de dados não está aberta."));
-    QSqlQuery query(db);
     const bool firebird = FirebirdOuInterbase(banco);
-    for (const TVOClass* classe : pClasses) {
-        if (!classe->Table)
-            continue;
-        const QString tabela = classe->TableName();
-        if (firebird) {
-            if (ExisteFirebird(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"), tabela))
-                ExecutarDDL(query, QStringLiteral("DROP TABLE ") + tabela);
-        } else {
-            ExecutarDDL(query, QStringLiteral("DROP TABLE IF EXISTS ") + tabela);
+    // Each step in one transaction: Firebird commits every statement otherwise, which is slow.
+    // MySQL commits DDL implicitly, so its transaction only groups the statements.
+    const auto emTransacao = [&](const auto& passo) {
+        const bool transacao = db.transaction();
+        {
+            QSqlQuery query(db);
+            try {
+                passo(query);
+            } catch (...) {
+                query.finish();
+                if (transacao)
+                    db.rollback();
+                throw;
+            }
         }
-    }
+        if (transacao && !db.commit())
+            throw EQuorError(QStringLiteral("Erro ao criar o esquema: %1").arg(db.lastError().text()));
+    };
+    emTransacao([&](QSqlQuery& query) {
+        for (const TVOClass* classe : pClasses) {
+            if (!classe->Table)
+                continue;
+            const QString tabela = classe->TableName();
+            if (firebird) {
+                if (ExisteFirebird(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?"),
+                                   tabela))
+                    ExecutarDDL(query, QStringLiteral("DROP TABLE ") + tabela);
+            } else {
+                ExecutarDDL(query, QStringLiteral("DROP TABLE IF EXISTS ") + tabela);
+            }
+        }
+    });
     const QStringList script = ScriptCriacao(banco, pClasses);
-    for (const QString& sql : script) {
-        if (firebird && sql.startsWith(QLatin1String("CREATE DOMAIN")) &&
-            ExisteFirebird(db, QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?"),
-                           QStringLiteral("TEXT")))
-            continue;
-        ExecutarDDL(query, sql);
-    }
+    emTransacao([&](QSqlQuery& query) {
+        for (const QString& sql : script) {
+            if (firebird && sql.startsWith(QLatin1String("CREATE DOMAIN")) &&
+                ExisteFirebird(db, QStringLiteral("SELECT 1 FROM RDB$FIELDS WHERE RDB$FIELD_NAME = ?"),
+                               QStringLiteral("TEXT")))
+                continue;
+            ExecutarDDL(query, sql);
+        }
+    });
 }
 
 void CriarEsquema(TFDataModuleConexao& pConexao) {
