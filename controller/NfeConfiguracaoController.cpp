@@ -1,0 +1,18 @@
+#include "controller/NfeConfiguracaoController.h"
+
+#include "controller/EntityController.h"
+#include "model/NfeConfiguracaoVO.h"
+
+const QString& TNfeConfiguracaoController::NomeQualificado() {
+    static const QString nome = QStringLiteral("NfeConfiguracaoController.TNfeConfiguracaoController");
+    return nome;
+}
+
+void TNfeConfiguracaoController::Register() {
+    using Operacoes = TEntityOperations<TNfeConfiguracaoVO>;
+    TControllerClassBuilder(NomeQualificado())
+        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta)
+        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista)
+        .Method(QStringLiteral("ConsultaObjeto"), &Operacoes::ConsultaObjeto)
+        .Register();
+}
