@@ -1,0 +1,39 @@
+#include "controller/ProdutoController.h"
+
+#include <QStringList>
+
+#include "controller/EntityController.h"
+#include "util/Biblioteca.h"
+#include "util/QuorError.h"
+
+const QString& TProdutoController::NomeQualificado() {
+    static const QString nome = QStringLiteral("ProdutoController.TProdutoController");
+    return nome;
+}
+
+void TProdutoController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithQueries<TProdutoVO>(builder)
+        .Method(QStringLiteral("Altera"), &TEntityOperations<TProdutoVO>::Altera)
+        .Method(QStringLiteral("ConsultaPorTipo"), &TProdutoController::ConsultaPorTipo)
+        .Method(QStringLiteral("Produto"), &TProdutoController::Produto)
+        .Register();
+}
+
+std::unique_ptr<TProdutoVO> TProdutoController::ConsultaPorTipo(const QString& pFiltro) {
+    QStringList partes;
+    SeparaTextoDelimitado(QLatin1Char('|'), pFiltro, &partes);
+    if (partes.isEmpty())
+        throw EQuorError(QStringLiteral("Informe o código do produto."));
+    // The piece comes from the operator's input. It reaches the condition only
+    // as the decimal text of a validated integer, so it cannot change the SQL.
+    bool numero = false;
+    const int id = partes.first().toInt(&numero, 10);
+    if (!numero)
+        return nullptr;
+    return TQuorORM::ConsultarUmObjeto<TProdutoVO>(QStringLiteral("ID = '%1'").arg(id), true);
+}
+
+void TProdutoController::Produto(const QString& pFiltro) {
+    TController::TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TProdutoVO>(pFiltro, true)));
+}
