@@ -1,0 +1,146 @@
+#include "controller/NfeNumeroController.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "controller/EntityController.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/Transacao.h"
+#include "util/QuorError.h"
+
+namespace NfeNumeroControllerInterno {
+
+// Attempts of one numbering call before the last conflict reaches the caller.
+constexpr int kTentativas = 20;
+
+// A failure that a new attempt can overcome: the database gave the
+// transaction up because another till held or changed the numbering.
+class EConflito : public EQuorError {
+public:
+    using EQuorError::EQuorError;
+};
+
+QString Tabela() {
+    return TNfeNumeroVO::StaticClassInfo().TableName();
+}
+
+QString ColunaId() {
+    return TNfeNumeroVO::StaticClassInfo().IdProperty->Id->NameField();
+}
+
+QString ColunaNumero() {
+    const TProperty* numero = TNfeNumeroVO::StaticClassInfo().FindProperty(QStringLiteral("Numero"));
+    if (!numero || !numero->Column)
+        throw EQuorError(QStringLiteral("A numeração não mapeia a coluna do número."));
+    return numero->Column->Name();
+}
+
+bool Eh(const QString& banco, const char* nome) {
+    return banco == QLatin1String(nome);
+}
+
+// The statement that makes this transaction the only one working on the
+// numbering until it ends. It also covers the empty table where the kind
+// allows: there is then no row to lock, and two tills would both create one.
+QString SqlBloqueio(const QString& banco) {
+    const QString tabela = Tabela();
+    if (Eh(banco, "SQLite"))  // any write takes the database's write lock for the transaction
+        return QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0").arg(tabela, ColunaNumero());
+    if (Eh(banco, "MySQL"))  // next-key locks: the rows and the gaps, so inserts wait as well
+        return QStringLiteral("SELECT %2 FROM %1 FOR UPDATE").arg(tabela, ColunaId());
+    if (Eh(banco, "Firebird") || Eh(banco, "Interbase"))
+        return QStringLiteral("SELECT %2 FROM %1 WITH LOCK").arg(tabela, ColunaId());
+    if (Eh(banco, "MSSQL"))
+        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, HOLDLOCK)").arg(tabela, ColunaId());
+    // Postgres, Oracle, DB2: other writers wait, readers do not.
+    return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabela);
+}
+
+void Bloquear(TFDataModuleConexao& conexao) {
+    const QString sql = SqlBloqueio(conexao.getBanco());
+    QSqlQuery query(conexao.getConexao());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+    // Firebird locks the rows as they are fetched.
+    while (query.next()) {
+    }
+    if (query.lastError().isValid())
+        throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+}
+
+// The largest ID among the rows of the filter, or -1 when none matches. A
+// filter that the database refuses fails the call: it is not an empty table.
+int MaiorId(TFDataModuleConexao& conexao, const QString& filtro) {
+    const QString sql = TQuorORM::SqlSelectMax(Tabela(), filtro);
+    QSqlQuery query(conexao.getConexao());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), sql));
+    if (!query.next() || query.isNull(0))
+        return -1;
+    return query.value(0).toInt();
+}
+
+std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const QString& filtro) {
+    TTransacao transacao(conexao);
+    Bloquear(conexao);
+    std::unique_ptr<TNfeNumeroVO> numeracao;
+    if (MaiorId(conexao, filtro) < 0) {
+        TNfeNumeroVO primeira;
+        primeira.IdEmpresa = 1;
+        primeira.Serie = QStringLiteral("001");
+        primeira.Numero = 1;
+        int id = 0;
+        try {
+            id = TQuorORM::Inserir(primeira);
+        } catch (const EQuorError& erro) {
+            throw EConflito(erro.Message());
+        }
+        numeracao = TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(QStringLiteral("ID=%1").arg(id), false);
+    } else {
+        // Every row of the table moves on, as the read-back below takes the first one.
+        const QString incremento = QStringLiteral("update %1 set %2 = %2 + 1").arg(Tabela(), ColunaNumero());
+        QSqlQuery query(conexao.getConexao());
+        if (!query.exec(incremento))
+            throw EConflito(
+                QStringLiteral("Não foi possível incrementar a numeração: %1").arg(query.lastError().text()));
+        numeracao = TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(QString(), false);
+    }
+    try {
+        transacao.Commit();
+    } catch (const EQuorError& erro) {
+        throw EConflito(erro.Message());
+    }
+    return numeracao;
+}
+
+}  // namespace NfeNumeroControllerInterno
+
+const QString& TNfeNumeroController::NomeQualificado() {
+    static const QString nome = QStringLiteral("NfeNumeroController.TNfeNumeroController");
+    return nome;
+}
+
+void TNfeNumeroController::Register() {
+    TControllerClassBuilder(NomeQualificado())
+        .Method(QStringLiteral("Consulta"), &TEntityOperations<TNfeNumeroVO>::Consulta)
+        .Method(QStringLiteral("ConsultaObjeto"), &TNfeNumeroController::ConsultaObjeto)
+        .Register();
+}
+
+std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString& pFiltro) {
+    using namespace NfeNumeroControllerInterno;
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    // Inside a caller's transaction a conflict dooms that transaction: there
+    // is nothing left to run again.
+    const bool podeRepetir = conexao.ProfundidadeTransacao() == 0;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            return ProximoNumero(conexao, pFiltro);
+        } catch (const EConflito& conflito) {
+            if (!podeRepetir || tentativa >= kTentativas)
+                throw EQuorError(conflito.Message());
+        }
+    }
+}
