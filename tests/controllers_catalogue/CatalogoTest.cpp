@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "CatalogoFixture.h"
+#include "model/EmpresaEnderecoVO.h"
+#include "model/NfeNumeroVO.h"
+#include "model/ProdutoVO.h"
+#include "model/VendedorVO.h"
+#include "persistence/QuorORM.h"
+#include "persistence/Transacao.h"
+
+namespace {
+
+using Catalogo::TesteCatalogo;
+
+const QString kProduto = QStringLiteral("ProdutoController.TProdutoController");
+const QString kNumero = QStringLiteral("NfeNumeroController.TNfeNumeroController");
+const QString kEndereco = QStringLiteral("EmpresaEnderecoController.TEmpresaEnderecoController");
+const QString kVendedor = QStringLiteral("VendedorController.TVendedorController");
+const QString kFormaPagamento = QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController");
+
+// ---- the product of a new item ------------------------------------------------
+
+class ConsultaPorTipo : public TesteCatalogo {
+protected:
+    void SetUp() override {
+        TesteCatalogo::SetUp();
+        for (const auto& [id, nome] : {std::pair{15, "Quinze"}, std::pair{16, "Dezesseis"}}) {
+            TProdutoVO produto;
+            produto.Id = id;
+            produto.Nome = QString::fromLatin1(nome);
+            produto.IdUnidadeProduto = 3;
+            TQuorORM::Inserir(produto);
+        }
+        banco.Sql(QStringLiteral("INSERT INTO UNIDADE_PRODUTO (ID, SIGLA) VALUES (3, 'KG')"));
+    }
+};
+
+TEST_F(ConsultaPorTipo, OnlyTheFirstPieceCountsAndNoPieceChangesTheQuery) {
+    struct TCaso {
+        const char* Filtro;
+        int Esperado;  // 0: no product
+    };
+    const TCaso casos[] = {
+        {"15", 15},
+        {"15|x", 15},
+        {"16|15", 16},
+        {"\"15\"|x", 15},
+        {"99", 0},
+        {"x", 0},
+        {"|15", 0},
+        {"1e1", 0},
+        {"15.0", 0},
+        // Texts that would widen, break or extend a condition built by pasting.
+        {"0 OR 1=1", 0},
+        {"0OR1=1", 0},
+        {"15' OR '1'='1", 0},
+        {"0') OR ('1'='1", 0},
+        {"0'||'", 0},
+        {"x\" OR \"1\"=\"1", 0},
+        {"15;DELETE FROM PRODUTO", 0},
+        {"15--", 0},
+        {"ID", 0},
+        {"[ID]", 0},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Filtro);
+        auto produto = TController::BuscarObjetoAs<TProdutoVO>(kProduto, QStringLiteral("ConsultaPorTipo"),
+                                                               {QString::fromUtf8(caso.Filtro)}, QStringLiteral("GET"));
+        if (caso.Esperado == 0) {
+            EXPECT_EQ(produto, nullptr);
+        } else {
+            ASSERT_NE(produto, nullptr);
+            EXPECT_EQ(produto->Id, caso.Esperado);
+            // Read complete: the unit comes with it.
+            EXPECT_EQ(produto->UnidadeProdutoVO->Sigla, QStringLiteral("KG"));
+        }
+        EXPECT_TRUE(box.Empty());
+        EXPECT_EQ(banco.Contar(QStringLiteral("PRODUTO")), 2);
+    }
+}
+
+TEST_F(ConsultaPorTipo, AnEmptyTextHasNoIdAndFails) {
+    EXPECT_EQ(TController::BuscarObjeto(kProduto, QStringLiteral("ConsultaPorTipo"), {QString()}, QStringLiteral("GET")),
+              nullptr);
+    EXPECT_TRUE(ErroUnico().contains(QStringLiteral("código do produto")));
+}
+
+TEST_F(ConsultaPorTipo, ProdutoLeavesTheProductInTheReturnSlot) {
+    TController::ExecutarMetodo(kProduto, QStringLiteral("Produto"), {QStringLiteral("NOME = 'Dezesseis'")},
+                                QStringLiteral("GET"), QStringLiteral("Objeto"));
+    std::unique_ptr<TVO> objeto = TController::TakeObjetoRetorno();
+    auto* produto = dynamic_cast<TProdutoVO*>(objeto.get());
+    ASSERT_NE(produto, nullptr);
+    EXPECT_EQ(produto->Id, 16);
+    EXPECT_TRUE(box.Empty());
+}
+
+// ---- the invoice numbering ---------------------------------------------------------
+
+using Numeracao = TesteCatalogo;
+
+TEST_F(Numeracao, EmptyTableGivesOneThenEachCallTheNextNumber) {
+    struct TPasso {
+        const char* Filtro;
+        int Numero;
+    };
+    const TPasso passos[] = {{"1=1", 1}, {"1=1", 2}, {"ID>0", 3}, {"1=1", 4}};
+    int idDaLinha = 0;
+    for (const TPasso& passo : passos) {
+        SCOPED_TRACE(passo.Numero);
+        auto numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(kNumero, QStringLiteral("ConsultaObjeto"),
+                                                                   {QString::fromLatin1(passo.Filtro)}, QStringLiteral("GET"));
+        ASSERT_NE(numeracao, nullptr);
+        EXPECT_EQ(numeracao->Numero, passo.Numero);
+        EXPECT_EQ(numeracao->Serie, QStringLiteral("001"));
+        EXPECT_EQ(numeracao->IdEmpresa, 1);
+        if (idDaLinha == 0)
+            idDaLinha = numeracao->Id;
+        EXPECT_EQ(numeracao->Id, idDaLinha);
+        EXPECT_EQ(banco.Contar(QStringLiteral("NFE_NUMERO")), 1);
+        EXPECT_EQ(banco.Valor(QStringLiteral("SELECT NUMERO FROM NFE_NUMERO")).toInt(), passo.Numero);
+    }
+    EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(Numeracao, AFilterTheDatabaseRefusesFailsAndCreatesNoRow) {
+    EXPECT_EQ(TController::BuscarObjeto(kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("SEM_COLUNA = 1")},
+                                        QStringLiteral("GET")),
+              nullptr);
+    EXPECT_FALSE(box.Empty());
+    EXPECT_EQ(banco.Contar(QStringLiteral("NFE_NUMERO")), 0);
+}
+
+TEST_F(Numeracao, InsideACallersTransactionTheNumberIsTakenInIt) {
+    {
+        TTransacao externa;
+        EXPECT_EQ(TNfeNumeroController::ConsultaObjeto(QStringLiteral("1=1"))->Numero, 1);
+        EXPECT_EQ(TNfeNumeroController::ConsultaObjeto(QStringLiteral("1=1"))->Numero, 2);
+        // Not committed: both numbers go back.
+    }
+    EXPECT_EQ(banco.Contar(QStringLiteral("NFE_NUMERO")), 0);
+}
+
+// ---- the common operations where they differ by controller ----------------------------
+
+TEST_F(TesteCatalogo, PrincipalAddressOfACompany) {
+    struct TEndereco {
+        int Empresa;
+        const char* Principal;
+        const char* Logradouro;
+    };
+    for (const TEndereco& e : {TEndereco{1, "N", "Rua A"}, TEndereco{1, "S", "Rua B"}, TEndereco{2, "S", "Rua C"}}) {
+        TEmpresaEnderecoVO endereco;
+        endereco.IdEmpresa = e.Empresa;
+        endereco.Principal = QString::fromLatin1(e.Principal);
+        endereco.Logradouro = QString::fromLatin1(e.Logradouro);
+        TQuorORM::Inserir(endereco);
+    }
+    struct TCaso {
+        const char* Filtro;
+        const char* Logradouro;  // nullptr: none
+    };
+    for (const TCaso& caso : {TCaso{"PRINCIPAL='S' AND ID_EMPRESA=1", "Rua B"}, TCaso{"PRINCIPAL='S' AND ID_EMPRESA=2", "Rua C"},
+                              TCaso{"PRINCIPAL='S' AND ID_EMPRESA=3", nullptr}}) {
+        SCOPED_TRACE(caso.Filtro);
+        auto endereco = TEmpresaEnderecoController::ConsultaObjeto(QString::fromLatin1(caso.Filtro));
+        if (!caso.Logradouro) {
+            EXPECT_EQ(endereco, nullptr);
+            continue;
+        }
+        ASSERT_NE(endereco, nullptr);
+        EXPECT_EQ(endereco->Logradouro, QString::fromLatin1(caso.Logradouro));
+    }
+}
+
+// The payments' Exclui leaves the flag slot alone; the common one fills it.
+TEST_F(TesteCatalogo, ExcluiDeletesAndOnlyTheCommonOneSetsTheFlag) {
+    struct TCaso {
+        const QString& Controlador;
+        const char* Tabela;
+        bool FlagPreenchida;
+    };
+    const TCaso casos[] = {{kVendedor, "VENDEDOR", true}, {kFormaPagamento, "NFE_FORMA_PAGAMENTO", false}};
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Tabela);
+        const QString tabela = QString::fromLatin1(caso.Tabela);
+        banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (5)").arg(tabela));
+        banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (6)").arg(tabela));
+        TController::TratarRetorno(false);
+        TController::ExecutarMetodo(caso.Controlador, QStringLiteral("Exclui"), {5}, QStringLiteral("DELETE"),
+                                    QStringLiteral("Boolean"));
+        EXPECT_EQ(TController::RetornoBoolean(), caso.FlagPreenchida);
+        EXPECT_EQ(banco.Valor(QStringLiteral("SELECT ID FROM %1").arg(tabela)).toInt(), 6);
+        EXPECT_EQ(banco.Contar(tabela), 1);
+    }
+    EXPECT_TRUE(box.Empty());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <QSqlQuery>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <latch>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "controller/NfeNumeroController.h"
+#include "persistence/DataModuleConexao.h"
+#include "support/DbFixture.h"
+#include "util/QuorError.h"
+
+// Several tills take invoice numbers at the same moment, each on its own
+// connection: no number is given twice and none is skipped.
+namespace {
+
+const QString kBanco = QStringLiteral(QUOR_TEST_BANCO);
+
+struct TCaso {
+    int Tills;
+    int NumerosPorTill;
+};
+
+class NumeracaoConcorrente : public ::testing::TestWithParam<TCaso> {};
+
+TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
+    const TCaso caso = GetParam();
+    DbFixture::TBanco& banco = DbFixture::Banco(kBanco);
+    banco.Limpar({QStringLiteral("NFE_NUMERO")});
+
+    std::mutex guarda;
+    std::vector<int> numeros;
+    std::vector<QString> erros;
+    std::latch largada(caso.Tills);
+
+    auto till = [&] {
+        std::vector<int> meus;
+        try {
+            TFDataModuleConexao conexao(TFDataModuleConexao::TCriacao::SemConexao, banco.Pasta());
+            conexao.Conectar(kBanco);
+            TFDataModuleConexao::SetAtual(&conexao);
+            largada.arrive_and_wait();
+            for (int i = 0; i < caso.NumerosPorTill; ++i) {
+                std::unique_ptr<TNfeNumeroVO> numeracao = TNfeNumeroController::ConsultaObjeto(QStringLiteral("1=1"));
+                if (!numeracao)
+                    throw EQuorError(QStringLiteral("Nenhuma numeração devolvida"));
+                meus.push_back(numeracao->Numero);
+            }
+        } catch (const EQuorError& erro) {
+            std::lock_guard lock(guarda);
+            erros.push_back(erro.Message());
+        }
+        std::lock_guard lock(guarda);
+        numeros.insert(numeros.end(), meus.begin(), meus.end());
+    };
+
+    std::vector<std::thread> tills;
+    for (int i = 0; i < caso.Tills; ++i)
+        tills.emplace_back(till);
+    for (std::thread& t : tills)
+        t.join();
+
+    for (const QString& erro : erros)
+        ADD_FAILURE() << erro.toStdString();
+    const int total = caso.Tills * caso.NumerosPorTill;
+    std::sort(numeros.begin(), numeros.end());
+    std::vector<int> esperados(static_cast<std::size_t>(total));
+    for (int i = 0; i < total; ++i)
+        esperados[static_cast<std::size_t>(i)] = i + 1;
+    EXPECT_EQ(numeros, esperados);
+
+    QSqlQuery query(banco.Conexao().getConexao());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*), MAX(NUMERO) FROM NFE_NUMERO")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 1);
+    EXPECT_EQ(query.value(1).toInt(), total);
+}
+
+// Each case starts on an empty table, so the tills also race to create the numbering row.
+INSTANTIATE_TEST_SUITE_P(Tills, NumeracaoConcorrente, ::testing::Values(TCaso{6, 25}, TCaso{2, 40}),
+                         [](const ::testing::TestParamInfo<TCaso>& info) {
+                             return std::to_string(info.param.Tills) + "x" + std::to_string(info.param.NumerosPorTill);
+                         });
+
+}  // namespace
