@@ -1,0 +1,26 @@
+#include "controller/NfceConfiguracaoController.h"
+
+#include "controller/EntityController.h"
+#include "model/EmpresaEnderecoVO.h"
+
+void TNfceConfiguracaoController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    // The common set, with this controller's own ConsultaObjeto in place of the common one.
+    WithCommonSet<TNfceConfiguracaoVO>(builder)
+        .Method(QStringLiteral("ConsultaObjeto"), &TNfceConfiguracaoController::ConsultaObjeto)
+        .Register();
+}
+
+std::unique_ptr<TNfceConfiguracaoVO> TNfceConfiguracaoController::ConsultaObjeto(const QString& pFiltro) {
+    std::unique_ptr<TNfceConfiguracaoVO> configuracao = TEntityOperations<TNfceConfiguracaoVO>::ConsultaObjeto(pFiltro);
+    if (!configuracao)
+        return nullptr;
+    // The company child always exists; without a company row behind it, its id stays 0.
+    TEmpresaVO* empresa = configuracao->EmpresaVO.get();
+    if (empresa && empresa->Id > 0) {
+        // The address controller's ConsultaObjeto is the common one over TEmpresaEnderecoVO.
+        empresa->EnderecoPrincipal = TEntityOperations<TEmpresaEnderecoVO>::ConsultaObjeto(
+            QStringLiteral("PRINCIPAL='S' AND ID_EMPRESA=%1").arg(empresa->Id));
+    }
+    return configuracao;
+}

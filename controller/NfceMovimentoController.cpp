@@ -1,0 +1,17 @@
+#include "controller/NfceMovimentoController.h"
+
+#include "controller/EntityController.h"
+#include "persistence/QuorORM.h"
+
+void TNfceMovimentoController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithCommonSet<TNfceMovimentoVO>(builder)
+        .Method(QStringLiteral("IniciaMovimento"), &TNfceMovimentoController::IniciaMovimento)
+        .Register();
+}
+
+void TNfceMovimentoController::IniciaMovimento(TNfceMovimentoVO* pObjeto) {
+    const int id = TQuorORM::Inserir(*pObjeto);
+    TratarRetorno(std::unique_ptr<TVO>(
+        TQuorORM::ConsultarUmObjeto<TNfceMovimentoVO>(QStringLiteral("ID = %1").arg(id), true)));
+}

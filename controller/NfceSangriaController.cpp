@@ -1,0 +1,8 @@
+#include "controller/NfceSangriaController.h"
+
+#include "controller/EntityController.h"
+
+void TNfceSangriaController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithCommonSet<TNfceSangriaVO>(builder).Register();
+}

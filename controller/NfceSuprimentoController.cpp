@@ -1,0 +1,8 @@
+#include "controller/NfceSuprimentoController.h"
+
+#include "controller/EntityController.h"
+
+void TNfceSuprimentoController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithCommonSet<TNfceSuprimentoVO>(builder).Register();
+}

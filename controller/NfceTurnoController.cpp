@@ -1,0 +1,8 @@
+#include "controller/NfceTurnoController.h"
+
+#include "controller/EntityController.h"
+
+void TNfceTurnoController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithCommonSet<TNfceTurnoVO>(builder).Register();
+}
