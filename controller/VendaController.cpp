@@ -1,0 +1,171 @@
+#include "controller/VendaController.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include "controller/EntityController.h"
+#include "persistence/QuorORM.h"
+#include "persistence/Transacao.h"
+
+// Named after the module: the library is built in unity batches, where
+// helpers of different modules share one translation unit.
+namespace VendaControllerAux {
+
+QString FiltroId(int pId) {
+    return QStringLiteral("ID = %1").arg(pId);
+}
+
+// The records that hang on an item by ID_NFE_DETALHE, in the order the
+// cancellation deletes them; the item row itself goes last.
+const TVOClass* const* RegistrosDoItem() {
+    static const TVOClass* const classes[] = {
+        &TNfeDetalheImpostoCofinsVO::StaticClassInfo(),     &TNfeDetalheImpostoPisVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIcmsVO::StaticClassInfo(),       &TNfeDetalheImpostoIiVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIpiVO::StaticClassInfo(),        &TNfeDetalheImpostoIssqnVO::StaticClassInfo(),
+        &TNfeDetEspecificoCombustivelVO::StaticClassInfo(), &TNfeDetEspecificoVeiculoVO::StaticClassInfo(),
+        &TNfeDetEspecificoArmamentoVO::StaticClassInfo(),   &TNfeDetEspecificoMedicamentoVO::StaticClassInfo(),
+        nullptr,
+    };
+    return classes;
+}
+
+}  // namespace VendaControllerAux
+
+
+void TVendaController::Register() {
+    TControllerClassBuilder builder(NomeQualificado());
+    WithQueries<TNfeCabecalhoVO>(builder)
+        .Method(QStringLiteral("VendaCabecalho"), &TVendaController::VendaCabecalho)
+        .Method(QStringLiteral("VendaDetalhe"), &TVendaController::VendaDetalhe)
+        .Method(QStringLiteral("Insere"), &TVendaController::Insere)
+        .Method(QStringLiteral("InsereItem"), &TVendaController::InsereItem)
+        .Method(QStringLiteral("Altera"), &TVendaController::Altera)
+        .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda)
+        .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda)
+        .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe)
+        .Register();
+}
+
+void TVendaController::VendaCabecalho(const QString& pFiltro) {
+    TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(pFiltro, true)));
+}
+
+void TVendaController::VendaDetalhe(const QString& pFiltro) {
+    TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(pFiltro, true)));
+}
+
+void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
+    int id = 0;
+    {
+        TTransacao transacao;
+        id = TQuorORM::Inserir(*pObjeto);
+        // An anonymous sale stores no recipient row.
+        TNfeDestinatarioVO* destinatario = pObjeto->NfeDestinatarioVO.get();
+        if (destinatario && !destinatario->CpfCnpj.isEmpty()) {
+            destinatario->IdNfeCabecalho = id;
+            TQuorORM::Inserir(*destinatario);
+        }
+        transacao.Commit();
+    }
+    VendaCabecalho(VendaControllerAux::FiltroId(id));
+}
+
+void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
+    int id = 0;
+    {
+        TTransacao transacao;
+        id = TQuorORM::Inserir(*pObjeto);
+        // The ICMS record is the only child of an item that is stored with it.
+        if (TNfeDetalheImpostoIcmsVO* icms = pObjeto->NfeDetalheImpostoIcmsVO.get()) {
+            icms->IdNfeDetalhe = id;
+            TQuorORM::Inserir(*icms);
+        }
+        transacao.Commit();
+    }
+    VendaDetalhe(VendaControllerAux::FiltroId(id));
+}
+
+bool TVendaController::Altera(TNfeCabecalhoVO* pObjeto) {
+    TTransacao transacao;
+    TQuorORM::Alterar(*pObjeto);
+    bool resultado = true;
+    if (TNfeDestinatarioVO* destinatario = pObjeto->NfeDestinatarioVO.get()) {
+        if (destinatario->Id > 0) {
+            resultado = TQuorORM::Alterar(*destinatario);
+        } else {
+            // Stored even without a CPF or CNPJ: the closed sale always has its recipient row.
+            destinatario->IdNfeCabecalho = pObjeto->Id;
+            resultado = TQuorORM::Inserir(*destinatario) > 0;
+        }
+    }
+    transacao.Commit();
+    // The flag also reaches RetornoBoolean, where a two-tier caller of a
+    // "Boolean" call finds it, as a three-tier caller finds the server's answer.
+    TratarRetorno(resultado);
+    return resultado;
+}
+
+bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
+    TTransacao transacao;
+    bool resultado = TQuorORM::Alterar(*pObjeto);
+    if (pObjeto->ListaNfeDetalheVO)
+        for (TNfeDetalheVO* item : *pObjeto->ListaNfeDetalheVO)
+            resultado = TQuorORM::Alterar(*item);
+    if (pObjeto->ListaNfeFormaPagamentoVO)
+        for (TNfeFormaPagamentoVO* pagamento : *pObjeto->ListaNfeFormaPagamentoVO) {
+            pagamento->Estorno = QStringLiteral("S");
+            resultado = TQuorORM::Alterar(*pagamento);
+        }
+    transacao.Commit();
+    TratarRetorno(resultado);
+    return resultado;
+}
+
+bool TVendaController::CancelaItemVenda(int pItem) {
+    // The operation names no sale: the item is taken from the sale in progress,
+    // the most recent one that is still open.
+    const int idVenda = TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
+                                            QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
+    std::unique_ptr<TNfeDetalheVO> item;
+    if (idVenda > 0)
+        item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
+            QStringLiteral("NUMERO_ITEM = %1 AND ID_NFE_CABECALHO = %2").arg(pItem).arg(idVenda), true);
+    if (!item) {
+        TratarRetorno(false);
+        return false;
+    }
+
+    // The whole cascade or nothing: the first statement that fails rolls back
+    // the ones before it, and the item stays as it was.
+    bool resultado = true;
+    {
+        TTransacao transacao;
+        for (const TVOClass* const* registro = VendaControllerAux::RegistrosDoItem(); *registro && resultado; ++registro)
+            resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID_NFE_DETALHE = %2")
+                                                 .arg((*registro)->TableName())
+                                                 .arg(item->Id));
+        if (resultado)
+            resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID = %2")
+                                                 .arg(TNfeDetalheVO::StaticClassInfo().TableName())
+                                                 .arg(item->Id));
+        if (resultado)
+            transacao.Commit();
+    }
+    TratarRetorno(resultado);
+    return resultado;
+}
+
+QString TVendaController::GerarNFe(const QString& /*pFiltro*/) {
+    return CaminhoDanfe(QCoreApplication::applicationDirPath() + QStringLiteral("/QuorPDV.ini"));
+}
+
+QString TVendaController::CaminhoDanfe(const QString& pArquivoConfiguracao) {
+    const QSettings configuracao(pArquivoConfiguracao, QSettings::IniFormat);
+    const QString caminho = configuracao.value(QStringLiteral("Fiscal/CaminhoDanfe")).toString().trimmed();
+    return caminho.isEmpty() ? CaminhoDanfePadrao() : caminho;
+}
+
+QString TVendaController::CaminhoDanfePadrao() {
+    // The folder where a file delivered by the server lands as well.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/DANFeNFCe.pdf");
+}

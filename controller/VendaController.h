@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "controller/Controller.h"
+#include "model/NfeCabecalhoVO.h"
+#include "model/NfeDetalheVO.h"
+
+// The sale: the NF-e/NFC-e header with its recipient, the items with their
+// ICMS record, their cancellation and the DANFE file of the sale.
+//
+// Every operation that writes more than one row runs in one transaction, so a
+// failure part-way leaves no partial sale, item or cancellation behind.
+class TVendaController : public TController {
+public:
+    TVendaController() = delete;
+
+    static QString NomeQualificado() { return QStringLiteral("VendaController.TVendaController"); }
+    static void Register();
+
+    // ObjetoRetorno receives the first matching header (or item), with its lists.
+    static void VendaCabecalho(const QString& pFiltro);
+    static void VendaDetalhe(const QString& pFiltro);
+
+    // Stores the header, and its recipient when it carries a CPF or CNPJ;
+    // ObjetoRetorno receives the header read back.
+    static void Insere(TNfeCabecalhoVO* pObjeto);
+    // Stores the item and its ICMS record; ObjetoRetorno receives the item read back.
+    static void InsereItem(TNfeDetalheVO* pObjeto);
+    // Updates the header; updates the recipient, or inserts it when it has no id
+    // yet. The flag also goes to RetornoBoolean, as with CancelaVenda.
+    static bool Altera(TNfeCabecalhoVO* pObjeto);
+    // Rewrites the header and its items, and marks every payment reversed.
+    static bool CancelaVenda(TNfeCabecalhoVO* pObjeto);
+    // Deletes the item numbered pItem of the most recent open sale, with its tax
+    // and specific records. False, and nothing deleted, when there is no such item.
+    static bool CancelaItemVenda(int pItem);
+    // The path of the sale's DANFE PDF; the argument plays no part.
+    static QString GerarNFe(const QString& pFiltro);
+
+    // The DANFE path that the settings file names ([Fiscal] CaminhoDanfe), or
+    // the default beside the program when it names none.
+    static QString CaminhoDanfe(const QString& pArquivoConfiguracao);
+    static QString CaminhoDanfePadrao();
+
+    // A sale whose StatusNota is this value or above is no longer open: closing
+    // writes 4, and the later states of an invoice are numbered above it.
+    static constexpr int StatusNotaEncerrada = 4;
+};
