@@ -1,0 +1,370 @@
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "controllers_till/TillFixture.h"
+#include "persistence/QuorORM.h"
+
+// The sale controller over a real SQLite database, driven as the sale screen
+// drives it: through the dispatcher with two tiers.
+namespace {
+
+using TillTeste::TBanco;
+
+const QString kVenda = TVendaController::NomeQualificado();
+
+class VendaController : public TillTeste::TTeste {
+public:
+    // A header stored directly, with the given status.
+    int NovaVenda(int status = 0) {
+        TNfeCabecalhoVO venda;
+        venda.Numero = QStringLiteral("000000123");
+        venda.StatusNota = status;
+        return TQuorORM::Inserir(venda);
+    }
+
+    // An item of the sale with its ICMS, PIS and COFINS records.
+    int NovoItem(int idVenda, int numero) {
+        TNfeDetalheVO item;
+        item.IdNfeCabecalho = idVenda;
+        item.NumeroItem = numero;
+        item.NomeProduto = QStringLiteral("Produto %1").arg(numero);
+        const int id = TQuorORM::Inserir(item);
+        TNfeDetalheImpostoIcmsVO icms;
+        icms.IdNfeDetalhe = id;
+        TQuorORM::Inserir(icms);
+        TNfeDetalheImpostoPisVO pis;
+        pis.IdNfeDetalhe = id;
+        TQuorORM::Inserir(pis);
+        TNfeDetalheImpostoCofinsVO cofins;
+        cofins.IdNfeDetalhe = id;
+        TQuorORM::Inserir(cofins);
+        return id;
+    }
+
+    int NovoPagamento(int idVenda, const QString& forma) {
+        TNfeFormaPagamentoVO pagamento;
+        pagamento.IdNfeCabecalho = idVenda;
+        pagamento.Forma = forma;
+        pagamento.Estorno = QStringLiteral("N");
+        return TQuorORM::Inserir(pagamento);
+    }
+
+    std::unique_ptr<TNfeCabecalhoVO> LerVenda(int id) {
+        return TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(id), true);
+    }
+
+    int ItensDoDetalhe(int idItem) {
+        int total = banco->Contar("NFE_DETALHE", QStringLiteral("ID = %1").arg(idItem));
+        for (const char* tabela : {"NFE_DETALHE_IMPOSTO_ICMS", "NFE_DETALHE_IMPOSTO_PIS", "NFE_DETALHE_IMPOSTO_COFINS"})
+            total += banco->Contar(tabela, QStringLiteral("ID_NFE_DETALHE = %1").arg(idItem));
+        return total;
+    }
+};
+
+TEST_F(VendaController, InsereStoresTheRecipientOnlyWithACpfAndReturnsTheStoredHeader) {
+    const struct {
+        QString cpf;
+        int destinatarios;
+    } casos[] = {{QString(), 0}, {QStringLiteral("12345678909"), 1}, {QStringLiteral("12.345.678/0001-95"), 1}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cpf.toStdString());
+        TNfeCabecalhoVO venda;
+        venda.Numero = QStringLiteral("000000042");
+        venda.ValorTotal = 10.5L;
+        venda.NfeDestinatarioVO->CpfCnpj = caso.cpf;
+        TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
+        ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+
+        std::unique_ptr<TNfeCabecalhoVO> gravada = TakeObjetoRetorno<TNfeCabecalhoVO>();
+        ASSERT_TRUE(gravada);
+        EXPECT_NE(gravada.get(), &venda);
+        EXPECT_GT(gravada->Id, 0);
+        EXPECT_EQ(venda.Id, 0);  // the caller's header is not changed
+        EXPECT_EQ(gravada->Numero, "000000042");
+        EXPECT_EQ(gravada->ValorTotal, 10.5L);
+        EXPECT_EQ(banco->Contar("NFE_CABECALHO", QStringLiteral("ID = %1").arg(gravada->Id)), 1);
+        EXPECT_EQ(banco->Contar("NFE_DESTINATARIO", QStringLiteral("ID_NFE_CABECALHO = %1").arg(gravada->Id)),
+                  caso.destinatarios);
+        EXPECT_EQ(gravada->NfeDestinatarioVO->CpfCnpj, caso.cpf);
+        EXPECT_EQ(gravada->NfeDestinatarioVO->Id > 0, caso.destinatarios == 1);
+    }
+    EXPECT_EQ(banco->Contar("NFE_DESTINATARIO"), 2);
+}
+
+TEST_F(VendaController, InsereItemStoresTheIcmsRecordOfTheItem) {
+    const int idVenda = NovaVenda();
+    TNfeDetalheVO item;
+    item.IdNfeCabecalho = idVenda;
+    item.NumeroItem = 1;
+    item.ValorTotal = 10;
+    item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+    item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
+    item.NfeDetalheImpostoIcmsVO->ValorIcms = 1.8L;
+    TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+
+    std::unique_ptr<TNfeDetalheVO> gravado = TakeObjetoRetorno<TNfeDetalheVO>();
+    ASSERT_TRUE(gravado);
+    EXPECT_NE(gravado.get(), &item);
+    EXPECT_GT(gravado->Id, 0);
+    EXPECT_EQ(gravado->IdNfeCabecalho, idVenda);
+    EXPECT_EQ(banco->Contar("NFE_DETALHE_IMPOSTO_ICMS"), 1);
+    EXPECT_EQ(banco->Valor("SELECT ID_NFE_DETALHE FROM NFE_DETALHE_IMPOSTO_ICMS").toInt(), gravado->Id);
+    EXPECT_EQ(banco->Valor("SELECT CST_ICMS FROM NFE_DETALHE_IMPOSTO_ICMS").toString(), "00");
+    EXPECT_DOUBLE_EQ(banco->Valor("SELECT VALOR_ICMS FROM NFE_DETALHE_IMPOSTO_ICMS").toDouble(), 1.8);
+    // The item read back carries its ICMS record.
+    EXPECT_EQ(gravado->NfeDetalheImpostoIcmsVO->IdNfeDetalhe, gravado->Id);
+    EXPECT_EQ(gravado->NfeDetalheImpostoIcmsVO->AliquotaIcms, 18);
+    // No other tax record is stored with it.
+    EXPECT_EQ(banco->Contar("NFE_DETALHE_IMPOSTO_PIS"), 0);
+}
+
+TEST_F(VendaController, AlteraInsertsTheRecipientThenUpdatesIt) {
+    const int idVenda = NovaVenda();
+    std::unique_ptr<TNfeCabecalhoVO> venda = LerVenda(idVenda);
+    ASSERT_TRUE(venda);
+    ASSERT_EQ(venda->NfeDestinatarioVO->Id, 0);
+
+    // The closing step: the recipient has no id yet and no CPF, and is stored all the same.
+    venda->StatusNota = TVendaController::StatusNotaEncerrada;
+    venda->ValorTotal = 25;
+    TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(TController::RetornoBoolean());
+    EXPECT_EQ(banco->Contar("NFE_DESTINATARIO", QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 1);
+    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(),
+              4);
+
+    // Read back, the recipient carries its id: the second update changes that row.
+    venda = LerVenda(idVenda);
+    ASSERT_GT(venda->NfeDestinatarioVO->Id, 0);
+    venda->NfeDestinatarioVO->CpfCnpj = QStringLiteral("12345678909");
+    venda->NfeDestinatarioVO->Nome = QStringLiteral("Maria d'Ávila");
+    TController::TratarRetorno(false);
+    TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(TController::RetornoBoolean());
+    EXPECT_EQ(banco->Contar("NFE_DESTINATARIO"), 1);
+    EXPECT_EQ(banco->Valor("SELECT NOME FROM NFE_DESTINATARIO").toString(), "Maria d'Ávila");
+    EXPECT_EQ(banco->Valor("SELECT CPF_CNPJ FROM NFE_DESTINATARIO").toString(), "12345678909");
+}
+
+TEST_F(VendaController, CancelaVendaRewritesTheSaleAndReversesEveryPayment) {
+    const int idVenda = NovaVenda();
+    NovoItem(idVenda, 1);
+    NovoPagamento(idVenda, QStringLiteral("01"));
+    NovoPagamento(idVenda, QStringLiteral("03"));
+    std::unique_ptr<TNfeCabecalhoVO> venda = LerVenda(idVenda);
+    ASSERT_EQ(venda->ListaNfeFormaPagamentoVO->Count(), 2);
+    ASSERT_EQ(venda->ListaNfeDetalheVO->Count(), 1);
+
+    venda->StatusNota = 7;
+    (*venda->ListaNfeDetalheVO)[0]->InformacoesAdicionais = QStringLiteral("cancelado");
+    TController::TratarRetorno(false);
+    TController::ExecutarMetodo(kVenda, "CancelaVenda", {venda.get()}, "POST", "Boolean");
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(TController::RetornoBoolean());
+
+    // Both payments, in list order, carry the reversal mark, in memory and in the database.
+    EXPECT_EQ((*venda->ListaNfeFormaPagamentoVO)[0]->Estorno, "S");
+    EXPECT_EQ((*venda->ListaNfeFormaPagamentoVO)[1]->Estorno, "S");
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO", "ESTORNO = 'S'"), 2);
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO", "FORMA = '01'"), 1);
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO", "FORMA = '03'"), 1);
+    EXPECT_EQ(banco->Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 7);
+    EXPECT_EQ(banco->Valor("SELECT INFORMACOES_ADICIONAIS FROM NFE_DETALHE").toString(), "cancelado");
+}
+
+// Three sales: A (open, oldest) with items 1 and 2; B (open, newest open) with
+// item 1; C (closed, newest of all) with items 1, 2 and 3. The item is taken
+// from B, the most recent open sale, and only from it.
+TEST_F(VendaController, CancelaItemVendaCancelsOnlyAnItemOfTheMostRecentOpenSale) {
+    const struct {
+        int numero;
+        bool cancela;
+    } casos[] = {{1, true}, {2, false}, {3, false}, {9, false}, {0, false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.numero);
+        banco = std::make_unique<TBanco>();
+        const int a = NovaVenda(0);
+        const int a1 = NovoItem(a, 1);
+        const int a2 = NovoItem(a, 2);
+        const int b = NovaVenda(0);
+        const int b1 = NovoItem(b, 1);
+        const int c = NovaVenda(TVendaController::StatusNotaEncerrada);
+        const int c1 = NovoItem(c, 1);
+        const int c2 = NovoItem(c, 2);
+        const int c3 = NovoItem(c, 3);
+
+        TController::TratarRetorno(!caso.cancela);
+        TController::ExecutarMetodo(kVenda, "CancelaItemVenda", {caso.numero}, "DELETE", "Boolean");
+        ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+        EXPECT_EQ(TController::RetornoBoolean(), caso.cancela);
+        EXPECT_EQ(ItensDoDetalhe(b1), caso.cancela ? 0 : 4);
+        for (int outro : {a1, a2, c1, c2, c3})
+            EXPECT_EQ(ItensDoDetalhe(outro), 4);
+    }
+}
+
+TEST_F(VendaController, CancelaItemVendaWithoutAnOpenSaleCancelsNothing) {
+    const int fechada = NovaVenda(TVendaController::StatusNotaEncerrada);
+    const int item = NovoItem(fechada, 1);
+    EXPECT_FALSE(TVendaController::CancelaItemVenda(1));
+    EXPECT_EQ(ItensDoDetalhe(item), 4);
+}
+
+// Each operation that writes several rows, made to fail on a later row by a
+// missing table: nothing of what it wrote before stays.
+TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
+    struct Caso {
+        const char* nome;
+        const char* tabelaRemovida;
+        std::function<void(VendaController&)> operacao;
+        std::function<void(VendaController&)> verificar;
+        bool mostraErro;
+    };
+    const Caso casos[] = {
+        {"Insere", "NFE_DESTINATARIO",
+         [](VendaController& t) {
+             t.banco->Sql("DROP TABLE NFE_DESTINATARIO");
+             TNfeCabecalhoVO venda;
+             venda.NfeDestinatarioVO->CpfCnpj = QStringLiteral("12345678909");
+             TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
+         },
+         [](VendaController& t) {
+             EXPECT_EQ(t.banco->Contar("NFE_CABECALHO"), 0);
+             EXPECT_EQ(TController::ObjetoRetorno(), nullptr);
+         },
+         true},
+        {"InsereItem", "NFE_DETALHE_IMPOSTO_ICMS",
+         [](VendaController& t) {
+             TNfeDetalheVO item;
+             item.IdNfeCabecalho = t.NovaVenda();
+             item.NumeroItem = 1;
+             t.banco->Sql("DROP TABLE NFE_DETALHE_IMPOSTO_ICMS");
+             TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+         },
+         [](VendaController& t) {
+             EXPECT_EQ(t.banco->Contar("NFE_DETALHE"), 0);
+             EXPECT_EQ(TController::ObjetoRetorno(), nullptr);
+         },
+         true},
+        {"Altera", "NFE_DESTINATARIO",
+         [](VendaController& t) {
+             auto venda = t.LerVenda(t.NovaVenda());
+             t.banco->Sql("DROP TABLE NFE_DESTINATARIO");
+             venda->StatusNota = TVendaController::StatusNotaEncerrada;
+             TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
+         },
+         [](VendaController& t) { EXPECT_EQ(t.banco->Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 0); },
+         true},
+        {"CancelaVenda", "NFE_FORMA_PAGAMENTO",
+         [](VendaController& t) {
+             const int id = t.NovaVenda();
+             t.NovoItem(id, 1);
+             t.NovoPagamento(id, QStringLiteral("01"));
+             auto venda = t.LerVenda(id);
+             t.banco->Sql("DROP TABLE NFE_FORMA_PAGAMENTO");
+             venda->StatusNota = 7;
+             (*venda->ListaNfeDetalheVO)[0]->InformacoesAdicionais = QStringLiteral("cancelado");
+             TController::ExecutarMetodo(kVenda, "CancelaVenda", {venda.get()}, "POST", "Boolean");
+         },
+         [](VendaController& t) {
+             EXPECT_EQ(t.banco->Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 0);
+             EXPECT_EQ(t.banco->Valor("SELECT INFORMACOES_ADICIONAIS FROM NFE_DETALHE").toString(), "");
+         },
+         true},
+        // The item row itself is refused, after its tax records were deleted.
+        {"CancelaItemVenda", "NFE_DETALHE",
+         [](VendaController& t) {
+             t.NovoItem(t.NovaVenda(), 1);
+             t.banco->Sql("CREATE TRIGGER RECUSA_EXCLUSAO BEFORE DELETE ON NFE_DETALHE "
+                          "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+             TController::TratarRetorno(true);
+             TController::ExecutarMetodo(kVenda, "CancelaItemVenda", {1}, "DELETE", "Boolean");
+         },
+         [](VendaController& t) {
+             EXPECT_FALSE(TController::RetornoBoolean());
+             EXPECT_EQ(t.banco->Contar("NFE_DETALHE"), 1);
+             // The tax records deleted before the failing statement are back.
+             EXPECT_EQ(t.banco->Contar("NFE_DETALHE_IMPOSTO_COFINS"), 1);
+             EXPECT_EQ(t.banco->Contar("NFE_DETALHE_IMPOSTO_PIS"), 1);
+             EXPECT_EQ(t.banco->Contar("NFE_DETALHE_IMPOSTO_ICMS"), 1);
+         },
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        banco = std::make_unique<TBanco>();
+        box.Clear();
+        caso.operacao(*this);
+        EXPECT_EQ(box.shown.size(), caso.mostraErro ? 1u : 0u);
+        if (caso.mostraErro && !box.Empty()) {
+            EXPECT_TRUE(box.shown[0].text.contains(QString::fromLatin1(caso.tabelaRemovida), Qt::CaseInsensitive))
+                << box.shown[0].text.toStdString();
+        }
+        caso.verificar(*this);
+    }
+}
+
+TEST_F(VendaController, QueriesReadTheSaleAndItsItems) {
+    const int idVenda = NovaVenda();
+    const int idItem = NovoItem(idVenda, 1);
+    NovoPagamento(idVenda, QStringLiteral("01"));
+
+    TController::ExecutarMetodo(kVenda, "VendaCabecalho", {QStringLiteral("ID = %1").arg(idVenda)}, "GET", "Objeto");
+    std::unique_ptr<TNfeCabecalhoVO> venda = TakeObjetoRetorno<TNfeCabecalhoVO>();
+    ASSERT_TRUE(venda);
+    EXPECT_EQ(venda->ListaNfeDetalheVO->Count(), 1);  // complete reading
+    EXPECT_EQ(venda->ListaNfeFormaPagamentoVO->Count(), 1);
+
+    TController::ExecutarMetodo(kVenda, "VendaDetalhe", {QStringLiteral("ID = %1").arg(idItem)}, "GET", "Objeto");
+    std::unique_ptr<TNfeDetalheVO> item = TakeObjetoRetorno<TNfeDetalheVO>();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->NumeroItem, 1);
+
+    auto lista = TController::BuscarLista(kVenda, "ConsultaLista", {"ID>0"}, "GET");
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->Count(), 1);
+    EXPECT_EQ(static_cast<TNfeCabecalhoVO*>(lista->ItemAt(0))->ListaNfeDetalheVO->Count(), 1);
+
+    auto objeto = TController::BuscarObjetoAs<TNfeCabecalhoVO>(kVenda, "ConsultaObjeto", {"ID>0"}, "GET");
+    ASSERT_TRUE(objeto);
+    EXPECT_EQ(objeto->Id, idVenda);
+    EXPECT_EQ(TController::BuscarObjeto(kVenda, "ConsultaObjeto", {"ID<0"}, "GET"), nullptr);
+    EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(VendaController, GerarNFeGivesTheConfiguredPathOrTheDefaultBesideTheProgram) {
+    const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/DANFeNFCe.pdf");
+    EXPECT_EQ(TVendaController::CaminhoDanfePadrao(), padrao);
+    // No settings file beside the test program: the default, whatever the argument.
+    for (const char* argumento : {"", "ID=1"})
+        EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {argumento}, "GET"), padrao);
+
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const struct {
+        const char* conteudo;  // nullptr: no file at all
+        QString esperado;
+    } casos[] = {
+        {nullptr, padrao},
+        {"[Fiscal]\nCaminhoDanfe=/srv/quor/danfe.pdf\n", QStringLiteral("/srv/quor/danfe.pdf")},
+        {"[Fiscal]\nCaminhoDanfe=\n", padrao},
+        {"[Servidor]\nHost=10.0.0.1\n", padrao},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        const QString arquivo = pasta.filePath(QStringLiteral("QuorPDV%1.ini").arg(++n));
+        if (caso.conteudo) {
+            QFile ini(arquivo);
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(caso.conteudo);
+        }
+        EXPECT_EQ(TVendaController::CaminhoDanfe(arquivo), caso.esperado) << arquivo.toStdString();
+    }
+}
+
+}  // namespace
