@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <mutex>
 
 #include "controller/EntityController.h"
 #include "persistence/DataModuleConexao.h"
@@ -82,6 +83,20 @@ int MaiorId(TFDataModuleConexao& conexao, const QString& filtro) {
     return query.value(0).toInt();
 }
 
+// Firebird does not let a transaction that waited for the numbering's lock go
+// on when the holder commits: it gives it up with an update conflict. With
+// several tills of one server waiting, nearly every attempt would be lost, so
+// on Firebird the tills of one process take turns here; tills of other
+// processes still meet at the row lock and run again after a conflict.
+bool RevezarNoProcesso(const QString& banco) {
+    return Eh(banco, "Firebird") || Eh(banco, "Interbase");
+}
+
+std::mutex& VezDaNumeracao() {
+    static std::mutex vez;
+    return vez;
+}
+
 std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const QString& filtro) {
     TTransacao transacao(conexao);
     Bloquear(conexao);
@@ -135,6 +150,11 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
     // Inside a caller's transaction a conflict dooms that transaction: there
     // is nothing left to run again.
     const bool podeRepetir = conexao.ProfundidadeTransacao() == 0;
+    // Only outside a caller's transaction: a till that may already hold the
+    // row lock must never wait here for a till that waits for that lock.
+    std::unique_lock<std::mutex> vez;
+    if (podeRepetir && RevezarNoProcesso(conexao.getBanco()))
+        vez = std::unique_lock<std::mutex>(VezDaNumeracao());
     for (int tentativa = 1;; ++tentativa) {
         try {
             return ProximoNumero(conexao, pFiltro);
