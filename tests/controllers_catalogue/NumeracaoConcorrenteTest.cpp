@@ -20,7 +20,14 @@ const QString kBanco = QStringLiteral(QUOR_TEST_BANCO);
 struct TCaso {
     int Tills;
     int NumerosPorTill;
+    // Empty: the tills also race to create the numbering row. Otherwise the
+    // table starts with the row at number 0, as a fresh installation has it.
+    bool TabelaVazia;
 };
+
+void PrintTo(const TCaso& caso, std::ostream* saida) {
+    *saida << caso.Tills << " tills x " << caso.NumerosPorTill << (caso.TabelaVazia ? ", empty table" : ", one row");
+}
 
 class NumeracaoConcorrente : public ::testing::TestWithParam<TCaso> {};
 
@@ -28,6 +35,9 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
     const TCaso caso = GetParam();
     DbFixture::TBanco& banco = DbFixture::Banco(kBanco);
     banco.Limpar({QStringLiteral("NFE_NUMERO")});
+    if (!caso.TabelaVazia)
+        DbFixture::Sql(banco.Conexao(),
+                       QStringLiteral("INSERT INTO NFE_NUMERO (ID_EMPRESA, SERIE, NUMERO) VALUES (1, '001', 0)"));
 
     std::mutex guarda;
     std::vector<int> numeros;
@@ -77,10 +87,18 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
     EXPECT_EQ(query.value(1).toInt(), total);
 }
 
-// Each case starts on an empty table, so the tills also race to create the numbering row.
-INSTANTIATE_TEST_SUITE_P(Tills, NumeracaoConcorrente, ::testing::Values(TCaso{6, 25}, TCaso{2, 40}),
+const TCaso kCasos[] = {
+#ifndef QUOR_TEST_SEM_TABELA_VAZIA
+    {6, 25, true},
+#endif
+    {8, 25, false},
+    {2, 40, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tills, NumeracaoConcorrente, ::testing::ValuesIn(kCasos),
                          [](const ::testing::TestParamInfo<TCaso>& info) {
-                             return std::to_string(info.param.Tills) + "x" + std::to_string(info.param.NumerosPorTill);
+                             return std::to_string(info.param.Tills) + "x" + std::to_string(info.param.NumerosPorTill) +
+                                    (info.param.TabelaVazia ? "Empty" : "OneRow");
                          });
 
 }  // namespace
