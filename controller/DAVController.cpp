@@ -95,18 +95,18 @@ QString TDAVController::HashRegistro(TDavDetalheVO& pItem) {
 }
 
 void TDAVController::Insere(TDavCabecalhoVO* pObjeto) {
-    using namespace DAVControllerInterno;
-    const TEstadoDav original(*pObjeto);
+    namespace Dav = DAVControllerInterno;
+    const Dav::TEstadoDav original(*pObjeto);
     try {
         TTransacao transacao;
         pObjeto->Id = TQuorORM::Inserir(*pObjeto);
         pObjeto->NumeroDav = NumeroDav(pObjeto->Id);
-        AssinarRegistro(*pObjeto);
+        Dav::AssinarRegistro(*pObjeto);
         TQuorORM::Alterar(*pObjeto);
         if (pObjeto->ListaDavDetalheVO) {
             for (TDavDetalheVO* item : *pObjeto->ListaDavDetalheVO) {
-                VincularItem(*pObjeto, *item);
-                AssinarRegistro(*item);
+                Dav::VincularItem(*pObjeto, *item);
+                Dav::AssinarRegistro(*item);
                 TQuorORM::Inserir(*item);
             }
         }
@@ -120,17 +120,17 @@ void TDAVController::Insere(TDavCabecalhoVO* pObjeto) {
 }
 
 bool TDAVController::Altera(TDavCabecalhoVO* pObjeto) {
-    using namespace DAVControllerInterno;
+    namespace Dav = DAVControllerInterno;
     TTransacao transacao;
-    AssinarRegistro(*pObjeto);
+    Dav::AssinarRegistro(*pObjeto);
     bool resultado = TQuorORM::Alterar(*pObjeto);
     if (pObjeto->ListaDavDetalheVO) {
         for (TDavDetalheVO* item : *pObjeto->ListaDavDetalheVO) {
-            VincularItem(*pObjeto, *item);
+            Dav::VincularItem(*pObjeto, *item);
             // A negative id marks a new item as 0 does; the database gives it its id.
             if (item->Id < 0)
                 item->Id = 0;
-            AssinarRegistro(*item);
+            Dav::AssinarRegistro(*item);
             if (item->Id == 0)
                 TQuorORM::Inserir(*item);
             else

@@ -145,7 +145,7 @@ void TNfeNumeroController::Register() {
 }
 
 std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString& pFiltro) {
-    using namespace NfeNumeroControllerInterno;
+    namespace Numeracao = NfeNumeroControllerInterno;
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     // Inside a caller's transaction a conflict dooms that transaction: there
     // is nothing left to run again.
@@ -153,13 +153,13 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
     // Only outside a caller's transaction: a till that may already hold the
     // row lock must never wait here for a till that waits for that lock.
     std::unique_lock<std::mutex> vez;
-    if (podeRepetir && RevezarNoProcesso(conexao.getBanco()))
-        vez = std::unique_lock<std::mutex>(VezDaNumeracao());
+    if (podeRepetir && Numeracao::RevezarNoProcesso(conexao.getBanco()))
+        vez = std::unique_lock<std::mutex>(Numeracao::VezDaNumeracao());
     for (int tentativa = 1;; ++tentativa) {
         try {
-            return ProximoNumero(conexao, pFiltro);
-        } catch (const EConflito& conflito) {
-            if (!podeRepetir || tentativa >= kTentativas)
+            return Numeracao::ProximoNumero(conexao, pFiltro);
+        } catch (const Numeracao::EConflito& conflito) {
+            if (!podeRepetir || tentativa >= Numeracao::kTentativas)
                 throw EQuorError(conflito.Message());
         }
     }
