@@ -297,6 +297,11 @@ TEST_F(Banco, LeituraCompletaCarregaListasEAssociacoes) {
         EXPECT_EQ(item->NfeDetalheImpostoIcmsVO->CstIcms, QStringLiteral("0%1").arg(item->NumeroItem));
         EXPECT_EQ(item->NfeDetalheImpostoIcmsVO->IdNfeDetalhe, item->Id);
     }
+    // ID_EMPRESA is 0: the company is looked up by ID = '0', found nowhere, and stays as built.
+    EXPECT_EQ(cabecalho->EmpresaVO->Id, 0);
+    // Loading again appends: the lists then hold their items twice.
+    TQuorORM::PopularObjetosRelacionados(*cabecalho);
+    EXPECT_EQ(cabecalho->ListaNfeDetalheVO->Count(), 4);
 }
 
 TEST_F(Banco, LeituraSimplesCarregaSoAssociacoes) {
@@ -372,6 +377,26 @@ TEST_F(Banco, FiltroEntreColchetesIgnoraMaiusculas) {
     }
 }
 
+TEST_F(Banco, FormaDeConsultaAcrescentaOFiltro) {
+    for (const char* nome : {"Arroz", "Feijao", "Farinha"}) {
+        TProdutoVO produto;
+        produto.Nome = QString::fromUtf8(nome);
+        TQuorORM::Inserir(produto);
+    }
+    const struct {
+        const char* filtro;
+        int linhas;
+    } casos[] = {{"", 3}, {"NOME LIKE 'F*'", 2}, {"NOME = 'Arroz'", 1}};
+    for (const auto& c : casos) {
+        std::unique_ptr<TDBXReader> reader = TQuorORM::Consultar(
+            QStringLiteral("SELECT ID, NOME FROM PRODUTO WHERE ID > 0"), QString::fromUtf8(c.filtro), "0");
+        int linhas = 0;
+        while (reader->Next())
+            ++linhas;
+        EXPECT_EQ(linhas, c.linhas) << c.filtro;
+    }
+}
+
 TEST_F(Banco, EscalaresRespondemMenosUmSemLinhaOuComErro) {
     int maior = 0;
     for (int i = 0; i < 3; ++i) {
@@ -417,6 +442,16 @@ TEST_F(Banco, TransacaoDesfazSemCommit) {
             interna.Commit();
         }
         transacao.Commit();
+    }
+    EXPECT_EQ(Contar("PRODUTO"), 2);
+    {
+        // An inner step that ends without Commit() undoes the whole transaction.
+        TTransacao transacao;
+        TProdutoVO produto;
+        produto.Nome = QStringLiteral("condenado");
+        TQuorORM::Inserir(produto);
+        { TTransacao interna; }
+        EXPECT_THROW(transacao.Commit(), EQuorError);
     }
     EXPECT_EQ(Contar("PRODUTO"), 2);
 }
