@@ -122,32 +122,31 @@ bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
 }
 
 bool TVendaController::CancelaItemVenda(int pItem) {
-    // The operation names no sale: the item is taken from the sale in progress,
-    // the most recent one that is still open.
-    const int idVenda = TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
-                                            QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
-    std::unique_ptr<TNfeDetalheVO> item;
-    if (idVenda > 0)
-        item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
-            QStringLiteral("NUMERO_ITEM = %1 AND ID_NFE_CABECALHO = %2").arg(pItem).arg(idVenda), true);
-    if (!item) {
-        TratarRetorno(false);
-        return false;
-    }
-
-    // The whole cascade or nothing: the first statement that fails rolls back
-    // the ones before it, and the item stays as it was.
-    bool resultado = true;
+    // The lookup and the whole cascade, or nothing: the first statement that
+    // fails rolls back the ones before it, and the item stays as it was.
+    bool resultado = false;
     {
         TTransacao transacao;
-        for (const TVOClass* const* registro = VendaControllerAux::RegistrosDoItem(); *registro && resultado; ++registro)
-            resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID_NFE_DETALHE = %2")
-                                                 .arg((*registro)->TableName())
-                                                 .arg(item->Id));
-        if (resultado)
-            resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID = %2")
-                                                 .arg(TNfeDetalheVO::StaticClassInfo().TableName())
-                                                 .arg(item->Id));
+        // The operation names no sale: the item is taken from the sale in
+        // progress, the most recent one that is still open.
+        const int idVenda = TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
+                                                QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
+        std::unique_ptr<TNfeDetalheVO> item;
+        if (idVenda > 0)
+            item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
+                QStringLiteral("NUMERO_ITEM = %1 AND ID_NFE_CABECALHO = %2").arg(pItem).arg(idVenda), true);
+        if (item) {
+            resultado = true;
+            for (const TVOClass* const* registro = VendaControllerAux::RegistrosDoItem(); *registro && resultado;
+                 ++registro)
+                resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID_NFE_DETALHE = %2")
+                                                     .arg((*registro)->TableName())
+                                                     .arg(item->Id));
+            if (resultado)
+                resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID = %2")
+                                                     .arg(TNfeDetalheVO::StaticClassInfo().TableName())
+                                                     .arg(item->Id));
+        }
         if (resultado)
             transacao.Commit();
     }

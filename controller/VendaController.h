@@ -34,7 +34,8 @@ public:
     // Rewrites the header and its items, and marks every payment reversed.
     static bool CancelaVenda(TNfeCabecalhoVO* pObjeto);
     // Deletes the item numbered pItem of the most recent open sale, with its tax
-    // and specific records. False, and nothing deleted, when there is no such item.
+    // records and its fuel, vehicle, weapon and medicine details. False, and
+    // nothing deleted, when there is no such item.
     static bool CancelaItemVenda(int pItem);
     // The path of the sale's DANFE PDF; the argument plays no part.
     static QString GerarNFe(const QString& pFiltro);
