@@ -54,6 +54,20 @@ void BM_RapidJsonWriteParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
+void BM_QuorMarshal(benchmark::State& state) {
+    const auto venda = Sale(100);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(venda->ToJSON());
+}
+
+void BM_QuorUnmarshal(benchmark::State& state) {
+    const std::string text = Sale(100)->ToJSON();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TJSonVO::JSONToObject(text));
+}
+
+BENCHMARK(BM_QuorMarshal)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuorUnmarshal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QuorMarshalUnmarshal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RapidJsonWriteParse)->Unit(benchmark::kMicrosecond);
 

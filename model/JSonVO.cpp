@@ -17,24 +17,6 @@ void AppendInt(std::string& out, long long value) {
     out.append(buffer, end);
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 class JsonWriter {
 public:
     explicit JsonWriter(std::string& out) : m_out(out) {}
@@ -110,15 +92,40 @@ private:
 };
 
 // Numbers arrive as doubles; an Extended field takes the shortest decimal text
-// of that double through strtold, so that "1.005" becomes 1.005L and not the
-// binary neighbour of 1.005.
+// of that double, so that "1.005" becomes 1.005L and not the binary neighbour of
+// 1.005. The digits (at most 17) and the power of ten are both exact in 80-bit
+// precision, so one multiplication or division gives the correctly rounded
+// value, as strtold would, at a fraction of its cost.
 long double ExtendedFromJson(const rapidjson::Value& value) {
     if (value.IsInt64())
         return static_cast<long double>(value.GetInt64());
     char buffer[40];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, value.GetDouble());
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, value.GetDouble(), std::chars_format::scientific);
     *end = '\0';
-    return std::strtold(buffer, nullptr);
+    const char* p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    unsigned long long digits = 0;
+    int fractionDigits = 0;
+    bool afterPoint = false;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        if (afterPoint)
+            ++fractionDigits;
+    }
+    const int exponent = (*p == 'e' ? std::atoi(p + 1) : 0) - fractionDigits;
+    if (exponent < -27 || exponent > 27)
+        return std::strtold(buffer, nullptr);  // beyond the exact powers of ten
+    long double power = 1;
+    for (int i = 0; i < std::abs(exponent); ++i)
+        power *= 10;
+    const long double magnitude = exponent < 0 ? digits / power : digits * power;
+    return negative ? -magnitude : magnitude;
 }
 
 QString FieldError(const TProperty& p, const char* expected) {
@@ -272,53 +279,84 @@ std::string TJSonVO::ObjectToJSON(const TVO& vo) {
 
 void TJSonVO::AppendString(std::string& out, const QString& text) {
     static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
     const QChar* data = text.constData();
     const qsizetype size = text.size();
+    // Write straight into the string: at most six bytes per UTF-16 unit ("\u00XX"),
+    // then cut back to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(size) * 6 + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
-        if (c < 0x80) {
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && data[i + 1].isLowSurrogate()) {
-            AppendUtf8(out, QChar::surrogateToUcs4(c, data[i + 1].unicode()));
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        char32_t code = c;
+        switch (c) {
+        case '"':
+            *p++ = '\\';
+            *p++ = '"';
+            continue;
+        case '\\':
+            *p++ = '\\';
+            *p++ = '\\';
+            continue;
+        case '\b':
+            *p++ = '\\';
+            *p++ = 'b';
+            continue;
+        case '\f':
+            *p++ = '\\';
+            *p++ = 'f';
+            continue;
+        case '\n':
+            *p++ = '\\';
+            *p++ = 'n';
+            continue;
+        case '\r':
+            *p++ = '\\';
+            *p++ = 'r';
+            continue;
+        case '\t':
+            *p++ = '\\';
+            *p++ = 't';
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20) {
+            *p++ = '\\';
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 0xF];
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < size && data[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, data[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(c)) {
-            AppendUtf8(out, 0xFFFD);  // a lone surrogate has no UTF-8 form
+            code = 0xFFFD;  // a lone surrogate has no UTF-8 form
+        }
+        if (code < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (code >> 6));
+            *p++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (code >> 12));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (code & 0x3F));
         } else {
-            AppendUtf8(out, c);
+            *p++ = static_cast<char>(0xF0 | (code >> 18));
+            *p++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (code & 0x3F));
         }
     }
-    out += '"';
+    *p++ = '"';
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::string TJSonVO::ValueToText(const rapidjson::Value& value) {

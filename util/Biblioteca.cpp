@@ -251,7 +251,58 @@ QString FloatToStrGeral(long double valor, QChar separador) {
     return resultado;
 }
 
+namespace {
+
+// Amounts are mostly whole or have a few decimals. When the double is exactly
+// the nearest one to such a short decimal, that decimal is also what fifteen
+// significant digits give, so it can be written without the general routine.
+bool AppendCurtoExato(std::string& out, double valor) {
+    static constexpr double kEscalas[] = {1, 10, 100, 1000, 10000};
+    for (int casas = 0; casas < 5; ++casas) {
+        const double escalado = valor * kEscalas[casas];
+        if (!(std::fabs(escalado) < 1e15) || escalado != std::trunc(escalado) || escalado / kEscalas[casas] != valor)
+            continue;
+        if (valor != 0 && std::fabs(valor) < 0.00001)
+            return false;
+        long long digitos = static_cast<long long>(escalado);
+        if (digitos < 0) {
+            out += '-';
+            digitos = -digitos;
+        }
+        char texto[24];
+        auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, digitos);
+        int tamanho = static_cast<int>(fim - texto);
+        if (casas == 0) {
+            out.append(texto, static_cast<std::size_t>(tamanho));
+            return true;
+        }
+        // Drop the trailing zeros of the decimals, and the point with them.
+        int decimais = casas;
+        while (decimais > 0 && texto[tamanho - 1] == '0' && tamanho > 1) {
+            --tamanho;
+            --decimais;
+        }
+        if (tamanho <= decimais) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(decimais - tamanho), '0');
+            out.append(texto, static_cast<std::size_t>(tamanho));
+        } else {
+            out.append(texto, static_cast<std::size_t>(tamanho - decimais));
+            if (decimais > 0) {
+                out += '.';
+                out.append(texto + tamanho - decimais, static_cast<std::size_t>(decimais));
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void AppendFloatGeral(std::string& out, double valor) {
+    if (AppendCurtoExato(out, valor))
+        return;
     char texto[kTamanhoGeral];
     int ponto = -1;
     out.append(texto, EscreveGeral(valor, texto, &ponto));
