@@ -1,0 +1,155 @@
+// Every call that the front end and the session make, through the dispatcher
+// with two tiers, against the real controllers on a fresh SQLite database.
+#include <gtest/gtest.h>
+
+#include "controller/Controller.h"
+#include "controller/RegisterControllers.h"
+#include "controller/VendaController.h"
+#include "controllers_till/TillFixture.h"
+#include "model/NfeNumeroVO.h"
+#include "model/ProdutoVO.h"
+#include "persistence/QuorORM.h"
+
+namespace {
+
+class CallTable : public TillTeste::TTeste {
+public:
+    static void SetUpTestSuite() { RegisterControllers(); }
+
+    void SetUp() override {
+        TTeste::SetUp();
+        TEmpresaVO empresa;
+        empresa.RazaoSocial = QStringLiteral("Mercado Quor");
+        const int idEmpresa = TQuorORM::Inserir(empresa);
+
+        TEmpresaEnderecoVO endereco;
+        endereco.IdEmpresa = idEmpresa;
+        endereco.Principal = QStringLiteral("S");
+        endereco.Cidade = QStringLiteral("Recife");
+        TQuorORM::Inserir(endereco);
+
+        TNfceConfiguracaoVO configuracao;
+        configuracao.IdEmpresa = idEmpresa;
+        configuracao.DecimaisValor = 2;
+        ASSERT_EQ(TQuorORM::Inserir(configuracao), 1);
+
+        TNfceMovimentoVO fechado;
+        fechado.StatusMovimento = QStringLiteral("F");
+        TQuorORM::Inserir(fechado);
+        TNfceMovimentoVO aberto;
+        aberto.StatusMovimento = QStringLiteral("A");
+        idMovimento = TQuorORM::Inserir(aberto);
+
+        for (const char* descricao : {"Dinheiro", "Cartão"}) {
+            TNfceTipoPagamentoVO tipo;
+            tipo.Descricao = QString::fromUtf8(descricao);
+            TQuorORM::Inserir(tipo);
+        }
+
+        TNfceOperadorVO operador;
+        operador.Login = QStringLiteral("ana");
+        operador.Senha = QStringLiteral("segredo");
+        TController::ExecutarMetodo(TNfceOperadorController::NomeQualificado(), "Insere", {&operador}, "PUT", "");
+
+        TNfeNumeroVO numero;
+        numero.Serie = QStringLiteral("001");
+        numero.Numero = 41;
+        TQuorORM::Inserir(numero);
+
+        TProdutoVO produto;
+        produto.Nome = QStringLiteral("Arroz 5kg");
+        produto.ValorVenda = 21.9L;
+        idProduto = TQuorORM::Inserir(produto);
+        ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    }
+
+    int idMovimento = 0;
+    int idProduto = 0;
+};
+
+TEST_F(CallTable, SessionStartUpAndLogin) {
+    TSessaoUsuario& session = TSessaoUsuario::Instance();
+    session.PopulaObjetosPrincipais();
+    ASSERT_TRUE(session.Movimento());
+    EXPECT_EQ(session.Movimento()->Id, idMovimento);
+    ASSERT_TRUE(session.Configuracao());
+    EXPECT_EQ(session.Configuracao()->EmpresaVO->RazaoSocial, "Mercado Quor");
+    ASSERT_TRUE(session.Configuracao()->EmpresaVO->EnderecoPrincipal);
+    EXPECT_EQ(session.Configuracao()->EmpresaVO->EnderecoPrincipal->Cidade, "Recife");
+    ASSERT_TRUE(session.ListaTipoPagamento());
+    EXPECT_EQ(session.ListaTipoPagamento()->Count(), 2);
+
+    EXPECT_TRUE(session.AutenticaUsuario("ana", "segredo"));
+    EXPECT_EQ(session.Usuario()->Login, "ana");
+    EXPECT_FALSE(session.AutenticaUsuario("ana", "errada"));
+    EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(CallTable, ASaleFromNumberToDanfe) {
+    const QString venda = TVendaController::NomeQualificado();
+
+    // New sale: the next number, then the header stored and read back.
+    auto numero = TController::BuscarObjetoAs<TNfeNumeroVO>("NfeNumeroController.TNfeNumeroController",
+                                                             "ConsultaObjeto", {"1=1"}, "GET");
+    ASSERT_TRUE(numero);
+    EXPECT_EQ(numero->Numero, 42);
+
+    TNfeCabecalhoVO cabecalho;
+    cabecalho.Numero = QString::number(numero->Numero);
+    cabecalho.Serie = numero->Serie;
+    cabecalho.CodigoModelo = QStringLiteral("65");
+    TController::ExecutarMetodo(venda, "Insere", {&cabecalho}, "PUT", "Objeto");
+    auto vendaAtual = TakeObjetoRetorno<TNfeCabecalhoVO>();
+    ASSERT_TRUE(vendaAtual);
+    EXPECT_GT(vendaAtual->Id, 0);
+    EXPECT_EQ(vendaAtual->Numero, "42");
+
+    // New item: the product asked for by its id, the item stored and read back.
+    auto produto = TController::BuscarObjetoAs<TProdutoVO>("ProdutoController.TProdutoController",
+                                                            "ConsultaPorTipo", {QString::number(idProduto)}, "GET");
+    ASSERT_TRUE(produto);
+    EXPECT_EQ(produto->Nome, "Arroz 5kg");
+    TNfeDetalheVO item;
+    item.IdNfeCabecalho = vendaAtual->Id;
+    item.IdProduto = produto->Id;
+    item.NumeroItem = 1;
+    item.ValorUnitarioComercial = produto->ValorVenda;
+    item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+    TController::ExecutarMetodo(venda, "InsereItem", {&item}, "PUT", "Objeto");
+    auto itemGravado = TakeObjetoRetorno<TNfeDetalheVO>();
+    ASSERT_TRUE(itemGravado);
+    EXPECT_EQ(itemGravado->ValorUnitarioComercial, 21.9L);
+    EXPECT_EQ(itemGravado->NfeDetalheImpostoIcmsVO->CstIcms, "00");
+    vendaAtual->ListaNfeDetalheVO->Add(std::move(itemGravado));
+
+    // The pickers list the products and the payment types.
+    auto produtos = TController::BuscarLista("ProdutoController.TProdutoController", "ConsultaLista", {"ID>0"}, "GET");
+    ASSERT_TRUE(produtos);
+    EXPECT_EQ(produtos->Count(), 1);
+    auto tipos = TController::BuscarLista("NfceTipoPagamentoController.TNfceTipoPagamentoController",
+                                          "ConsultaLista", {"ID>0"}, "GET");
+    ASSERT_TRUE(tipos);
+    ASSERT_EQ(tipos->Count(), 2);
+
+    // The payment, then the closing update.
+    TNfeFormaPagamentoVO pagamento;
+    pagamento.IdNfeCabecalho = vendaAtual->Id;
+    pagamento.IdNfceTipoPagamento = static_cast<TNfceTipoPagamentoVO*>(tipos->ItemAt(0))->Id;
+    pagamento.Valor = 21.9L;
+    TController::ExecutarMetodo("NfeFormaPagamentoController.TNfeFormaPagamentoController", "Insere", {&pagamento},
+                                "PUT", "Boolean");
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO", QStringLiteral("ID_NFE_CABECALHO = %1").arg(vendaAtual->Id)), 1);
+
+    vendaAtual->StatusNota = 4;
+    vendaAtual->ValorTotal = 21.9L;
+    TController::ExecutarMetodo(venda, "Altera", {vendaAtual.get()}, "POST", "Boolean");
+    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(vendaAtual->Id))
+                  .toInt(),
+              4);
+
+    // The DANFE viewer asks for the file with one empty text.
+    EXPECT_FALSE(TController::BuscarArquivo(venda, "GerarNFe", {""}, "GET").isEmpty());
+    EXPECT_TRUE(box.Empty()) << (box.Empty() ? std::string() : box.shown[0].text.toStdString());
+}
+
+}  // namespace
