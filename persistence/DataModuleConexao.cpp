@@ -130,18 +130,17 @@ QString TFDataModuleConexao::DriverQt() const {
 }
 
 bool TFDataModuleConexao::Conectado() const {
-    if (!QSqlDatabase::contains(FNomeConexao))
-        return false;
-    return QSqlDatabase::database(FNomeConexao, false).isOpen();
+    return FDb.isValid() && FDb.isOpen();
 }
 
 QSqlDatabase TFDataModuleConexao::getConexao() const {
-    return QSqlDatabase::database(FNomeConexao, false);
+    return FDb.isValid() ? FDb : QSqlDatabase::database(FNomeConexao, false);
 }
 
 void TFDataModuleConexao::Desconectar() {
     FPreparadas.clear();
     FProfundidade = 0;
+    FDb = QSqlDatabase();
     if (!QSqlDatabase::contains(FNomeConexao))
         return;
     {
@@ -156,7 +155,8 @@ void TFDataModuleConexao::Conectar(const QString& BD) {
     Desconectar();
     try {
         ConfigurarConexao(BD);
-        QSqlDatabase db = QSqlDatabase::database(FNomeConexao, false);
+        FDb = QSqlDatabase::database(FNomeConexao, false);
+        QSqlDatabase& db = FDb;
         if (!db.open()) {
             const QString motivo = db.lastError().text();
             throw EQuorError(QStringLiteral("Não foi possível conectar ao banco %1: %2")

@@ -100,6 +100,9 @@ private:
     void AplicarParametros(QSqlDatabase& db, const QString& BD) const;
 
     QString FNomeConexao;
+    // The open connection, kept so that each statement does not look it up by
+    // name under Qt's global lock; released before the name is removed.
+    QSqlDatabase FDb;
     QString FPasta;
     QString FBanco;
     QString FErro;
