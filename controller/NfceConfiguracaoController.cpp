@@ -1,7 +1,7 @@
 #include "controller/NfceConfiguracaoController.h"
 
+#include "controller/EmpresaEnderecoController.h"
 #include "controller/EntityController.h"
-#include "model/EmpresaEnderecoVO.h"
 
 void TNfceConfiguracaoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
@@ -18,8 +18,7 @@ std::unique_ptr<TNfceConfiguracaoVO> TNfceConfiguracaoController::ConsultaObjeto
     // The company child always exists; without a company row behind it, its id stays 0.
     TEmpresaVO* empresa = configuracao->EmpresaVO.get();
     if (empresa && empresa->Id > 0) {
-        // The address controller's ConsultaObjeto is the common one over TEmpresaEnderecoVO.
-        empresa->EnderecoPrincipal = TEntityOperations<TEmpresaEnderecoVO>::ConsultaObjeto(
+        empresa->EnderecoPrincipal = TEmpresaEnderecoController::ConsultaObjeto(
             QStringLiteral("PRINCIPAL='S' AND ID_EMPRESA=%1").arg(empresa->Id));
     }
     return configuracao;
