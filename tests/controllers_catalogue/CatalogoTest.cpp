@@ -2,6 +2,7 @@
 
 #include "CatalogoFixture.h"
 #include "model/EmpresaEnderecoVO.h"
+#include "model/NfeFormaPagamentoVO.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "model/VendedorVO.h"
@@ -194,6 +195,25 @@ TEST_F(TesteCatalogo, ExcluiDeletesAndOnlyTheCommonOneSetsTheFlag) {
         EXPECT_EQ(banco.Contar(tabela), 1);
     }
     EXPECT_TRUE(box.Empty());
+}
+
+// The payment screen stores one payment at a time, as the dispatcher's caller does.
+TEST_F(TesteCatalogo, PaymentInsereStoresTheRecord) {
+    TNfeFormaPagamentoVO pagamento;
+    pagamento.IdNfeCabecalho = 3;
+    pagamento.IdNfceTipoPagamento = 2;
+    pagamento.Forma = QStringLiteral("01");
+    pagamento.Valor = 19.9L;
+    TController::ExecutarMetodo(kFormaPagamento, QStringLiteral("Insere"), {&pagamento}, QStringLiteral("PUT"),
+                                QStringLiteral("Boolean"));
+    EXPECT_TRUE(box.Empty());
+    const std::vector<QVariantList> linhas = banco.Linhas(QStringLiteral(
+        "SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, CAST(VALOR AS TEXT) FROM NFE_FORMA_PAGAMENTO"));
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0][0].toInt(), 3);
+    EXPECT_EQ(linhas[0][1].toInt(), 2);
+    EXPECT_EQ(linhas[0][2].toString(), QStringLiteral("01"));
+    EXPECT_EQ(linhas[0][3].toString(), QStringLiteral("19.9"));
 }
 
 }  // namespace
