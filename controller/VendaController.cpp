@@ -6,6 +6,7 @@
 #include "controller/EntityController.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
+#include "session/SessaoUsuario.h"
 
 // Named after the module: the library is built in unity batches, where
 // helpers of different modules share one translation unit.
@@ -127,10 +128,14 @@ bool TVendaController::CancelaItemVenda(int pItem) {
     bool resultado = false;
     {
         TTransacao transacao;
-        // The operation names no sale: the item is taken from the sale in
-        // progress, the most recent one that is still open.
-        const int idVenda = TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
-                                                QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
+        // The operation names no sale. In the client the sale in progress is
+        // the session's own; where no sale is held (the server), it is the
+        // most recent sale that is still open.
+        const TNfeCabecalhoVO* vendaAtual = TSessaoUsuario::Instance().VendaAtual();
+        const int idVenda = vendaAtual && vendaAtual->Id > 0
+                                ? vendaAtual->Id
+                                : TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
+                                                      QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
         std::unique_ptr<TNfeDetalheVO> item;
         if (idVenda > 0)
             item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(

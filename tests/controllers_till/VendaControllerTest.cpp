@@ -208,6 +208,20 @@ TEST_F(VendaController, CancelaItemVendaCancelsOnlyAnItemOfTheMostRecentOpenSale
     }
 }
 
+TEST_F(VendaController, CancelaItemVendaPrefersTheSessionsSaleInProgress) {
+    const int minha = NovaVenda(0);
+    const int meuItem = NovoItem(minha, 1);
+    const int outraTill = NovaVenda(0);  // newer, opened by another till
+    const int itemAlheio = NovoItem(outraTill, 1);
+    auto vendaAtual = std::make_unique<TNfeCabecalhoVO>();
+    vendaAtual->Id = minha;
+    TSessaoUsuario::Instance().SetVendaAtual(std::move(vendaAtual));
+    EXPECT_TRUE(TVendaController::CancelaItemVenda(1));
+    TSessaoUsuario::Instance().LiberaVendaAtual();
+    EXPECT_EQ(ItensDoDetalhe(meuItem), 0);
+    EXPECT_EQ(ItensDoDetalhe(itemAlheio), 4);
+}
+
 TEST_F(VendaController, CancelaItemVendaWithoutAnOpenSaleCancelsNothing) {
     const int fechada = NovaVenda(TVendaController::StatusNotaEncerrada);
     const int item = NovoItem(fechada, 1);
