@@ -20,6 +20,7 @@ thread_local QString t_classeControllerAtual;
 thread_local std::unique_ptr<TVO> t_objetoRetorno;
 thread_local std::unique_ptr<TObjectListBase> t_listaObjetosRetorno;
 thread_local bool t_retornoBoolean = false;
+thread_local bool t_retornoBooleanEscrito = false;
 
 // JSON and SQL carry "." while a call runs; the client shows "," otherwise.
 class DecimalSeparatorFrame {
@@ -182,11 +183,22 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
         t_classeControllerAtual = pNomeClasseController;
         t_objetoRetorno.reset();
         switch (CurrentTier()) {
-        case Tier::Local:
-            InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros);
+        case Tier::Local: {
+            const bool askedForFlag = pTipoRetorno == QLatin1String("Boolean");
+            if (askedForFlag) {
+                // A failed call must not leave the flag of an earlier one behind.
+                t_retornoBoolean = false;
+                t_retornoBooleanEscrito = false;
+            }
+            const TResultado result = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros);
             // A list kept by the dataset fill has served its purpose.
             t_listaObjetosRetorno.reset();
+            if (askedForFlag && result.IsFlag())
+                t_retornoBoolean = result.Flag();
+            else if (askedForFlag && !t_retornoBooleanEscrito)
+                t_retornoBoolean = true;  // an operation without a flag of its own succeeded
             break;
+        }
         case Tier::Rest: {
             const bool withBody = pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT");
             const QUrl url = RestUrl(pNomeClasseController, pNomeMetodo, pTipoRetorno,
@@ -305,6 +317,7 @@ bool TController::ServidorAtivo() {
 
 void TController::TratarRetorno(bool pRetornoBoolean) {
     t_retornoBoolean = pRetornoBoolean;
+    t_retornoBooleanEscrito = true;
 }
 
 QString TController::ClasseControllerAtual() {

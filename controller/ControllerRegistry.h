@@ -29,6 +29,7 @@ public:
     QString Text() const;
     bool Flag() const;
     bool IsEmpty() const { return std::holds_alternative<std::monostate>(m_value); }
+    bool IsFlag() const { return std::holds_alternative<bool>(m_value); }
 
 private:
     std::variant<std::monostate, std::unique_ptr<TVO>, std::unique_ptr<TVOList>, QString, bool> m_value;

@@ -39,6 +39,8 @@ struct TTesteLocalController {
     }
     static void Altera(TNfceCaixaVO* caixa) { TController::TratarRetorno(caixa->Nome == QLatin1String("ok")); }
     static QString GerarNFe(const QString&) { return QStringLiteral("/tmp/danfe.pdf"); }
+    static bool Confere(const QString& texto) { return texto == QLatin1String("ok"); }
+    static void Grava(const QString&) {}
     static bool Falha() { throw EQuorError(QStringLiteral("Falhou aqui")); }
 };
 
@@ -51,6 +53,8 @@ protected:
             .Method("Insere", &TTesteLocalController::Insere)
             .Method("Altera", &TTesteLocalController::Altera)
             .Method("GerarNFe", &TTesteLocalController::GerarNFe)
+            .Method("Confere", &TTesteLocalController::Confere)
+            .Method("Grava", &TTesteLocalController::Grava)
             .Method("Falha", &TTesteLocalController::Falha)
             .Register();
     }
@@ -91,6 +95,27 @@ TEST_F(DispatchLocal, ExecutarMetodoLeavesResultsInTheSlots) {
     TController::ExecutarMetodo(kController, "Altera", {&caixa}, "POST", "Boolean");
     EXPECT_FALSE(TController::RetornoBoolean());
     EXPECT_TRUE(box.Empty());
+}
+
+TEST_F(DispatchLocal, BooleanCallsAnswerForThemselves) {
+    struct Case {
+        const char* method;
+        TParametros parameters;
+        bool before;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Confere", {"ok"}, false, true},   // the operation's own flag
+        {"Confere", {"não"}, true, false},
+        {"Grava", {"x"}, false, true},      // no flag of its own: it succeeded
+        {"Falha", {}, true, false},         // a failure never keeps an earlier true
+        {"Nada", {}, true, false},
+    };
+    for (const auto& c : cases) {
+        TController::TratarRetorno(c.before);
+        TController::ExecutarMetodo(kController, c.method, c.parameters, "POST", "Boolean");
+        EXPECT_EQ(TController::RetornoBoolean(), c.expected) << c.method;
+    }
 }
 
 TEST_F(DispatchLocal, LookupAndArgumentFailuresEndInTheBox) {

@@ -188,8 +188,9 @@ TEST_F(TesteCatalogo, ExcluiDeletesAndOnlyTheCommonOneSetsTheFlag) {
         banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (5)").arg(tabela));
         banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (6)").arg(tabela));
         TController::TratarRetorno(false);
+        // No result kind: a "Boolean" call would have the dispatcher answer with the operation's own result.
         TController::ExecutarMetodo(caso.Controlador, QStringLiteral("Exclui"), {5}, QStringLiteral("DELETE"),
-                                    QStringLiteral("Boolean"));
+                                    QString());
         EXPECT_EQ(TController::RetornoBoolean(), caso.FlagPreenchida);
         EXPECT_EQ(banco.Valor(QStringLiteral("SELECT ID FROM %1").arg(tabela)).toInt(), 6);
         EXPECT_EQ(banco.Contar(tabela), 1);
