@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "controller/Controller.h"
-#include "controller/RegisterControllers.h"
 #include "controller/VendaController.h"
 #include "controllers_till/TillFixture.h"
 #include "model/NfeNumeroVO.h"
@@ -14,8 +13,6 @@ namespace {
 
 class CallTable : public TillTeste::TTeste {
 public:
-    static void SetUpTestSuite() { RegisterControllers(); }
-
     void SetUp() override {
         TTeste::SetUp();
         TEmpresaVO empresa;
