@@ -229,80 +229,66 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
     });
 }
 
-std::unique_ptr<TVOList> TController::BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
-                                                  const TParametros& pParametros, const QString& pMetodoRest) {
-    std::unique_ptr<TVOList> list;
+namespace {
+
+// The three fetch operations differ only in how a result comes out of a local
+// call and out of an answer. They send only "GET": with any other verb nothing
+// is sent, and the empty answer fails to parse. The answer reader fills the
+// result as it goes, so a failure part-way leaves what was read before it.
+template <class Result, class FromLocal, class FromAnswer>
+Result Fetch(const QString& controller, const QString& method, const TParametros& parameters, const QString& verb,
+             const QString& kind, FromLocal fromLocal, FromAnswer fromAnswer) {
+    Result result{};
     Guarded([&] {
-        t_classeControllerAtual = pNomeClasseController;
+        t_classeControllerAtual = controller;
         switch (CurrentTier()) {
         case Tier::Local:
-            list = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros).TakeList();
+            result = fromLocal(InvokeLocal(controller, method, parameters));
             break;
         case Tier::Rest: {
-            const QUrl url = RestUrl(pNomeClasseController, pNomeMetodo, QStringLiteral("Lista"),
-                                     CodificarParametros(pParametros));
-            const Answer answer(pMetodoRest == QLatin1String("GET") ? SendRest(pMetodoRest, url, pParametros)
-                                                                    : QByteArray());
-            // Elements are appended as they are read: a bad one still leaves the ones before it.
-            list = std::make_unique<TVOList>();
-            for (const auto& element : answer.Array().GetArray())
-                list->AddVO(ObjectFrom(element));
+            const QUrl url = RestUrl(controller, method, kind, TController::CodificarParametros(parameters));
+            const Answer answer(verb == QLatin1String("GET") ? SendRest(verb, url, parameters) : QByteArray());
+            fromAnswer(answer, result);
             break;
         }
         case Tier::None:
             break;
         }
     });
-    return list;
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<TVOList> TController::BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                                                  const TParametros& pParametros, const QString& pMetodoRest) {
+    return Fetch<std::unique_ptr<TVOList>>(
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Lista"),
+        [](TResultado result) { return result.TakeList(); },
+        [](const Answer& answer, std::unique_ptr<TVOList>& list) {
+            list = std::make_unique<TVOList>();
+            for (const auto& element : answer.Array().GetArray())
+                list->AddVO(ObjectFrom(element));
+        });
 }
 
 std::unique_ptr<TVO> TController::BuscarObjeto(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                                const TParametros& pParametros, const QString& pMetodoRest) {
-    std::unique_ptr<TVO> object;
-    Guarded([&] {
-        t_classeControllerAtual = pNomeClasseController;
-        switch (CurrentTier()) {
-        case Tier::Local:
-            object = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros).TakeObject();
-            break;
-        case Tier::Rest: {
-            const QUrl url = RestUrl(pNomeClasseController, pNomeMetodo, QStringLiteral("Objeto"),
-                                     CodificarParametros(pParametros));
-            const Answer answer(pMetodoRest == QLatin1String("GET") ? SendRest(pMetodoRest, url, pParametros)
-                                                                    : QByteArray());
+    return Fetch<std::unique_ptr<TVO>>(
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Objeto"),
+        [](TResultado result) { return result.TakeObject(); },
+        [](const Answer& answer, std::unique_ptr<TVO>& object) {
             if (answer.Size() > 0 && !answer[0].IsNull())
                 object = ObjectFrom(answer[0]);
-            break;
-        }
-        case Tier::None:
-            break;
-        }
-    });
-    return object;
+        });
 }
 
 QString TController::BuscarArquivo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                    const TParametros& pParametros, const QString& pMetodoRest) {
-    QString path;
-    Guarded([&] {
-        t_classeControllerAtual = pNomeClasseController;
-        switch (CurrentTier()) {
-        case Tier::Local:
-            path = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros).Text();
-            break;
-        case Tier::Rest: {
-            const QUrl url = RestUrl(pNomeClasseController, pNomeMetodo, QStringLiteral("Arquivo"),
-                                     CodificarParametros(pParametros));
-            const Answer answer(pMetodoRest == QLatin1String("GET") ? SendRest(pMetodoRest, url, pParametros)
-                                                                    : QByteArray());
-            path = DeliverFile(answer);
-            break;
-        }
-        case Tier::None:
-            break;
-        }
-    });
-    return path;
+    return Fetch<QString>(
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Arquivo"),
+        [](const TResultado& result) { return result.Text(); },
+        [](const Answer& answer, QString& path) { path = DeliverFile(answer); });
 }
 
 bool TController::ServidorAtivo() {
