@@ -25,7 +25,11 @@ QVariant FieldValueOf(const TProperty& p, const TVO& vo, MemTable::FieldType fie
         const TDateTime value = p.DateTimeValue(vo);
         if (value == 0)
             return QVariant();  // the zero date is "no date"
-        return fieldType == MemTable::FieldType::DateTime ? QVariant(OleParaDateTime(value)) : QVariant(value);
+        if (fieldType != MemTable::FieldType::DateTime)
+            return value;
+        // The day count is a wall-clock time: show it as that local time.
+        const QDateTime wallClock = QDateTimeFromDateTime(value);
+        return QDateTime(wallClock.date(), wallClock.time());
     }
     return p.Value(vo);
 }

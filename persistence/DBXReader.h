@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/VO.h"
+#include "util/DataHora.h"
 
 // The data kinds that a reader column reports, numbered as the conversion of
 // column values into VO properties (GenericVO) knows them.
@@ -38,10 +39,6 @@ enum class TDBXDataType : int {
     Variant = 35,
 };
 
-// OLE day count (day 0 = 1899-12-30, time of day as the fraction) and back.
-// The conversion keeps milliseconds; no time zone is involved.
-TDateTime DateTimeFromQDateTime(const QDateTime& pDataHora);
-QDateTime QDateTimeFromDateTime(TDateTime pDataHora);
 // "yyyy-MM-dd hh:mm:ss.zzz", the text form of a date-time bound into statements.
 QString DateTimeToSqlText(TDateTime pDataHora);
 // Reads that text form (also with 'T', without seconds or milliseconds, or a date alone).

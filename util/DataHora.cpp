@@ -5,25 +5,27 @@
 namespace {
 
 const QDate kDiaZero(1899, 12, 30);
-constexpr double kMsPorDia = 86400000.0;
+constexpr qint64 kMsPorDia = 86400000;
 
 }  // namespace
 
-QDateTime OleParaDateTime(double diasOle) {
-    // Negative counts run backwards by whole days but forwards within the day.
-    double dias = std::trunc(diasOle);
-    qint64 ms = std::llround(std::fabs(diasOle - dias) * kMsPorDia);
-    if (ms >= static_cast<qint64>(kMsPorDia)) {  // rounded up to the next midnight
-        ms = 0;
-        dias += diasOle >= 0 ? 1 : -1;
-    }
-    // Built from date and time of day, never by adding milliseconds, so that
-    // a daylight-saving change in the local zone cannot shift the wall clock.
-    return QDateTime(kDiaZero.addDays(static_cast<qint64>(dias)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+double DateTimeFromQDateTime(const QDateTime& pDataHora) {
+    if (!pDataHora.isValid())
+        return 0;
+    const qint64 dias = kDiaZero.daysTo(pDataHora.date());
+    const double fracao = static_cast<double>(pDataHora.time().msecsSinceStartOfDay()) / kMsPorDia;
+    // Before day 0 the fraction still counts forward from midnight of the day.
+    return dias >= 0 ? static_cast<double>(dias) + fracao : static_cast<double>(dias) - fracao;
 }
 
-double DateTimeParaOle(const QDateTime& dataHora) {
-    const double dias = static_cast<double>(kDiaZero.daysTo(dataHora.date()));
-    const double fracao = dataHora.time().msecsSinceStartOfDay() / kMsPorDia;
-    return dias >= 0 ? dias + fracao : dias - fracao;
+QDateTime QDateTimeFromDateTime(double pDataHora) {
+    double inteiro = 0;
+    const double fracao = std::fabs(std::modf(pDataHora, &inteiro));
+    qint64 dias = static_cast<qint64>(inteiro);
+    qint64 ms = std::llround(fracao * kMsPorDia);
+    if (ms >= kMsPorDia) {
+        ms -= kMsPorDia;
+        dias += pDataHora < 0 ? -1 : 1;
+    }
+    return QDateTime(kDiaZero.addDays(dias), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "controller/Controller.h"
 #include "controller/MemTable.h"
 #include "model/NfceCaixaVO.h"
@@ -7,7 +9,6 @@
 #include "model/TributOperacaoFiscalVO.h"
 #include "session/SessaoUsuario.h"
 #include "support/RecordingErrorBox.h"
-#include "util/DataHora.h"
 
 namespace {
 
