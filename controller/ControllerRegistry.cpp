@@ -43,8 +43,11 @@ std::map<QString, std::unique_ptr<TControllerClass>>& Controllers() {
 namespace TControllerRegistry {
 
 void Register(std::unique_ptr<TControllerClass> controller) {
-    const QString name = controller->QualifiedName;
-    Controllers()[name] = std::move(controller);
+    std::unique_ptr<TControllerClass>& entry = Controllers()[controller->QualifiedName];
+    // Registering a class again keeps the dataset that a screen gave it.
+    if (entry)
+        controller->SetDataSet(entry->GetDataSet());
+    entry = std::move(controller);
 }
 
 void Unregister(const QString& qualifiedName) {
