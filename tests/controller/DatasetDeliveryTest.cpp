@@ -83,6 +83,13 @@ TEST_F(DatasetDelivery, TwoTierQueryFillsTheDatasetAndFreesTheList) {
     EXPECT_TRUE(table.IsOpen());
 }
 
+TEST_F(DatasetDelivery, RegisteringAgainKeepsTheDataset) {
+    TControllerClassBuilder(kCaixas).Method("Consulta", &TTesteCaixaController::Consulta).Register();
+    EXPECT_EQ(TControllerRegistry::Require(kCaixas).GetDataSet(), &table);
+    EXPECT_FALSE(TControllerRegistry::Require(kCaixas).HasMethod("TratarListaRetorno"));
+    SetUpTestSuite();  // back to the suite's own operations
+}
+
 TEST_F(DatasetDelivery, WithoutADatasetOnlyTheSlotIsUsed) {
     TControllerRegistry::Require(kCaixas).SetDataSet(nullptr);
     g_proximaLista = Caixas({{"Um", 0}});
