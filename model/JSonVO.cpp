@@ -271,9 +271,13 @@ private:
 }  // namespace
 
 std::string TJSonVO::ObjectToJSON(const TVO& vo) {
+    // Texts of one kind of object have much the same size from call to call:
+    // start from the last size, so a large sale is not grown step by step.
+    thread_local std::size_t t_lastSize = 512;
     std::string out;
-    out.reserve(512);
+    out.reserve(t_lastSize);
     JsonWriter(out).WriteObject(vo);
+    t_lastSize = std::max<std::size_t>(512, out.size() + out.size() / 8);
     return out;
 }
 
