@@ -101,8 +101,12 @@ QByteArray SendRest(const QString& verb, const QUrl& url, const TParametros& par
 class Answer {
 public:
     explicit Answer(const QByteArray& body) {
-        m_document.Parse<rapidjson::kParseFullPrecisionFlag>(body.constData(), static_cast<std::size_t>(body.size()));
-        if (m_document.HasParseError() || !m_document.IsObject() || m_document.MemberCount() == 0)
+        try {
+            TJSonVO::Parse(m_document, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+        } catch (const EQuorError& error) {
+            throw EQuorError(QStringLiteral("Resposta inválida do servidor: %1").arg(error.Message()));
+        }
+        if (!m_document.IsObject() || m_document.MemberCount() == 0)
             throw EQuorError(QStringLiteral("Resposta inválida do servidor."));
         const rapidjson::Value& outer = m_document.MemberBegin()->value;
         if (!outer.IsArray() || outer.Empty() || !outer[0].IsArray())

@@ -376,13 +376,36 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const rapidjson::Value& value) {
     return JsonReader().ReadObject(value, nullptr);
 }
 
-std::unique_ptr<TVO> TJSonVO::JSONToObject(std::string_view jsonText) {
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(jsonText.data(), jsonText.size());
+void TJSonVO::Parse(rapidjson::Document& document, std::string_view jsonText) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < jsonText.size(); ++i) {
+        const char c = jsonText[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > MaxNesting)
+                throw EQuorError(QStringLiteral("JSON inválido: aninhamento acima de %1 níveis").arg(MaxNesting));
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(jsonText.data(),
+                                                                                         jsonText.size());
     if (document.HasParseError())
         throw EQuorError(QStringLiteral("JSON inválido: %1 (posição %2)")
                              .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())))
                              .arg(document.GetErrorOffset()));
+}
+
+std::unique_ptr<TVO> TJSonVO::JSONToObject(std::string_view jsonText) {
+    rapidjson::Document document;
+    Parse(document, jsonText);
     return JSONToObject(static_cast<const rapidjson::Value&>(document));
 }
 

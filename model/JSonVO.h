@@ -32,6 +32,12 @@ public:
         return Downcast<T>(JSONToObject(jsonText));
     }
 
+    // Parses JSON text from outside. Nesting deeper than any VO needs is refused
+    // before parsing, so hostile input cannot exhaust the stack of the readers
+    // and writers that walk the document. Throws EQuorError.
+    static void Parse(rapidjson::Document& document, std::string_view jsonText);
+    static constexpr int MaxNesting = 64;
+
     // Appends a JSON string literal (quotes included) for UTF-16 text.
     static void AppendString(std::string& out, const QString& text);
     // The compact JSON text of any parsed value, as the writer would put it.

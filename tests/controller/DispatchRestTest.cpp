@@ -199,7 +199,8 @@ TEST_F(DispatchRest, ListKindGoesThroughTheControllersListHandler) {
 
 TEST_F(DispatchRest, MalformedAnswersAndHttpErrorsEndInTheBox) {
     const std::string bodies[] = {"", "not json", "{}", R"({"r":[1]})", R"({"r":[]})", R"({"r":{"a":1}})",
-                                  R"([[1]])", Envelope(R"([{"type":"Nada.TNada","id":1}])")};
+                                  R"([[1]])", Envelope(R"([{"type":"Nada.TNada","id":1}])"),
+                                  Envelope(R"(["ERRO",)" + std::string(5000, '[') + std::string(5000, ']') + "]")};
     for (const auto& body : bodies) {
         box.Clear();
         server.SetAnswer(body);
