@@ -363,7 +363,32 @@ void TJSonVO::AppendString(std::string& out, const QString& text) {
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+namespace {
+
+// Whether a value nests deeper than the limit; the walk stops at the limit,
+// so its own depth is bounded.
+bool NestsDeeperThan(const rapidjson::Value& value, int limit) {
+    if (limit < 0)
+        return true;
+    if (value.IsArray()) {
+        for (const auto& element : value.GetArray()) {
+            if (NestsDeeperThan(element, limit - 1))
+                return true;
+        }
+    } else if (value.IsObject()) {
+        for (const auto& member : value.GetObject()) {
+            if (NestsDeeperThan(member.value, limit - 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string TJSonVO::ValueToText(const rapidjson::Value& value) {
+    if (NestsDeeperThan(value, MaxNesting))
+        throw EQuorError(QStringLiteral("JSON inválido: aninhamento acima de %1 níveis").arg(MaxNesting));
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
@@ -377,24 +402,6 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const rapidjson::Value& value) {
 }
 
 void TJSonVO::Parse(rapidjson::Document& document, std::string_view jsonText) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < jsonText.size(); ++i) {
-        const char c = jsonText[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > MaxNesting)
-                throw EQuorError(QStringLiteral("JSON inválido: aninhamento acima de %1 níveis").arg(MaxNesting));
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
     document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(jsonText.data(),
                                                                                          jsonText.size());
     if (document.HasParseError())

@@ -32,15 +32,17 @@ public:
         return Downcast<T>(JSONToObject(jsonText));
     }
 
-    // Parses JSON text from outside. Nesting deeper than any VO needs is refused
-    // before parsing, so hostile input cannot exhaust the stack of the readers
-    // and writers that walk the document. Throws EQuorError.
+    // Parses JSON text from outside without recursion, so hostile nesting cannot
+    // exhaust the stack (the VO reader only descends into the fields it knows).
+    // Throws EQuorError.
     static void Parse(rapidjson::Document& document, std::string_view jsonText);
+    // ValueToText refuses values nested deeper than this.
     static constexpr int MaxNesting = 64;
 
     // Appends a JSON string literal (quotes included) for UTF-16 text.
     static void AppendString(std::string& out, const QString& text);
     // The compact JSON text of any parsed value, as the writer would put it.
+    // A value nested deeper than MaxNesting throws EQuorError.
     static std::string ValueToText(const rapidjson::Value& value);
 
 private:

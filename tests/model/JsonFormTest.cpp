@@ -172,9 +172,15 @@ TEST(JsonForm, MalformedInputGivesClearErrors) {
     };
     for (const char* text : cases)
         EXPECT_THROW(TJSonVO::JSONToObject(std::string_view(text)), EQuorError) << text;
-    // Hostile nesting is refused before anything walks it; brackets inside strings do not count.
+    // Hostile nesting neither overflows the stack nor reaches a walker.
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(TJSonVO::JSONToObject(deep), EQuorError);
+    const std::string deepField = R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FNADA":)" +
+                                  std::string(100000, '[') + std::string(100000, ']') + "}}";
+    EXPECT_TRUE(TJSonVO::JSONToObject(deepField));
+    rapidjson::Document document;
+    TJSonVO::Parse(document, deep);
+    EXPECT_THROW(TJSonVO::ValueToText(document), EQuorError);
     const std::string quoted = R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FNOME":")" +
                                std::string(200, '[') + R"("}})";
     EXPECT_EQ(TJSonVO::JSONToObject<TNfceCaixaVO>(quoted)->Nome, QString(200, QLatin1Char('[')));
