@@ -77,6 +77,6 @@ bool TSessaoUsuario::AutenticaUsuario(const QString& pLogin, const QString& pSen
 }
 
 void TSessaoUsuario::LiberaVendaAtual() {
-    std::unique_ptr<TNfeCabecalhoVO> venda = std::move(m_vendaAtual);
-    venda.reset();
+    // reset() empties the field before it frees the sale and all that the sale owns.
+    m_vendaAtual.reset();
 }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <QDateTime>
+#include <gtest/gtest.h>
 
 #include "controller/Controller.h"
 #include "controller/MemTable.h"
