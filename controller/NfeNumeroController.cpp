@@ -2,7 +2,11 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
 #include <mutex>
+#include <optional>
+#include <random>
 
 #include "controller/EntityController.h"
 #include "persistence/DataModuleConexao.h"
@@ -55,6 +59,44 @@ QString SqlBloqueio(const QString& banco) {
         return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, HOLDLOCK)").arg(tabela, ColunaId());
     // Postgres, Oracle, DB2: other writers wait, readers do not.
     return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabela);
+}
+
+// InnoDB locks only the gap of an empty table, and gap locks do not exclude
+// each other: every till passes SELECT ... FOR UPDATE, then their inserts of
+// the first row deadlock, and a till given up as the victim takes the gap again
+// at once. A named server lock held around the transaction lets one till at a
+// time in.
+class TVezMySql {
+public:
+    explicit TVezMySql(TFDataModuleConexao& conexao) : FConexao(conexao) {
+        QSqlQuery query(conexao.getConexao());
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), '.%1'), 30)").arg(Tabela())) ||
+            !query.next() || query.value(0).toInt() != 1)
+            throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+        FAtiva = true;
+    }
+    ~TVezMySql() {
+        if (!FAtiva)
+            return;
+        // A connection that is gone took its lock with it.
+        QSqlQuery query(FConexao.getConexao());
+        query.exec(QStringLiteral("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.%1'))").arg(Tabela()));
+    }
+    TVezMySql(const TVezMySql&) = delete;
+    TVezMySql& operator=(const TVezMySql&) = delete;
+
+private:
+    TFDataModuleConexao& FConexao;
+    bool FAtiva = false;
+};
+
+// A short random pause before attempt n, growing with n, so that tills that
+// lost to each other do not meet again at the same instant.
+void EsperarAntesDaTentativa(int tentativa) {
+    thread_local std::minstd_rand gerador(std::random_device{}());
+    const int teto = std::min(1 << std::min(tentativa, 6), 64);
+    QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(1, teto)(gerador)));
 }
 
 void Bloquear(TFDataModuleConexao& conexao) {
@@ -153,14 +195,18 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
     // Only outside a caller's transaction: a till that may already hold the
     // row lock must never wait here for a till that waits for that lock.
     std::unique_lock<std::mutex> vez;
+    std::optional<Numeracao::TVezMySql> vezNoServidor;
     if (podeRepetir && Numeracao::RevezarNoProcesso(conexao.getBanco()))
         vez = std::unique_lock<std::mutex>(Numeracao::VezDaNumeracao());
+    if (podeRepetir && conexao.getBanco() == QLatin1String("MySQL"))
+        vezNoServidor.emplace(conexao);
     for (int tentativa = 1;; ++tentativa) {
         try {
             return Numeracao::ProximoNumero(conexao, pFiltro);
         } catch (const Numeracao::EConflito& conflito) {
             if (!podeRepetir || tentativa >= Numeracao::kTentativas)
                 throw EQuorError(conflito.Message());
+            Numeracao::EsperarAntesDaTentativa(tentativa);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <QSqlQuery>
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <latch>
 #include <mutex>
@@ -35,6 +36,10 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
     const TCaso caso = GetParam();
     DbFixture::TBanco& banco = DbFixture::Banco(kBanco);
     banco.Limpar({QStringLiteral("NFE_NUMERO")});
+    // DELETE leaves rows marked for removal that InnoDB still locks; only a
+    // truncated table is as empty as a new installation's.
+    if (caso.TabelaVazia && kBanco != QLatin1String("Firebird"))
+        DbFixture::Sql(banco.Conexao(), QStringLiteral("TRUNCATE TABLE NFE_NUMERO"));
     if (!caso.TabelaVazia)
         DbFixture::Sql(banco.Conexao(),
                        QStringLiteral("INSERT INTO NFE_NUMERO (ID_EMPRESA, SERIE, NUMERO) VALUES (1, '001', 0)"));
@@ -65,9 +70,22 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
         numeros.insert(numeros.end(), meus.begin(), meus.end());
     };
 
+    // With an empty table, another session holds it while the tills start, so
+    // that they all reach it before the first row exists.
+    QSqlDatabase porteiro = banco.Conexao().getConexao();
+    if (caso.TabelaVazia) {
+        ASSERT_TRUE(porteiro.transaction());
+        DbFixture::Sql(banco.Conexao(), kBanco == QLatin1String("MySQL")
+                                             ? QStringLiteral("SELECT ID FROM NFE_NUMERO FOR UPDATE")
+                                             : QStringLiteral("LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE"));
+    }
     std::vector<std::thread> tills;
     for (int i = 0; i < caso.Tills; ++i)
         tills.emplace_back(till);
+    if (caso.TabelaVazia) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(porteiro.commit());
+    }
     for (std::thread& t : tills)
         t.join();
 
@@ -89,7 +107,7 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
 
 const TCaso kCasos[] = {
 #ifndef QUOR_TEST_SEM_TABELA_VAZIA
-    {6, 25, true},
+    {16, 10, true},
 #endif
     {8, 25, false},
     {2, 40, false},
