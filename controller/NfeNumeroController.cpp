@@ -64,16 +64,19 @@ QString SqlBloqueio(const QString& banco) {
 // InnoDB locks only the gap of an empty table, and gap locks do not exclude
 // each other: every till passes SELECT ... FOR UPDATE, then their inserts of
 // the first row deadlock, and a till given up as the victim takes the gap again
-// at once. A named server lock held around the transaction lets one till at a
-// time in.
+// at once. A named server lock, held across the attempts of one call, lets one
+// till at a time in.
 class TVezMySql {
 public:
     explicit TVezMySql(TFDataModuleConexao& conexao) : FConexao(conexao) {
         QSqlQuery query(conexao.getConexao());
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), '.%1'), 30)").arg(Tabela())) ||
-            !query.next() || query.value(0).toInt() != 1)
-            throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+            !query.next() || query.value(0).toInt() != 1) {
+            const QString motivo = query.lastError().isValid() ? query.lastError().text()
+                                                               : QStringLiteral("outro caixa não a liberou em 30 s");
+            throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(motivo));
+        }
         FAtiva = true;
     }
     ~TVezMySql() {
@@ -95,7 +98,7 @@ private:
 // lost to each other do not meet again at the same instant.
 void EsperarAntesDaTentativa(int tentativa) {
     thread_local std::minstd_rand gerador(std::random_device{}());
-    const int teto = std::min(1 << std::min(tentativa, 6), 64);
+    const int teto = 1 << std::min(tentativa, 6);  // at most 64 ms
     QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(1, teto)(gerador)));
 }
 
