@@ -201,7 +201,7 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
     std::optional<Numeracao::TVezMySql> vezNoServidor;
     if (podeRepetir && Numeracao::RevezarNoProcesso(conexao.getBanco()))
         vez = std::unique_lock<std::mutex>(Numeracao::VezDaNumeracao());
-    if (podeRepetir && conexao.getBanco() == QLatin1String("MySQL"))
+    if (podeRepetir && Numeracao::Eh(conexao.getBanco(), "MySQL"))
         vezNoServidor.emplace(conexao);
     for (int tentativa = 1;; ++tentativa) {
         try {

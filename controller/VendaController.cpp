@@ -32,7 +32,6 @@ const TVOClass* const* RegistrosDoItem() {
 
 }  // namespace VendaControllerAux
 
-
 void TVendaController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
     WithQueries<TNfeCabecalhoVO>(builder)
