@@ -10,7 +10,17 @@ function(quor_add_library name)
         list(APPEND sources ${dir_sources})
     endforeach()
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    # Layers point one way: a library sees its own folders and, through what it
+    # links, the folders of the libraries below it, never one above. So the
+    # source root is not an include path; each library gets a root of its own
+    # that holds only links to its folders, and an include of a higher layer's
+    # header fails to compile.
+    set(include_root ${CMAKE_BINARY_DIR}/include/${name})
+    file(MAKE_DIRECTORY ${include_root})
+    foreach(dir IN LISTS ARG_DIRS)
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${include_root}/${dir} SYMBOLIC)
+    endforeach()
+    target_include_directories(${name} PUBLIC ${include_root})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     # Qt's headers dominate the compile time of our small modules.
     target_precompile_headers(${name} PRIVATE <QString> <QVariant> <memory> <string> <vector>)

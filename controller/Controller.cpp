@@ -3,14 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStringList>
 #include <QUrl>
-#include <rapidjson/document.h>
+#include <optional>
 
+#include "controller/CallContext.h"
 #include "controller/ErrorBox.h"
-#include "model/JSonVO.h"
-#include "session/SessaoUsuario.h"
-#include "util/Biblioteca.h"
+#include "controller/HttpClient.h"
+#include "controller/RestProtocol.h"
 #include "util/FormatSettings.h"
 #include "util/QuorError.h"
 
@@ -49,10 +48,18 @@ void Guarded(Body&& body) {
     }
 }
 
+// The calling thread's context; a thread without one cannot make a call.
+const TCallContext& RequireContext() {
+    const TCallContext* context = TCallContext::Current();
+    if (!context)
+        throw EQuorError(QStringLiteral("Não há contexto de chamada nesta thread."));
+    return *context;
+}
+
 enum class Tier { Local, Rest, None };
 
-Tier CurrentTier() {
-    switch (TSessaoUsuario::Instance().Camadas()) {
+Tier TierOf(const TCallContext& context) {
+    switch (context.Tiers) {
     case 2:
         return Tier::Local;
     case 3:
@@ -67,75 +74,30 @@ TResultado InvokeLocal(const QString& controllerName, const QString& methodName,
     return TControllerRegistry::RequireMethod(controller, methodName)(parameters);
 }
 
-// base URL + session id "/" controller "/" method "/" kind "/" [parameters].
-// Every segment is percent-encoded, so spaces, quotes and "=" never travel raw.
-QUrl RestUrl(const QString& controller, const QString& method, const QString& kind, const QString& parameters) {
-    const TSessaoUsuario& session = TSessaoUsuario::Instance();
-    QByteArray url = session.URL().toUtf8();
-    for (const QString* segment : {&session.IdSessao(), &controller, &method, &kind}) {
-        url += QUrl::toPercentEncoding(*segment);
-        url += '/';
-    }
-    url += QUrl::toPercentEncoding(parameters);
-    return QUrl::fromEncoded(url, QUrl::StrictMode);
+THttpClient& RequireHttp(const TCallContext& context) {
+    if (!context.Http)
+        throw EQuorError(QStringLiteral("Não há cliente HTTP para chamar o servidor."));
+    return *context.Http;
 }
 
-QByteArray SendRest(const QString& verb, const QUrl& url, const TParametros& parameters) {
-    THttpClient& http = TSessaoUsuario::Instance().HTTP();
+QUrl RestUrl(const TCallContext& context, const QString& controller, const QString& method, const QString& kind,
+             const QString& parameters) {
+    return RestProtocol::CallUrl(context.BaseUrl, {context.SessionId, controller, method, kind, parameters});
+}
+
+QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl& url, const TParametros& parameters) {
     if (verb == QLatin1String("GET"))
-        return http.Get(url);
+        return RequireHttp(context).Get(url);
     if (verb == QLatin1String("DELETE"))
-        return http.Delete(url);
+        return RequireHttp(context).Delete(url);
     if (verb == QLatin1String("POST") || verb == QLatin1String("PUT")) {
         if (parameters.empty() || !parameters.front().IsObject() || !parameters.front().AsObject())
             throw EQuorError(QStringLiteral("%1 exige um objeto como primeiro argumento.").arg(verb));
-        const std::string body = parameters.front().AsObject()->ToJSON();
-        const QByteArray bytes(body.data(), static_cast<qsizetype>(body.size()));
-        return verb == QLatin1String("POST") ? http.Post(url, bytes) : http.Put(url, bytes);
+        const QByteArray body = RestProtocol::RequestBody(*parameters.front().AsObject());
+        return verb == QLatin1String("POST") ? RequireHttp(context).Post(url, body)
+                                             : RequireHttp(context).Put(url, body);
     }
     return QByteArray();  // an unknown verb sends nothing; the empty answer fails to parse
-}
-
-// The server's answer: {"<any>":[[ answer array ]]}. An answer array that
-// starts with the string "ERRO" carries the server's message in its second element.
-class Answer {
-public:
-    explicit Answer(const QByteArray& body) {
-        try {
-            TJSonVO::Parse(m_document, std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-        } catch (const EQuorError& error) {
-            throw EQuorError(QStringLiteral("Resposta inválida do servidor: %1").arg(error.Message()));
-        }
-        if (!m_document.IsObject() || m_document.MemberCount() == 0)
-            throw EQuorError(QStringLiteral("Resposta inválida do servidor."));
-        const rapidjson::Value& outer = m_document.MemberBegin()->value;
-        if (!outer.IsArray() || outer.Empty() || !outer[0].IsArray())
-            throw EQuorError(QStringLiteral("Resposta inválida do servidor."));
-        m_array = &outer[0];
-        if (!m_array->Empty() && TJSonVO::ValueToText((*m_array)[0]) == "\"ERRO\"")
-            throw EQuorError(m_array->Size() > 1 ? QString::fromStdString(TJSonVO::ValueToText((*m_array)[1]))
-                                                 : QString());
-    }
-
-    const rapidjson::Value& Array() const { return *m_array; }
-    rapidjson::SizeType Size() const { return m_array->Size(); }
-    const rapidjson::Value& operator[](rapidjson::SizeType i) const { return (*m_array)[i]; }
-
-private:
-    rapidjson::Document m_document;
-    const rapidjson::Value* m_array = nullptr;
-};
-
-std::unique_ptr<TVO> ObjectFrom(const rapidjson::Value& value) {
-    if (!value.IsObject())
-        throw EQuorError(QStringLiteral("A resposta do servidor não traz um objeto."));
-    return TJSonVO::JSONToObject(value);
-}
-
-// The text inside a JSON string's quotes, as it stands in the answer.
-QString StringContent(const rapidjson::Value& value) {
-    const std::string text = TJSonVO::ValueToText(value);
-    return QString::fromStdString(text.substr(1, text.size() - 2));
 }
 
 // A file name that arrives from the network may not choose the folder: keep
@@ -148,37 +110,22 @@ QString PlainFileName(const QString& name) {
     return base;
 }
 
-QString DeliverFile(const Answer& answer) {
-    if (answer.Size() == 0)
-        throw EQuorError(QStringLiteral("O servidor não enviou o arquivo."));
-    if (TJSonVO::ValueToText(answer[0]) == "\"RESPOSTA\"")
+// Writes a delivered file into the "Temp" folder beside the program; its path, or empty for no file.
+QString DeliverFile(const RestProtocol::TRestAnswer& answer) {
+    const std::optional<RestProtocol::TRestFile> file = answer.File();
+    if (!file)
         return QString();
-    if (answer.Size() < 3 || !answer[0].IsString() || !answer[1].IsString() || !answer[2].IsString())
-        throw EQuorError(QStringLiteral("Resposta de arquivo incompleta."));
-
-    QStringList numbers;
-    SeparaTextoDelimitado(QLatin1Char(','), StringContent(answer[0]), &numbers);
-    QByteArray bytes;
-    bytes.reserve(numbers.size());
-    for (const QString& number : numbers) {
-        bool ok = false;
-        const int value = number.toInt(&ok);
-        if (!ok)
-            throw EQuorError(QStringLiteral("Conteúdo de arquivo inválido: %1").arg(number));
-        bytes.append(static_cast<char>(value & 0xFF));
-    }
-
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/");
     if (!QDir().mkpath(folder))
         throw EQuorError(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
-    const QString path = folder + PlainFileName(StringContent(answer[1]));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw EQuorError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+    const QString path = folder + PlainFileName(file->FileName);
+    QFile output(path);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(file->Content) != file->Content.size())
+        throw EQuorError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, output.errorString()));
     return path;
 }
 
-}  // namespace
+} // namespace
 
 void TController::ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                  const TParametros& pParametros, const QString& pMetodoRest,
@@ -186,9 +133,10 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
     Guarded([&] {
         t_classeControllerAtual = pNomeClasseController;
         t_objetoRetorno.reset();
-        switch (CurrentTier()) {
+        const TCallContext& context = RequireContext();
+        switch (TierOf(context)) {
         case Tier::Local: {
-            const bool askedForFlag = pTipoRetorno == QLatin1String("Boolean");
+            const bool askedForFlag = pTipoRetorno == RestProtocol::KindBoolean;
             if (askedForFlag) {
                 // A failed call must not leave the flag of an earlier one behind.
                 t_retornoBoolean = false;
@@ -200,30 +148,27 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
             if (askedForFlag && result.IsFlag())
                 t_retornoBoolean = result.Flag();
             else if (askedForFlag && !t_retornoBooleanEscrito)
-                t_retornoBoolean = true;  // an operation without a flag of its own succeeded
+                t_retornoBoolean = true; // an operation without a flag of its own succeeded
             break;
         }
         case Tier::Rest: {
             const bool withBody = pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT");
-            const QUrl url = RestUrl(pNomeClasseController, pNomeMetodo, pTipoRetorno,
+            const QUrl url = RestUrl(context, pNomeClasseController, pNomeMetodo, pTipoRetorno,
                                      withBody ? QString() : CodificarParametros(pParametros));
-            const Answer answer(SendRest(pMetodoRest, url, pParametros));
-            if (pTipoRetorno == QLatin1String("Objeto")) {
-                if (answer.Size() == 0)
-                    throw EQuorError(QStringLiteral("O servidor não devolveu o objeto."));
-                t_objetoRetorno = ObjectFrom(answer[0]);
-            } else if (pTipoRetorno == QLatin1String("Lista")) {
+            const RestProtocol::TRestAnswer answer(SendRest(context, pMetodoRest, url, pParametros));
+            if (pTipoRetorno == RestProtocol::KindObjeto) {
+                t_objetoRetorno = answer.Object();
+            } else if (pTipoRetorno == RestProtocol::KindLista) {
                 auto list = std::make_unique<TVOList>();
                 TVOList* elements = list.get();
                 // The slot keeps what was read even if a later element fails.
                 t_listaObjetosRetorno = std::move(list);
-                for (const auto& element : answer.Array().GetArray())
-                    elements->AddVO(ObjectFrom(element));
+                answer.AppendObjects(*elements);
                 const TControllerClass& controller = TControllerRegistry::Require(pNomeClasseController);
                 TControllerRegistry::RequireMethod(controller, QStringLiteral("TratarListaRetorno"))({elements});
                 t_listaObjetosRetorno.reset();
-            } else if (pTipoRetorno == QLatin1String("Boolean")) {
-                t_retornoBoolean = TJSonVO::ValueToText(answer.Array()) == "[true]";
+            } else if (pTipoRetorno == RestProtocol::KindBoolean) {
+                t_retornoBoolean = answer.Boolean();
             }
             break;
         }
@@ -245,13 +190,15 @@ Result Fetch(const QString& controller, const QString& method, const TParametros
     Result result{};
     Guarded([&] {
         t_classeControllerAtual = controller;
-        switch (CurrentTier()) {
+        const TCallContext& context = RequireContext();
+        switch (TierOf(context)) {
         case Tier::Local:
             result = fromLocal(InvokeLocal(controller, method, parameters));
             break;
         case Tier::Rest: {
-            const QUrl url = RestUrl(controller, method, kind, TController::CodificarParametros(parameters));
-            const Answer answer(verb == QLatin1String("GET") ? SendRest(verb, url, parameters) : QByteArray());
+            const QUrl url = RestUrl(context, controller, method, kind, TController::CodificarParametros(parameters));
+            const RestProtocol::TRestAnswer answer(
+                verb == QLatin1String("GET") ? SendRest(context, verb, url, parameters) : QByteArray());
             fromAnswer(answer, result);
             break;
         }
@@ -267,38 +214,38 @@ Result Fetch(const QString& controller, const QString& method, const TParametros
 std::unique_ptr<TVOList> TController::BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                                   const TParametros& pParametros, const QString& pMetodoRest) {
     return Fetch<std::unique_ptr<TVOList>>(
-        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Lista"),
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, RestProtocol::KindLista,
         [](TResultado result) { return result.TakeList(); },
-        [](const Answer& answer, std::unique_ptr<TVOList>& list) {
+        [](const RestProtocol::TRestAnswer& answer, std::unique_ptr<TVOList>& list) {
             list = std::make_unique<TVOList>();
-            for (const auto& element : answer.Array().GetArray())
-                list->AddVO(ObjectFrom(element));
+            answer.AppendObjects(*list);
         });
 }
 
 std::unique_ptr<TVO> TController::BuscarObjeto(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                                const TParametros& pParametros, const QString& pMetodoRest) {
     return Fetch<std::unique_ptr<TVO>>(
-        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Objeto"),
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, RestProtocol::KindObjeto,
         [](TResultado result) { return result.TakeObject(); },
-        [](const Answer& answer, std::unique_ptr<TVO>& object) {
-            if (answer.Size() > 0 && !answer[0].IsNull())
-                object = ObjectFrom(answer[0]);
+        [](const RestProtocol::TRestAnswer& answer, std::unique_ptr<TVO>& object) {
+            object = answer.OptionalObject();
         });
 }
 
 QString TController::BuscarArquivo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                    const TParametros& pParametros, const QString& pMetodoRest) {
     return Fetch<QString>(
-        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, QStringLiteral("Arquivo"),
+        pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, RestProtocol::KindArquivo,
         [](const TResultado& result) { return result.Text(); },
-        [](const Answer& answer, QString& path) { path = DeliverFile(answer); });
+        [](const RestProtocol::TRestAnswer& answer, QString& path) { path = DeliverFile(answer); });
 }
 
 bool TController::ServidorAtivo() {
-    TSessaoUsuario& session = TSessaoUsuario::Instance();
+    const TCallContext* context = TCallContext::Current();
+    if (!context || !context->Http)
+        return false;
     try {
-        session.HTTP().Get(QUrl(session.URL()));
+        context->Http->Get(QUrl(context->BaseUrl));
         return true;
     } catch (const EQuorError&) {
         return false;
@@ -339,18 +286,7 @@ void TController::SetListaObjetosRetorno(std::unique_ptr<TObjectListBase> list) 
 }
 
 QString TController::CodificarParametros(const TParametros& pParametros) {
-    QString encoded;
-    for (const TValue& parameter : pParametros) {
-        QString text = parameter.ToText();
-        text.replace(QLatin1Char('%'), QLatin1Char('*'));
-        text.replace(QLatin1String("\""), QLatin1String("\\\""));
-        if (!text.isEmpty()) {
-            encoded += text;
-            encoded += QLatin1Char('|');
-        }
-    }
-    encoded.chop(1);
-    return encoded;
+    return RestProtocol::CodificarParametros(pParametros);
 }
 
 const QString& TController::TituloErro() {

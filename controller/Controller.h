@@ -9,8 +9,9 @@
 
 // The one entry through which the client reaches data. The caller names a
 // controller class, an operation, its arguments, an HTTP verb and a result
-// kind; with two tiers the registered controller runs here, with three tiers
-// the call becomes one REST request to the application server.
+// kind. The calling thread's call context (CallContext.h) gives the tier
+// count: with two tiers the registered controller runs here, with three tiers
+// the call becomes one REST request (RestProtocol.h) to the application server.
 //
 // Every error of a call is caught here and shown in the error box; the call
 // then returns its empty result. The return slots are per thread: the client

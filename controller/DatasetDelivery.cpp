@@ -1,9 +1,9 @@
 // Delivery of VO lists into a controller's in-memory dataset, driven by the
 // mapping attributes: the key and plain columns by name, display columns
 // ("CFOP.DESCRICAO") from an associated VO.
+#include "controller/CallContext.h"
 #include "controller/Controller.h"
 #include "controller/MemTable.h"
-#include "session/SessaoUsuario.h"
 #include "util/DataHora.h"
 
 namespace {
@@ -93,7 +93,8 @@ void TController::TratarRetorno(std::unique_ptr<TObjectListBase> pListaObjetos) 
     if (!pListaObjetos)
         return;
     const TObjectListBase& list = *pListaObjetos;
-    if (TSessaoUsuario::Instance().Camadas() == 2)
+    const TCallContext* context = TCallContext::Current();
+    if (context && context->Tiers == 2)
         SetListaObjetosRetorno(std::move(pListaObjetos));  // freed when ExecutarMetodo ends
     PreencherDataSet(list);
 }

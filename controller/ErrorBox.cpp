@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "controller/CallContext.h"
+
 namespace {
 
 class LoggingErrorBox final : public TErrorBox {
@@ -19,6 +21,8 @@ TErrorBox* g_box = &g_loggingBox;
 namespace ErrorBox {
 
 TErrorBox& Current() {
+    if (const TCallContext* context = TCallContext::Current(); context && context->Box)
+        return *context->Box;
     return *g_box;
 }
 

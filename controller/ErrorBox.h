@@ -12,8 +12,9 @@ public:
 };
 
 namespace ErrorBox {
-// The box in force; never null.
+// The box in force on the calling thread: its call context's own box when the
+// context has one (a server worker's), otherwise the installed one; never null.
 TErrorBox& Current();
-// Installs a box that outlives its use (nullptr restores the logging box).
+// Installs the process's box, which must outlive its use (nullptr restores the logging box).
 void Install(TErrorBox* box);
 }  // namespace ErrorBox

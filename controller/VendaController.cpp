@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "controller/CallContext.h"
 #include "controller/EntityController.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
-#include "session/SessaoUsuario.h"
 
 // Named after the module: the library is built in unity batches, where
 // helpers of different modules share one translation unit.
@@ -127,14 +127,11 @@ bool TVendaController::CancelaItemVenda(int pItem) {
     bool resultado = false;
     {
         TTransacao transacao;
-        // The operation names no sale. In the client the sale in progress is
-        // the session's own; where no sale is held (the server), it is the
-        // most recent sale that is still open.
-        const TNfeCabecalhoVO* vendaAtual = TSessaoUsuario::Instance().VendaAtual();
-        const int idVenda = vendaAtual && vendaAtual->Id > 0
-                                ? vendaAtual->Id
-                                : TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(),
-                                                      QStringLiteral("STATUS_NOTA < %1").arg(StatusNotaEncerrada));
+        // The operation names no sale: it is the caller's own sale in
+        // progress, as its call context knows it. Without one nothing is
+        // cancelled; any other till's open sale is not the caller's to touch.
+        const TCallContext* contexto = TCallContext::Current();
+        const int idVenda = contexto ? contexto->CurrentSaleId() : 0;
         std::unique_ptr<TNfeDetalheVO> item;
         if (idVenda > 0)
             item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(

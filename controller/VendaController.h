@@ -33,9 +33,10 @@ public:
     static bool Altera(TNfeCabecalhoVO* pObjeto);
     // Rewrites the header and its items, and marks every payment reversed.
     static bool CancelaVenda(TNfeCabecalhoVO* pObjeto);
-    // Deletes the item numbered pItem of the most recent open sale, with its tax
-    // records and its fuel, vehicle, weapon and medicine details. False, and
-    // nothing deleted, when there is no such item.
+    // Deletes the item numbered pItem of the caller's sale in progress (the
+    // call context's current sale), with its tax records and its fuel,
+    // vehicle, weapon and medicine details. False, and nothing deleted, when
+    // the caller has no sale or the sale has no such item.
     static bool CancelaItemVenda(int pItem);
     // The path of the sale's DANFE PDF; the argument plays no part.
     static QString GerarNFe(const QString& pFiltro);

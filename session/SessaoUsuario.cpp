@@ -5,6 +5,7 @@
 
 #include "controller/Controller.h"
 #include "controller/ErrorBox.h"
+#include "controller/RestProtocol.h"
 #include "util/Biblioteca.h"
 
 namespace {
@@ -31,6 +32,9 @@ std::unique_ptr<TObjectList<T>> Typed(std::unique_ptr<TVOList> list) {
 }  // namespace
 
 TSessaoUsuario::TSessaoUsuario() : m_http(std::make_unique<THttpClient>()) {
+    m_contexto.Tiers = 3;
+    m_contexto.Http = m_http.get();
+    m_contexto.CurrentSale = [this] { return m_vendaAtual ? m_vendaAtual->Id : 0; };
     const QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/QuorPDV.ini"),
                              QSettings::IniFormat);
     DefinirServidor(settings.value(QStringLiteral("Servidor/Host"), QStringLiteral("127.0.0.1")).toString(),
@@ -40,14 +44,19 @@ TSessaoUsuario::TSessaoUsuario() : m_http(std::make_unique<THttpClient>()) {
 TSessaoUsuario::~TSessaoUsuario() = default;
 
 TSessaoUsuario& TSessaoUsuario::Instance() {
-    static TSessaoUsuario instance;
+    static TSessaoUsuario& instance = []() -> TSessaoUsuario& {
+        static TSessaoUsuario session;
+        // From now on the controller layer calls as this session.
+        TCallContext::SetProcessDefault(&session.m_contexto);
+        return session;
+    }();
     return instance;
 }
 
 void TSessaoUsuario::DefinirServidor(const QString& servidor, int porta) {
     m_servidor = servidor;
     m_porta = porta;
-    m_url = QStringLiteral("http://%1:%2/datasnap/restQuor/TController/ObjetoJson/").arg(servidor).arg(porta);
+    m_contexto.BaseUrl = RestProtocol::BaseUrl(servidor, porta);
 }
 
 void TSessaoUsuario::PopulaObjetosPrincipais() {
@@ -63,7 +72,7 @@ void TSessaoUsuario::PopulaObjetosPrincipais() {
 
 bool TSessaoUsuario::AutenticaUsuario(const QString& pLogin, const QString& pSenha) {
     // A fresh id for every attempt, kept whatever the outcome.
-    m_idSessao = GeraHashMd5(GeraGuidTexto());
+    m_contexto.SessionId = GeraHashMd5(GeraGuidTexto());
     try {
         m_usuario = TController::BuscarObjetoAs<TNfceOperadorVO>(kControllerOperador, QStringLiteral("Usuario"),
                                                                  {pLogin, pSenha}, QStringLiteral("GET"));

@@ -3,12 +3,13 @@
 #include <QString>
 #include <memory>
 
+#include "controller/CallContext.h"
+#include "controller/HttpClient.h"
 #include "model/NfceConfiguracaoVO.h"
 #include "model/NfceMovimentoVO.h"
 #include "model/NfceOperadorVO.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
-#include "session/HttpClient.h"
 #include "session/Tipos.h"
 
 // What the whole client shares: how to reach the application server (HTTP
@@ -18,6 +19,10 @@
 //
 // The server's host and port come from "QuorPDV.ini" beside the program
 // ([Servidor] Host, Porta), defaulting to the local machine on port 8080.
+//
+// The controller layer never looks up here: the session keeps its tier count,
+// base URL, session id, HTTP client and sale in progress in a call context,
+// which the singleton makes the process's default when it is created.
 class TSessaoUsuario {
 public:
     TSessaoUsuario();
@@ -25,14 +30,18 @@ public:
     TSessaoUsuario(const TSessaoUsuario&) = delete;
     TSessaoUsuario& operator=(const TSessaoUsuario&) = delete;
 
-    // The process-wide session, created on first use.
+    // The process-wide session, created on first use; its call context becomes
+    // the one that the controller layer uses (the start-up makes this call
+    // before any other).
     static TSessaoUsuario& Instance();
 
     THttpClient& HTTP() { return *m_http; }
-    const QString& URL() const { return m_url; }
-    const QString& IdSessao() const { return m_idSessao; }
-    int Camadas() const { return m_camadas; }
-    void SetCamadas(int camadas) { m_camadas = camadas; }
+    const QString& URL() const { return m_contexto.BaseUrl; }
+    const QString& IdSessao() const { return m_contexto.SessionId; }
+    int Camadas() const { return m_contexto.Tiers; }
+    void SetCamadas(int camadas) { m_contexto.Tiers = camadas; }
+    // What the controller layer reads of this session.
+    TCallContext& Contexto() { return m_contexto; }
     TStatusCaixa StatusCaixa() const { return m_statusCaixa; }
     void SetStatusCaixa(TStatusCaixa status) { m_statusCaixa = status; }
     TSimNao MenuAberto() const { return m_menuAberto; }
@@ -72,9 +81,7 @@ private:
     std::unique_ptr<TNfeCabecalhoVO> m_vendaAtual;
     std::unique_ptr<TObjectList<TNfceTipoPagamentoVO>> m_listaTipoPagamento;
 
-    QString m_url;
-    QString m_idSessao;
-    int m_camadas = 3;
+    TCallContext m_contexto;
     TStatusCaixa m_statusCaixa = scAberto;
     TSimNao m_menuAberto = snNao;
     QString m_servidor;

@@ -6,8 +6,8 @@
 #include "model/NfceCaixaVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/TributOperacaoFiscalVO.h"
-#include "session/SessaoUsuario.h"
 #include "support/RecordingErrorBox.h"
+#include "support/TestCallContext.h"
 
 namespace {
 
@@ -44,7 +44,6 @@ protected:
     }
 
     void SetUp() override {
-        TSessaoUsuario::Instance().SetCamadas(2);
         table.AddField("ID", MemTable::FieldType::Integer);
         table.AddField("NOME", MemTable::FieldType::String);
         table.AddField("DATA_CADASTRO", MemTable::FieldType::DateTime);
@@ -53,6 +52,7 @@ protected:
     }
     void TearDown() override { TControllerRegistry::Require(kCaixas).SetDataSet(nullptr); }
 
+    TestCallContext contexto;
     MemTable table;
     RecordingErrorBox box;
 };

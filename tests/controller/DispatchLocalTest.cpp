@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "controller/CallContext.h"
 #include "controller/Controller.h"
 #include "model/NfceCaixaVO.h"
-#include "session/SessaoUsuario.h"
 #include "support/RecordingErrorBox.h"
+#include "support/TestCallContext.h"
 #include "util/FormatSettings.h"
 
 // Two tiers: the dispatcher finds the registered controller class by name
@@ -58,9 +61,9 @@ protected:
             .Method("Falha", &TTesteLocalController::Falha)
             .Register();
     }
-    void SetUp() override { TSessaoUsuario::Instance().SetCamadas(2); }
     void TearDown() override { EXPECT_EQ(DecimalSeparator(), QLatin1Char(',')); }
 
+    TestCallContext contexto;
     RecordingErrorBox box;
 };
 
@@ -142,6 +145,43 @@ TEST_F(DispatchLocal, LookupAndArgumentFailuresEndInTheBox) {
         EXPECT_EQ(box.shown[0].caption, "Erro do sistema");
         EXPECT_EQ(box.shown[0].text, TController::TextoErro(c.message));
     }
+}
+
+// A server worker calls with a context of its own: the controller runs on the
+// worker and its errors go to the worker's box. The process's context (here a
+// three-tier one without an HTTP client, as a client's would be) is not used
+// there, and a thread with no context at all makes no call.
+TEST_F(DispatchLocal, EachThreadCallsWithItsOwnContext) {
+    struct TCaixaDoTrabalhador final : TErrorBox {
+        std::vector<QString> textos;
+        void ShowError(const QString&, const QString& text) override { textos.push_back(text); }
+    } caixaDoTrabalhador;
+    TCallContext doProcesso;
+    doProcesso.Tiers = 3;
+    TCallContext::SetProcessDefault(&doProcesso);
+
+    std::unique_ptr<TVO> objeto;
+    std::thread trabalhador([&] {
+        TCallContext proprio;
+        proprio.Tiers = 2;
+        proprio.Box = &caixaDoTrabalhador;
+        TCallContextScope escopo(proprio);
+        objeto = TController::BuscarObjeto(kController, "ConsultaObjeto", {"no trabalhador"}, "GET");
+        TController::BuscarObjeto(kController, "Falha", {}, "GET");
+    });
+    trabalhador.join();
+    TCallContext::SetProcessDefault(nullptr);
+    ASSERT_TRUE(objeto);
+    EXPECT_EQ(static_cast<TNfceCaixaVO&>(*objeto).Nome, "no trabalhador");
+    ASSERT_EQ(caixaDoTrabalhador.textos.size(), 1u);
+    EXPECT_EQ(caixaDoTrabalhador.textos[0], TController::TextoErro("Falhou aqui"));
+    EXPECT_TRUE(box.Empty());
+
+    std::thread semContexto([&] { objeto = TController::BuscarObjeto(kController, "ConsultaObjeto", {"x"}, "GET"); });
+    semContexto.join();
+    EXPECT_EQ(objeto, nullptr);
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, TController::TextoErro("Não há contexto de chamada nesta thread."));
 }
 
 TEST(CodificarParametros, Table) {

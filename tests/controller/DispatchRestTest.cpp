@@ -6,10 +6,12 @@
 #include <QTemporaryDir>
 
 #include "controller/Controller.h"
+#include "controller/HttpClient.h"
+#include "controller/RestProtocol.h"
 #include "model/NfceCaixaVO.h"
-#include "session/SessaoUsuario.h"
 #include "support/HttpTestServer.h"
 #include "support/RecordingErrorBox.h"
+#include "support/TestCallContext.h"
 #include "util/FormatSettings.h"
 
 namespace {
@@ -36,9 +38,8 @@ protected:
     }
 
     void SetUp() override {
-        TSessaoUsuario& session = TSessaoUsuario::Instance();
-        session.DefinirServidor(QStringLiteral("127.0.0.1"), server.Port());
-        session.SetCamadas(3);
+        contexto->BaseUrl = RestProtocol::BaseUrl(QStringLiteral("127.0.0.1"), server.Port());
+        contexto->Http = &http;
         SetDecimalSeparator(QLatin1Char('.'));
     }
 
@@ -50,6 +51,8 @@ protected:
     std::string Path(const std::string& rest) const { return kBase + rest; }
 
     HttpTestServer server;
+    THttpClient http;
+    TestCallContext contexto{3};
     RecordingErrorBox box;
 };
 
@@ -255,7 +258,7 @@ TEST_F(DispatchRest, FileNamesFromTheServerCannotLeaveTheTempFolder) {
 TEST_F(DispatchRest, OtherTierCountsDoNothing) {
     server.SetAnswer(Envelope("[" + kCaixaJson + "]"));
     for (int camadas : {1, 4}) {
-        TSessaoUsuario::Instance().SetCamadas(camadas);
+        contexto->Tiers = camadas;
         EXPECT_EQ(TController::BuscarObjeto(kController, "ConsultaObjeto", {"ID=1"}, "GET"), nullptr);
         EXPECT_EQ(TController::BuscarLista(kController, "ConsultaLista", {"ID>0"}, "GET"), nullptr);
         EXPECT_EQ(TController::BuscarArquivo(kController, "GerarNFe", {""}, "GET"), QString());
@@ -274,7 +277,7 @@ TEST_F(DispatchRest, ServidorAtivo) {
     EXPECT_FALSE(TController::ServidorAtivo());
     {
         HttpTestServer closed;
-        TSessaoUsuario::Instance().DefinirServidor(QStringLiteral("127.0.0.1"), closed.Port());
+        contexto->BaseUrl = RestProtocol::BaseUrl(QStringLiteral("127.0.0.1"), closed.Port());
     }
     EXPECT_FALSE(TController::ServidorAtivo());
     EXPECT_TRUE(box.Empty());

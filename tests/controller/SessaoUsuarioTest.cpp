@@ -34,6 +34,50 @@ TEST(SessaoUsuario, LiberaVendaAtual) {
     EXPECT_EQ(session.VendaAtual(), nullptr);
 }
 
+// The controller layer learns everything about the client from the session's
+// call context, which the singleton makes the default when it is created.
+TEST(SessaoUsuario, FillsTheCallContext) {
+    TSessaoUsuario& session = TSessaoUsuario::Instance();
+    ASSERT_EQ(TCallContext::Current(), &session.Contexto());
+    const TCallContext& contexto = session.Contexto();
+
+    session.SetCamadas(2);
+    EXPECT_EQ(contexto.Tiers, 2);
+    session.SetCamadas(3);
+    EXPECT_EQ(contexto.Tiers, 3);
+    session.DefinirServidor(QStringLiteral("10.0.0.7"), 9090);
+    EXPECT_EQ(contexto.BaseUrl, "http://10.0.0.7:9090/datasnap/restQuor/TController/ObjetoJson/");
+    EXPECT_EQ(contexto.Http, &session.HTTP());
+    EXPECT_EQ(contexto.Box, nullptr); // the application's box
+
+    // The session id follows each login attempt (this one reaches no server).
+    {
+        HttpTestServer fechado;
+        session.DefinirServidor(QStringLiteral("127.0.0.1"), fechado.Port());
+    }
+    RecordingErrorBox box;
+    session.AutenticaUsuario(QStringLiteral("ana"), QStringLiteral("x"));
+    EXPECT_EQ(contexto.SessionId, session.IdSessao());
+    EXPECT_EQ(contexto.SessionId.size(), 32);
+
+    // The sale in progress is the caller's current sale.
+    EXPECT_EQ(contexto.CurrentSaleId(), 0);
+    auto venda = std::make_unique<TNfeCabecalhoVO>();
+    venda->Id = 77;
+    session.SetVendaAtual(std::move(venda));
+    EXPECT_EQ(contexto.CurrentSaleId(), 77);
+    session.LiberaVendaAtual();
+    EXPECT_EQ(contexto.CurrentSaleId(), 0);
+
+    // A thread's own context, a server worker's, takes precedence on that thread only.
+    TCallContext trabalhador;
+    {
+        TCallContextScope escopo(trabalhador);
+        EXPECT_EQ(TCallContext::Current(), &trabalhador);
+    }
+    EXPECT_EQ(TCallContext::Current(), &session.Contexto());
+}
+
 class SessaoRest : public ::testing::Test {
 protected:
     void SetUp() override {

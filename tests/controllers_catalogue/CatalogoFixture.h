@@ -2,7 +2,7 @@
 
 // What the catalogue and document controller tests share: the controllers
 // registered once, a fresh SQLite database with the schema for every test, the
-// two-tier session, a recording error box, and raw SQL to check what the
+// two-tier call context, a recording error box, and raw SQL to check what the
 // controllers wrote.
 
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@
 #include "controller/RegisterControllers.h"
 #include "controller/VendedorController.h"
 #include "controller/ViewNfceClienteController.h"
-#include "session/SessaoUsuario.h"
 #include "support/DbFixture.h"
 #include "support/DbPrint.h"
 #include "support/RecordingErrorBox.h"
 #include "support/SqliteTestDatabase.h"
+#include "support/TestCallContext.h"
 #include "util/FormatSettings.h"
 #include "util/QuorError.h"
 
@@ -35,7 +35,6 @@ using TBancoNovo = TSqliteTestDatabase;
 class TesteCatalogo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterControllers(); }
-    void SetUp() override { TSessaoUsuario::Instance().SetCamadas(2); }
     void TearDown() override { EXPECT_EQ(DecimalSeparator(), QLatin1Char(',')); }
 
     // The text of the only error box shown, or a failure.
@@ -44,6 +43,7 @@ protected:
         return box.shown.empty() ? QString() : box.shown.front().text;
     }
 
+    TestCallContext contexto;
     TBancoNovo banco;
     RecordingErrorBox box;
 };

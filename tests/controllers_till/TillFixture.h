@@ -1,7 +1,7 @@
 #pragma once
 
 // A fresh SQLite database for each test of the sale and till controllers, the
-// controllers registered, two tiers and a recorded error box.
+// controllers registered, a two-tier call context and a recorded error box.
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,9 +17,9 @@
 #include "controller/NfceTurnoController.h"
 #include "controller/RegisterControllers.h"
 #include "controller/VendaController.h"
-#include "session/SessaoUsuario.h"
 #include "support/RecordingErrorBox.h"
 #include "support/SqliteTestDatabase.h"
+#include "support/TestCallContext.h"
 #include "util/QuorError.h"
 
 namespace TillTeste {
@@ -31,10 +31,7 @@ class TTeste : public ::testing::Test {
 public:
     static void SetUpTestSuite() { RegisterControllers(); }
 
-    void SetUp() override {
-        TSessaoUsuario::Instance().SetCamadas(2);
-        banco = std::make_unique<TBanco>();
-    }
+    void SetUp() override { banco = std::make_unique<TBanco>(); }
 
     template <class T>
     std::unique_ptr<T> TakeObjetoRetorno() {
@@ -44,6 +41,7 @@ public:
         return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
     }
 
+    TestCallContext contexto;
     RecordingErrorBox box;
     std::unique_ptr<TBanco> banco;
 };

@@ -177,56 +177,56 @@ TEST_F(VendaController, CancelaVendaRewritesTheSaleAndReversesEveryPayment) {
     EXPECT_EQ(banco->Valor("SELECT INFORMACOES_ADICIONAIS FROM NFE_DETALHE").toString(), "cancelado");
 }
 
-// Three sales: A (open, oldest) with items 1 and 2; B (open, newest open) with
-// item 1; C (closed, newest of all) with items 1, 2 and 3. The item is taken
-// from B, the most recent open sale, and only from it.
-TEST_F(VendaController, CancelaItemVendaCancelsOnlyAnItemOfTheMostRecentOpenSale) {
+// Two open sales of two tills, each with items 1 and 2, and the caller's own
+// sale named by its call context. Only the caller's item goes, whichever sale
+// is newer; an item number that the caller's sale lacks cancels nothing.
+TEST_F(VendaController, CancelaItemVendaCancelsOnlyAnItemOfTheCallersSale) {
     const struct {
+        bool minhaEhAMaisNova;
         int numero;
         bool cancela;
-    } casos[] = {{1, true}, {2, false}, {3, false}, {9, false}, {0, false}};
+    } casos[] = {{false, 1, true}, {true, 1, true}, {false, 2, true}, {false, 3, false}, {false, 0, false}};
     for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.numero);
+        SCOPED_TRACE(testing::Message() << "item " << caso.numero << (caso.minhaEhAMaisNova ? ", newer" : ", older"));
         banco = std::make_unique<TBanco>();
-        const int a = NovaVenda(0);
-        const int a1 = NovoItem(a, 1);
-        const int a2 = NovoItem(a, 2);
-        const int b = NovaVenda(0);
-        const int b1 = NovoItem(b, 1);
-        const int c = NovaVenda(TVendaController::StatusNotaEncerrada);
-        const int c1 = NovoItem(c, 1);
-        const int c2 = NovoItem(c, 2);
-        const int c3 = NovoItem(c, 3);
+        const int primeira = NovaVenda(0);
+        const int segunda = NovaVenda(0);
+        const int minha = caso.minhaEhAMaisNova ? segunda : primeira;
+        const int alheia = caso.minhaEhAMaisNova ? primeira : segunda;
+        const int meus[] = {NovoItem(minha, 1), NovoItem(minha, 2)};
+        const int alheios[] = {NovoItem(alheia, 1), NovoItem(alheia, 2)};
+        contexto->CurrentSale = [minha] { return minha; };
 
         TController::TratarRetorno(!caso.cancela);
         TController::ExecutarMetodo(kVenda, "CancelaItemVenda", {caso.numero}, "DELETE", "Boolean");
         ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
         EXPECT_EQ(TController::RetornoBoolean(), caso.cancela);
-        EXPECT_EQ(ItensDoDetalhe(b1), caso.cancela ? 0 : 4);
-        for (int outro : {a1, a2, c1, c2, c3})
-            EXPECT_EQ(ItensDoDetalhe(outro), 4);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(ItensDoDetalhe(meus[i]), caso.cancela && caso.numero == i + 1 ? 0 : 4);
+            EXPECT_EQ(ItensDoDetalhe(alheios[i]), 4);
+        }
     }
 }
 
-TEST_F(VendaController, CancelaItemVendaPrefersTheSessionsSaleInProgress) {
-    const int minha = NovaVenda(0);
-    const int meuItem = NovoItem(minha, 1);
-    const int outraTill = NovaVenda(0);  // newer, opened by another till
-    const int itemAlheio = NovoItem(outraTill, 1);
-    auto vendaAtual = std::make_unique<TNfeCabecalhoVO>();
-    vendaAtual->Id = minha;
-    TSessaoUsuario::Instance().SetVendaAtual(std::move(vendaAtual));
-    EXPECT_TRUE(TVendaController::CancelaItemVenda(1));
-    TSessaoUsuario::Instance().LiberaVendaAtual();
-    EXPECT_EQ(ItensDoDetalhe(meuItem), 0);
-    EXPECT_EQ(ItensDoDetalhe(itemAlheio), 4);
-}
+// A caller without a sale in progress (a server worker whose session has not
+// started one, or a context with no provider at all) cancels nothing, even
+// with open sales of other tills in the database.
+TEST_F(VendaController, CancelaItemVendaWithoutASaleOfTheCallerCancelsNothing) {
+    const std::function<int()> provedores[] = {nullptr, [] { return 0; }};
+    for (const auto& provedor : provedores) {
+        SCOPED_TRACE(provedor ? "provider without a sale" : "no provider");
+        banco = std::make_unique<TBanco>();
+        const int aberta = NovaVenda(0);
+        const int item = NovoItem(aberta, 1);
+        contexto->CurrentSale = provedor;
 
-TEST_F(VendaController, CancelaItemVendaWithoutAnOpenSaleCancelsNothing) {
-    const int fechada = NovaVenda(TVendaController::StatusNotaEncerrada);
-    const int item = NovoItem(fechada, 1);
-    EXPECT_FALSE(TVendaController::CancelaItemVenda(1));
-    EXPECT_EQ(ItensDoDetalhe(item), 4);
+        TController::TratarRetorno(true);
+        TController::ExecutarMetodo(kVenda, "CancelaItemVenda", {1}, "DELETE", "Boolean");
+        ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+        EXPECT_FALSE(TController::RetornoBoolean());
+        EXPECT_FALSE(TVendaController::CancelaItemVenda(1));
+        EXPECT_EQ(ItensDoDetalhe(item), 4);
+    }
 }
 
 // Each operation that writes several rows, made to fail on a later row by a
@@ -293,7 +293,9 @@ TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
         // The item row itself is refused, after its tax records were deleted.
         {"CancelaItemVenda", "NFE_DETALHE",
          [](VendaController& t) {
-             t.NovoItem(t.NovaVenda(), 1);
+             const int venda = t.NovaVenda();
+             t.NovoItem(venda, 1);
+             t.contexto->CurrentSale = [venda] { return venda; };
              t.banco->Sql("CREATE TRIGGER RECUSA_EXCLUSAO BEFORE DELETE ON NFE_DETALHE "
                           "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
              TController::TratarRetorno(true);

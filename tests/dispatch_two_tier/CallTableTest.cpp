@@ -8,6 +8,7 @@
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "persistence/QuorORM.h"
+#include "session/SessaoUsuario.h"
 
 namespace {
 
@@ -146,6 +147,46 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
 
     // The DANFE viewer asks for the file with one empty text.
     EXPECT_FALSE(TController::BuscarArquivo(venda, "GerarNFe", {""}, "GET").isEmpty());
+    EXPECT_TRUE(box.Empty()) << (box.Empty() ? std::string() : box.shown[0].text.toStdString());
+}
+
+// The item that the sale screen cancels belongs to the session's sale in
+// progress, which reaches the controller through the session's call context;
+// a newer open sale of another till is never touched.
+TEST_F(CallTable, CancelaItemVendaActsOnTheSessionsSaleInProgress) {
+    TSessaoUsuario& session = TSessaoUsuario::Instance();
+    session.SetCamadas(2);
+    // The session's context, as the running client has it (the fixture's is a bare one).
+    TCallContextScope contextoDaSessao(session.Contexto());
+    const QString venda = TVendaController::NomeQualificado();
+
+    auto novaVenda = [&] {
+        TNfeCabecalhoVO cabecalho;
+        TController::ExecutarMetodo(venda, "Insere", {&cabecalho}, "PUT", "Objeto");
+        auto gravada = TakeObjetoRetorno<TNfeCabecalhoVO>();
+        EXPECT_TRUE(gravada);
+        TNfeDetalheVO item;
+        item.IdNfeCabecalho = gravada->Id;
+        item.NumeroItem = 1;
+        TController::ExecutarMetodo(venda, "InsereItem", {&item}, "PUT", "Objeto");
+        return gravada;
+    };
+    std::unique_ptr<TNfeCabecalhoVO> minha = novaVenda();
+    const int idMinha = minha->Id;
+    const int idAlheia = novaVenda()->Id; // newer, opened by another till
+    session.SetVendaAtual(std::move(minha));
+
+    const QString doItem = QStringLiteral("ID_NFE_CABECALHO = %1");
+    TController::ExecutarMetodo(venda, "CancelaItemVenda", {1}, "DELETE", "Boolean");
+    EXPECT_TRUE(TController::RetornoBoolean());
+    EXPECT_EQ(banco->Contar("NFE_DETALHE", doItem.arg(idMinha)), 0);
+    EXPECT_EQ(banco->Contar("NFE_DETALHE", doItem.arg(idAlheia)), 1);
+
+    // With no sale in progress there is nothing of the session's to cancel.
+    session.LiberaVendaAtual();
+    TController::ExecutarMetodo(venda, "CancelaItemVenda", {1}, "DELETE", "Boolean");
+    EXPECT_FALSE(TController::RetornoBoolean());
+    EXPECT_EQ(banco->Contar("NFE_DETALHE", doItem.arg(idAlheia)), 1);
     EXPECT_TRUE(box.Empty()) << (box.Empty() ? std::string() : box.shown[0].text.toStdString());
 }
 

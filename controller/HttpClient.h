@@ -7,7 +7,8 @@
 
 class QNetworkAccessManager;
 
-// The session's HTTP client: blocking GET, DELETE, POST and PUT with byte
+// The HTTP client of three-tier calls (the client's session owns one and
+// lends it to its call context): blocking GET, DELETE, POST and PUT with byte
 // bodies. A call waits in a local event loop that ignores user input, with a
 // hard deadline; transport failures and error statuses throw EQuorError with
 // the network layer's message. Timers and queued signals still run inside the

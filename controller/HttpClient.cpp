@@ -1,4 +1,4 @@
-#include "session/HttpClient.h"
+#include "controller/HttpClient.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class THttpClient;
+class TErrorBox;
+
+// What a controller call needs to know about the one who makes it. The
+// controller layer reads this and nothing above it: the client's session fills
+// one at start-up, and each worker of the application server fills its own, so
+// a call on a worker never reaches the client's session, its settings file or
+// the network.
+//
+// A context is borrowed, never owned, by whoever makes it current, and what it
+// points to is borrowed too.
+struct TCallContext {
+    // 2: the named controller runs in this process; 3: the call is a REST
+    // request to BaseUrl; any other count: no call runs.
+    int Tiers = 0;
+    // The application server's base URL, ending with "/", and the session id
+    // placed after it (empty until an operator logs in).
+    QString BaseUrl;
+    QString SessionId;
+    // The client through which three-tier calls go; none on a server worker.
+    THttpClient* Http = nullptr;
+    // Where this caller's errors are shown; nullptr: the process's box
+    // (ErrorBox::Install). A server worker captures its errors here.
+    TErrorBox* Box = nullptr;
+    // The id of the caller's sale in progress, 0 when there is none. Operations
+    // that act on "the sale" and receive no sale id take it from here; with no
+    // provider there is no sale.
+    std::function<int()> CurrentSale;
+
+    int CurrentSaleId() const { return CurrentSale ? CurrentSale() : 0; }
+
+    // The context of the calling thread: the one made current on it, or else
+    // the process's default; nullptr when there is neither.
+    static TCallContext* Current();
+    // Makes pContext the calling thread's own (nullptr: the thread falls back
+    // on the default). A server worker sets one for each thread.
+    static void SetCurrent(TCallContext* pContext);
+    // The context of every thread that has none of its own. The client's
+    // session sets it when it is created; the server sets none.
+    static void SetProcessDefault(TCallContext* pContext);
+};
+
+// Makes a context the calling thread's own for the scope's lifetime and then
+// puts back what the thread had before.
+class TCallContextScope {
+public:
+    explicit TCallContextScope(TCallContext& context);
+    ~TCallContextScope();
+    TCallContextScope(const TCallContextScope&) = delete;
+    TCallContextScope& operator=(const TCallContextScope&) = delete;
+
+private:
+    TCallContext* m_previous;
+};
