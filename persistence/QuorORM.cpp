@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "util/Biblioteca.h"
 #include "util/QuorError.h"
 
@@ -16,14 +17,6 @@ thread_local bool t_consultaCompleta = false;
 
 const QString kTamanhoPagina = QStringLiteral("50");
 
-bool Eh(const QString& banco, const char* nome) {
-    return banco == QLatin1String(nome);
-}
-
-bool PaginaNoSufixo(const QString& banco) {
-    return Eh(banco, "MySQL") || Eh(banco, "Postgres") || Eh(banco, "SQLite");
-}
-
 int LerPagina(const QString& pagina) {
     bool ok = false;
     const int numero = pagina.toInt(&ok);
@@ -32,16 +25,20 @@ int LerPagina(const QString& pagina) {
     return numero;
 }
 
-QString PrepararFiltro(const QString& banco, QString filtro) {
-    if (Eh(banco, "Postgres")) {
-        filtro.replace(QLatin1String("LIKE"), QLatin1String("ILIKE"));
-        filtro.replace(QLatin1String("["), QLatin1String(" CAST("));
-        filtro.replace(QLatin1String("]"), QLatin1String(" as VARCHAR)"));
-        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
-    } else if (Eh(banco, "Firebird")) {
-        filtro.replace(QLatin1String("["), QLatin1String(" CAST(["));
-        filtro.replace(QLatin1String("]"), QLatin1String(" as TEXT)] COLLATE PT_BR "));
+// The bracket form: each marked column becomes the kind's case-insensitive
+// form of it (the brackets themselves are removed from the whole statement).
+QString PrepararFiltro(const TDialect::TRow& dialeto, QString filtro) {
+    const QLatin1String like(dialeto.CaseInsensitiveLike);
+    if (like != QLatin1String("LIKE"))
+        filtro.replace(QLatin1String("LIKE"), like);
+    const QLatin1String coluna(dialeto.CaseInsensitiveColumn);
+    const qsizetype marca = coluna.indexOf(QLatin1String("%1"));
+    if (coluna.size() > 2) {
+        filtro.replace(QLatin1String("["), QLatin1Char(' ') + coluna.left(marca));
+        filtro.replace(QLatin1String("]"), coluna.mid(marca + 2));
     }
+    if (dialeto.DoubleQuotedText)
+        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
     return filtro;
 }
 
@@ -67,21 +64,10 @@ QVariant Nulo(TPropertyKind kind) {
     }
 }
 
-bool UsaDataHoraNativa(const QString& banco) {
-    return Eh(banco, "Firebird") || Eh(banco, "Interbase");
-}
-
-QVariant ValorDataHora(const QString& banco, TDateTime valor) {
-    if (UsaDataHoraNativa(banco)) {
-        const QDateTime dt = QDateTimeFromDateTime(valor);
-        return QDateTime(dt.date(), dt.time());
-    }
-    return DateTimeToSqlText(valor);
-}
-
 // The value of one column for the statement; nullopt leaves the column out,
 // a null QVariant sets it to null.
-std::optional<QVariant> ValorParaGravar(const QString& banco, const TProperty& p, const TVO& objeto, TModo modo) {
+std::optional<QVariant> ValorParaGravar(const TDialect::TRow& dialeto, const TProperty& p, const TVO& objeto,
+                                        TModo modo) {
     const QString& nome = p.Column->Name();
     switch (p.Kind) {
     case TPropertyKind::Integer: {
@@ -107,7 +93,7 @@ std::optional<QVariant> ValorParaGravar(const QString& banco, const TProperty& p
         const bool nulo = modo == TModo::Inserir ? valor <= 0 : valor == 0;
         if (nulo)
             return Nulo(p.Kind);
-        return ValorDataHora(banco, valor);
+        return dialeto.DateTimeValue(valor);
     }
     case TPropertyKind::Extended: {
         const long double valor = p.ExtendedValue(objeto);
@@ -166,10 +152,11 @@ TQuorORM::TComando MontarUpdate(const TVO& objeto, const QStringList& colunas, Q
 std::unique_ptr<TDBXReader> Abrir(const QString& sql) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     auto query = std::make_unique<QSqlQuery>(conexao.getConexao());
-    // QPSQL drops the rows of an unread forward-only result when the next
-    // statement runs, and the association loader nests statements: buffer the
-    // whole result there. The other drivers keep one result per statement.
-    query->setForwardOnly(!Eh(conexao.getBanco(), "Postgres"));
+    // Where a second statement would spoil an unread forward-only result
+    // (QPSQL drops it, ODBC without MARS refuses the second statement), the
+    // result is buffered, so that a caller may nest reads while it holds this
+    // one; the association loader reads its outer rows to the end first anyway.
+    query->setForwardOnly(conexao.Dialeto().NestedReadsSafe);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->exec(sql))
         ErroComando(*query, sql);
@@ -181,19 +168,13 @@ void Vincular(QSqlQuery& query, const QVariantList& valores) {
         query.bindValue(i, valores.at(i));
 }
 
-// Drivers that must not keep a statement prepared between calls: on QIBASE an
-// INSERT ... RETURNING commits only when its query object is destroyed.
-bool PodeReaproveitar(const TFDataModuleConexao& conexao) {
-    return !UsaDataHoraNativa(conexao.getBanco()) && conexao.getConexao().driverName() != QLatin1String("QODBC");
-}
-
 // Runs a statement with bound values; pLerId reads the first column of the
 // first row it returns (or of SqlNovoId) as the new id.
 int Executar(const TQuorORM::TComando& comando, bool lerId) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     std::unique_ptr<QSqlQuery> local;
     QSqlQuery* query = nullptr;
-    if (PodeReaproveitar(conexao)) {
+    if (conexao.Dialeto().ReusePrepared) {
         query = &conexao.Preparada(comando.Sql);
     } else {
         local = std::make_unique<QSqlQuery>(conexao.getConexao());
@@ -262,8 +243,9 @@ QString TQuorORM::TratarFiltro(const QString& pFiltro) {
 
 QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pTabela, const QString& pFiltro,
                                const QString& pPagina) {
-    const bool firebird = Eh(pBanco, "Firebird");
-    const bool sufixo = PaginaNoSufixo(pBanco);
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
+    const bool firebird = dialeto.Paging == TDialect::TPaging::FirstSkip;
+    const bool sufixo = dialeto.Paging == TDialect::TPaging::LimitOffset;
     const int pagina = (firebird || sufixo) ? LerPagina(pPagina) : -1;
 
     QString sql = firebird && pagina >= 0
@@ -271,7 +253,7 @@ QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pTabela, co
                             QString::number(pagina) + QLatin1String(" * FROM ") + pTabela
                       : QStringLiteral("SELECT * FROM ") + pTabela;
     if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + TratarFiltro(PrepararFiltro(pBanco, pFiltro));
+        sql += QLatin1String(" WHERE ") + TratarFiltro(PrepararFiltro(dialeto, pFiltro));
     if (sufixo && pagina >= 0)
         sql += QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
     sql.remove(QLatin1Char('['));
@@ -283,7 +265,7 @@ QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pConsulta, 
     if (pFiltro.isEmpty())
         return pConsulta;
     QString filtro = TratarFiltro(pFiltro);
-    if (Eh(pBanco, "Postgres"))
+    if (TDialect::Of(pBanco).DoubleQuotedText)
         filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
     return pConsulta + QLatin1String(" and ") + filtro;
 }
@@ -298,6 +280,7 @@ QString TQuorORM::FormatarReal(long double pValor) {
 }
 
 TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjeto) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     const TVOClass& classe = pObjeto.ClassInfo();
     QStringList colunas;
     QVariantList valores;
@@ -311,7 +294,7 @@ TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjet
         }
         if (!Participa(p))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::Inserir)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::Inserir)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -328,48 +311,46 @@ TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjet
 
     TComando comando;
     comando.Valores = valores;
-    if (Eh(pBanco, "MSSQL")) {
+    if (dialeto.NewId == TDialect::TNewId::OutputInserted) {
         comando.Sql = QStringLiteral("INSERT INTO ") + tabela + (vazio ? QString() : listaColunas) +
                       QLatin1String(" OUTPUT INSERTED.") + id +
                       (vazio ? QStringLiteral(" DEFAULT VALUES") : listaValores);
         return comando;
     }
-    QString insert;
-    if (vazio) {
-        if (Eh(pBanco, "MySQL"))
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" () VALUES ()");
-        else if (Eh(pBanco, "Oracle") || Eh(pBanco, "DB2"))
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" (") + id + QLatin1String(") VALUES (DEFAULT)");
-        else
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" DEFAULT VALUES");
-    } else {
-        insert = QStringLiteral("INSERT INTO ") + tabela + listaColunas + listaValores;
-    }
-    if (Eh(pBanco, "MySQL")) {
+    const QString insert = vazio ? TDialect::TRow::Statement(dialeto.InsertDefaults, tabela, id)
+                                 : QStringLiteral("INSERT INTO ") + tabela + listaColunas + listaValores;
+    switch (dialeto.NewId) {
+    case TDialect::TNewId::LastInsertId:
         comando.Sql = insert;
         // LAST_INSERT_ID() knows only generated ids; an id given by the caller is the answer itself.
         if (!classe.IdProperty || classe.IdProperty->IntValue(pObjeto) == 0)
-            comando.SqlNovoId = QStringLiteral("select LAST_INSERT_ID() as id");
-    } else if (Eh(pBanco, "Oracle")) {
+            comando.SqlNovoId = QString::fromLatin1(dialeto.LastInsertId);
+        break;
+    case TDialect::TNewId::ReturningInto:
         comando.Sql = insert + QLatin1String(" RETURNING ") + id + QLatin1String(" INTO ?");
         comando.IdEmParametroDeSaida = true;
-    } else if (Eh(pBanco, "DB2")) {
+        break;
+    case TDialect::TNewId::FinalTable:
         comando.Sql = QStringLiteral("SELECT ") + id + QLatin1String(" FROM FINAL TABLE (") + insert + QLatin1Char(')');
-    } else {
-        // Postgres, Firebird, Interbase, SQLite
+        break;
+    case TDialect::TNewId::Returning:
         comando.Sql = insert + QLatin1String(" RETURNING ") + id;
+        break;
+    case TDialect::TNewId::OutputInserted:  // written above: the clause sits inside the statement
+        break;
     }
     return comando;
 }
 
 TQuorORM::TComando TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjeto) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     Identificador(pObjeto);
     QStringList colunas;
     QVariantList valores;
     for (const TProperty& p : pObjeto.ClassInfo().Properties) {
         if (!Participa(p))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::AlterarUm)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::AlterarUm)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -379,6 +360,7 @@ TQuorORM::TComando TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjet
 
 std::optional<TQuorORM::TComando> TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjeto,
                                                        const TVO& pObjetoOld) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     Identificador(pObjeto);
     const TVOClass& classeOld = pObjetoOld.ClassInfo();
     QStringList colunas;
@@ -395,7 +377,7 @@ std::optional<TQuorORM::TComando> TQuorORM::SqlAlterar(const QString& pBanco, co
         }
         if (!antiga || TextoDoValor(p, pObjeto) == TextoDoValor(*antiga, pObjetoOld))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::AlterarMudou)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::AlterarMudou)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -473,24 +455,59 @@ std::unique_ptr<TDBXReader> TQuorORM::Consultar(const QString& pConsulta, const 
     return Abrir(SqlConsultar(banco, pConsulta, pFiltro));
 }
 
+namespace {
+
+// Whether the association loader may run its statements while an outer read
+// is still open. Where it may not, the outer rows are read to the end and the
+// outer statement is released first.
+bool AninharLendo() {
+    return TFDataModuleConexao::Exigir().Dialeto().NestedReadsSafe;
+}
+
+// Fills the list from the reader, with the associations of each new element.
+void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista,
+              bool porReflexao) {
+    const bool aninharLendo = AninharLendo();
+    const int primeiro = lista.Count();
+    while (reader->Next()) {
+        std::unique_ptr<TVO> objeto;
+        if (porReflexao) {
+            objeto = GenericVO::FromDBXReader(classe, *reader);
+        } else {
+            objeto = GenericVO::CreateObject(classe);
+            FillFromDBXReader(*objeto, *reader);
+        }
+        TVO* bruto = objeto.get();
+        lista.AddVO(std::move(objeto));
+        if (aninharLendo)
+            TQuorORM::PopularObjetosRelacionados(*bruto);
+    }
+    if (aninharLendo)
+        return;
+    reader.reset();
+    for (int i = primeiro; i < lista.Count(); ++i)
+        TQuorORM::PopularObjetosRelacionados(*lista.ItemAt(i));
+}
+
+}  // namespace
+
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
-    std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
-    while (reader->Next()) {
-        std::unique_ptr<TVO> objeto = GenericVO::FromDBXReader(pClasse, *reader);
-        PopularObjetosRelacionados(*objeto);
-        pLista.AddVO(std::move(objeto));
-    }
+    LerLista(Consultar(pClasse, pFiltro, pPagina), pClasse, pLista, true);
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
                                                  bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
-    std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
-    if (!reader->Next())
-        return nullptr;
-    std::unique_ptr<TVO> objeto = GenericVO::FromDBXReader(pClasse, *reader);
+    std::unique_ptr<TVO> objeto;
+    {
+        std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
+        if (!reader->Next())
+            return nullptr;
+        objeto = GenericVO::FromDBXReader(pClasse, *reader);
+    }
+    // The one row is read: no statement stays open while the associations load.
     PopularObjetosRelacionados(*objeto);
     return objeto;
 }
@@ -508,23 +525,20 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            std::unique_ptr<TDBXReader> reader = Consultar(elemento, filtro, QStringLiteral("-1"));
-            while (reader->Next()) {
-                std::unique_ptr<TVO> item = GenericVO::CreateObject(elemento);
-                FillFromDBXReader(*item, *reader);
-                TVO* bruto = item.get();
-                lista->AddVO(std::move(item));
-                PopularObjetosRelacionados(*bruto);
-            }
+            LerLista(Consultar(elemento, filtro, QStringLiteral("-1")), elemento, *lista, false);
         } else if (p.Kind == TPropertyKind::Child) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
-            std::unique_ptr<TDBXReader> reader = Consultar(filho->ClassInfo(), filtro, QStringLiteral("0"));
-            if (reader->Next()) {
-                FillFromDBXReader(*filho, *reader);
-                PopularObjetosRelacionados(*filho);
+            bool achado = false;
+            {
+                std::unique_ptr<TDBXReader> reader = Consultar(filho->ClassInfo(), filtro, QStringLiteral("0"));
+                achado = reader->Next();
+                if (achado)
+                    FillFromDBXReader(*filho, *reader);
             }
+            if (achado)
+                PopularObjetosRelacionados(*filho);
         }
     }
 }
@@ -553,12 +567,31 @@ int TQuorORM::SelectCount(const QString& pTabela) {
     return Escalar(SqlSelectCount(pTabela));
 }
 
+void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pValores) {
+    TComando comando;
+    comando.Sql = pConsulta;
+    comando.Valores = pValores;
+    Executar(comando, false);
+}
+
+int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {
+    const QString sql = SqlSelectMax(pTabela, pFiltro);
+    QSqlQuery query(TFDataModuleConexao::Exigir().getConexao());
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        ErroComando(query, sql);
+    if (!query.next() || query.isNull(0))
+        return -1;
+    return query.value(0).toInt();
+}
+
 // ---- writes ---------------------------------------------------------------------------------
 
 int TQuorORM::Inserir(const TVO& pObjeto) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
     const TComando comando = SqlInserir(banco, pObjeto);
-    const bool idInformado = Eh(banco, "MySQL") && comando.SqlNovoId.isEmpty();
+    const bool idInformado =
+        TDialect::Of(banco).NewId == TDialect::TNewId::LastInsertId && comando.SqlNovoId.isEmpty();
     const int id = Executar(comando, !idInformado);
     return idInformado ? Identificador(pObjeto).IntValue(pObjeto) : id;
 }
