@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Filter.h"
 #include "util/Biblioteca.h"
 #include "util/QuorError.h"
 
@@ -24,35 +25,58 @@ bool PaginaNoSufixo(const QString& banco) {
     return Eh(banco, "MySQL") || Eh(banco, "Postgres") || Eh(banco, "SQLite");
 }
 
-int LerPagina(const QString& pagina) {
-    bool ok = false;
-    const int numero = pagina.toInt(&ok);
-    if (!ok)
-        throw EQuorError(QStringLiteral("'%1' não é um número de página válido").arg(pagina));
-    return numero;
+// " WHERE " and the condition, unless it holds for every row.
+void AcrescentarFiltro(const QString& banco, const Filter::Condition& filtro, TQuorORM::TComando& comando) {
+    if (filtro.op == Filter::Op::True)
+        return;
+    comando.Sql += QLatin1String(" WHERE ");
+    Filter::Render(filtro, Filter::DialectOf(banco), comando.Sql, comando.Valores);
 }
 
-QString PrepararFiltro(const QString& banco, QString filtro) {
-    if (Eh(banco, "Postgres")) {
-        filtro.replace(QLatin1String("LIKE"), QLatin1String("ILIKE"));
-        filtro.replace(QLatin1String("["), QLatin1String(" CAST("));
-        filtro.replace(QLatin1String("]"), QLatin1String(" as VARCHAR)"));
-        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
-    } else if (Eh(banco, "Firebird")) {
-        filtro.replace(QLatin1String("["), QLatin1String(" CAST(["));
-        filtro.replace(QLatin1String("]"), QLatin1String(" as TEXT)] COLLATE PT_BR "));
-    }
-    return filtro;
+// The filter of a scalar statement on a table: its columns are those of the
+// class that maps the table.
+Filter::Condition FiltroDaTabela(const QString& tabela, const QString& filtro) {
+    const Filter::ColumnSet colunas = Filter::ColumnSet::OfTable(tabela);
+    if (colunas.IsEmpty())
+        throw EQuorError(QStringLiteral("A tabela '%1' não é mapeada por nenhuma classe.").arg(tabela));
+    return Filter::Parse(filtro, colunas);
 }
 
-QString Aspas(const QString& texto) {
-    QString copia = texto;
-    copia.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + copia + QLatin1Char('\'');
+TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const QString& tabela,
+                              const QString& filtro) {
+    const Filter::Condition condicao = FiltroDaTabela(tabela, filtro);
+    TQuorORM::TComando comando;
+    // The table name is one that a class maps, spelled as the caller gave it.
+    comando.Sql = QLatin1String(selecao) + tabela;
+    AcrescentarFiltro(banco, condicao, comando);
+    return comando;
 }
 
 QString Tabela(const TVOClass& classe) {
     return classe.TableName();
+}
+
+// The rows of an association: its foreign column equal to the owner's local
+// column, the value bound as the foreign column keeps it.
+Filter::Condition FiltroDaAssociacao(const TAssociation& associacao, const TVOClass& destino, const TVO& dono) {
+    Filter::Condition condicao;
+    condicao.op = Filter::Op::Compare;
+    condicao.comparison = QStringLiteral("=");
+    condicao.left.kind = Filter::Operand::Kind::Column;
+    condicao.left.column = destino.FindColumn(associacao.ForeingColumn());
+    if (!condicao.left.column)
+        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
+                             .arg(destino.QualifiedName, associacao.ForeingColumn()));
+    const QString valor = TQuorORM::ValorColuna(dono, associacao.LocalColumn());
+    condicao.right.kind = Filter::Operand::Kind::Text;
+    condicao.right.value = valor;
+    if (condicao.left.column->Kind == TPropertyKind::Integer) {
+        bool ok = false;
+        const qlonglong numero = valor.toLongLong(&ok);
+        if (ok)
+            condicao.right.value = numero;
+    }
+    return condicao;
 }
 
 // ---- columns that take part in a write --------------------------------------
@@ -163,7 +187,12 @@ TQuorORM::TComando MontarUpdate(const TVO& objeto, const QStringList& colunas, Q
     throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), sql));
 }
 
-std::unique_ptr<TDBXReader> Abrir(const QString& sql) {
+void Vincular(QSqlQuery& query, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i)
+        query.bindValue(i, valores.at(i));
+}
+
+std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     auto query = std::make_unique<QSqlQuery>(conexao.getConexao());
     // QPSQL drops the rows of an unread forward-only result when the next
@@ -171,14 +200,17 @@ std::unique_ptr<TDBXReader> Abrir(const QString& sql) {
     // whole result there. The other drivers keep one result per statement.
     query->setForwardOnly(!Eh(conexao.getBanco(), "Postgres"));
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query->exec(sql))
-        ErroComando(*query, sql);
+    if (comando.Valores.isEmpty()) {
+        if (!query->exec(comando.Sql))
+            ErroComando(*query, comando.Sql);
+    } else {
+        if (!query->prepare(comando.Sql))
+            ErroComando(*query, comando.Sql);
+        Vincular(*query, comando.Valores);
+        if (!query->exec())
+            ErroComando(*query, comando.Sql);
+    }
     return std::make_unique<TDBXReader>(std::move(query));
-}
-
-void Vincular(QSqlQuery& query, const QVariantList& valores) {
-    for (int i = 0; i < valores.size(); ++i)
-        query.bindValue(i, valores.at(i));
 }
 
 // Drivers that must not keep a statement prepared between calls: on QIBASE an
@@ -233,12 +265,21 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     return id;
 }
 
-int Escalar(const QString& sql) {
+// Maximum and minimum: -1 for no row and for any error, a refused filter included.
+int Escalar(const char* selecao, const QString& tabela, const QString& filtro) {
     try {
         TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+        const TQuorORM::TComando comando = SqlEscalar(conexao.getBanco(), selecao, tabela, filtro);
         QSqlQuery query(conexao.getConexao());
         query.setForwardOnly(true);
-        if (!query.exec(sql) || !query.next() || query.isNull(0))
+        bool executou = false;
+        if (comando.Valores.isEmpty()) {
+            executou = query.exec(comando.Sql);
+        } else if (query.prepare(comando.Sql)) {
+            Vincular(query, comando.Valores);
+            executou = query.exec();
+        }
+        if (!executou || !query.next() || query.isNull(0))
             return -1;
         bool ok = false;
         const int valor = query.value(0).toInt(&ok);
@@ -253,39 +294,45 @@ int Escalar(const QString& sql) {
 // ---- statement texts -------------------------------------------------------------
 
 QString TQuorORM::TratarFiltro(const QString& pFiltro) {
-    QString filtro = pFiltro;
-    filtro.replace(QLatin1Char('*'), QLatin1Char('%'));
-    filtro.replace(QLatin1Char('|'), QLatin1Char('/'));
-    filtro.replace(QLatin1String("\\\""), QLatin1String("\""));
-    return filtro;
+    return Filter::Translate(pFiltro);
 }
 
-QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pTabela, const QString& pFiltro,
-                               const QString& pPagina) {
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const QString& pFiltro,
+                                          const QString& pPagina) {
+    return SqlConsultar(pBanco, pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina);
+}
+
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass& pClasse,
+                                          const Filter::Condition& pFiltro, const QString& pPagina) {
+    // The page is an integer on every kind, also where it changes nothing.
+    const int pagina = Filter::ParsePage(pPagina);
     const bool firebird = Eh(pBanco, "Firebird");
     const bool sufixo = PaginaNoSufixo(pBanco);
-    const int pagina = (firebird || sufixo) ? LerPagina(pPagina) : -1;
+    const QString tabela = Tabela(pClasse);
 
-    QString sql = firebird && pagina >= 0
+    TComando comando;
+    comando.Sql = firebird && pagina >= 0
                       ? QStringLiteral("SELECT first ") + kTamanhoPagina + QLatin1String(" skip ") +
-                            QString::number(pagina) + QLatin1String(" * FROM ") + pTabela
-                      : QStringLiteral("SELECT * FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + TratarFiltro(PrepararFiltro(pBanco, pFiltro));
+                            QString::number(pagina) + QLatin1String(" * FROM ") + tabela
+                      : QStringLiteral("SELECT * FROM ") + tabela;
+    AcrescentarFiltro(pBanco, pFiltro, comando);
     if (sufixo && pagina >= 0)
-        sql += QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
-    sql.remove(QLatin1Char('['));
-    sql.remove(QLatin1Char(']'));
-    return sql;
+        comando.Sql +=
+            QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
+    return comando;
 }
 
-QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro) {
-    if (pFiltro.isEmpty())
-        return pConsulta;
-    QString filtro = TratarFiltro(pFiltro);
-    if (Eh(pBanco, "Postgres"))
-        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return pConsulta + QLatin1String(" and ") + filtro;
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro) {
+    const Filter::Condition condicao = Filter::Parse(pFiltro, Filter::ColumnSet::AllClasses());
+    TComando comando;
+    comando.Sql = pConsulta;
+    if (condicao.op == Filter::Op::True)
+        return comando;
+    // In parentheses, so that an OR of the filter cannot widen the caller's own condition.
+    comando.Sql += QLatin1String(" and (");
+    Filter::Render(condicao, Filter::DialectOf(pBanco), comando.Sql, comando.Valores);
+    comando.Sql += QLatin1Char(')');
+    return comando;
 }
 
 QString TQuorORM::FormatarReal(long double pValor) {
@@ -414,18 +461,12 @@ TQuorORM::TComando TQuorORM::SqlExcluir(const QString& /*pBanco*/, const TVO& pO
     return comando;
 }
 
-QString TQuorORM::SqlSelectMax(const QString& pTabela, const QString& pFiltro) {
-    QString sql = QStringLiteral("SELECT MAX(ID) AS MAXIMO FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + pFiltro;
-    return sql;
+TQuorORM::TComando TQuorORM::SqlSelectMax(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
+    return SqlEscalar(pBanco, "SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
 }
 
-QString TQuorORM::SqlSelectMin(const QString& pTabela, const QString& pFiltro) {
-    QString sql = QStringLiteral("SELECT MIN(ID) AS MINIMO FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + pFiltro;
-    return sql;
+TQuorORM::TComando TQuorORM::SqlSelectMin(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
+    return SqlEscalar(pBanco, "SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
 }
 
 QString TQuorORM::SqlSelectCount(const QString& pTabela) {
@@ -459,8 +500,13 @@ void TQuorORM::SetConsultaCompleta(bool pValor) {
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVOClass& pClasse, const QString& pFiltro,
                                                 const QString& pPagina) {
+    return Consultar(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina);
+}
+
+std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVOClass& pClasse, const Filter::Condition& pFiltro,
+                                                const QString& pPagina) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
-    return Abrir(SqlConsultar(banco, Tabela(pClasse), pFiltro, pPagina));
+    return Abrir(SqlConsultar(banco, pClasse, pFiltro, pPagina));
 }
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina) {
@@ -468,12 +514,20 @@ std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVO& pObjeto, const QStrin
 }
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const QString& pConsulta, const QString& pFiltro,
-                                                const QString& /*pPagina*/) {
+                                                const QString& pPagina) {
+    // The page changes nothing here, but a page that is no integer is refused everywhere.
+    Filter::ParsePage(pPagina);
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
     return Abrir(SqlConsultar(banco, pConsulta, pFiltro));
 }
 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
+                              const QString& pPagina, bool pConsultaCompleta) {
+    ConsultarLista(pClasse, pLista, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina,
+                   pConsultaCompleta);
+}
+
+void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
     std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
@@ -485,6 +539,12 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
+                                                 bool pConsultaCompleta) {
+    return ConsultarUmObjeto(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)),
+                             pConsultaCompleta);
+}
+
+std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
     std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
@@ -499,8 +559,6 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
     for (const TProperty& p : pObjeto.ClassInfo().Properties) {
         if (!p.Association)
             continue;
-        const QString filtro =
-            p.Association->ForeingColumn() + QLatin1String(" = ") + Aspas(ValorColuna(pObjeto, p.Association->LocalColumn()));
         if (p.ManyValued) {
             if (!t_consultaCompleta || p.Kind != TPropertyKind::List)
                 continue;
@@ -508,7 +566,8 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            std::unique_ptr<TDBXReader> reader = Consultar(elemento, filtro, QStringLiteral("-1"));
+            std::unique_ptr<TDBXReader> reader =
+                Consultar(elemento, FiltroDaAssociacao(*p.Association, elemento, pObjeto), QStringLiteral("-1"));
             while (reader->Next()) {
                 std::unique_ptr<TVO> item = GenericVO::CreateObject(elemento);
                 FillFromDBXReader(*item, *reader);
@@ -520,7 +579,8 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
-            std::unique_ptr<TDBXReader> reader = Consultar(filho->ClassInfo(), filtro, QStringLiteral("0"));
+            std::unique_ptr<TDBXReader> reader = Consultar(
+                filho->ClassInfo(), FiltroDaAssociacao(*p.Association, filho->ClassInfo(), pObjeto), QStringLiteral("0"));
             if (reader->Next()) {
                 FillFromDBXReader(*filho, *reader);
                 PopularObjetosRelacionados(*filho);
@@ -542,15 +602,15 @@ bool TQuorORM::ComandoSQL(const QString& pConsulta) {
 }
 
 int TQuorORM::SelectMax(const QString& pTabela, const QString& pFiltro) {
-    return Escalar(SqlSelectMax(pTabela, pFiltro));
+    return Escalar("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
 }
 
 int TQuorORM::SelectMin(const QString& pTabela, const QString& pFiltro) {
-    return Escalar(SqlSelectMin(pTabela, pFiltro));
+    return Escalar("SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
 }
 
 int TQuorORM::SelectCount(const QString& pTabela) {
-    return Escalar(SqlSelectCount(pTabela));
+    return Escalar("SELECT COUNT(*) AS TOTAL FROM ", pTabela, QString());
 }
 
 // ---- writes ---------------------------------------------------------------------------------
