@@ -189,6 +189,12 @@ public:
     const TChildAccess& Child() const { return *m_child; }
     const TListAccess& List() const { return *m_list; }
 
+    // Whether the property is this member: the typed filters find their column so.
+    bool Is(int TVO::*m) const { return m_int && m_int == m; }
+    bool Is(QString TVO::*m) const { return m_string && m_string == m; }
+    bool Is(long double TVO::*m) const { return m_extended && m_extended == m; }
+    bool Is(TDateTime TVO::*m) const { return m_dateTime && m_dateTime == m; }
+
     // Scalar value as a variant (int, QString, long double as double, TDateTime as double);
     // invalid for children and lists.
     QVariant Value(const TVO& vo) const;

@@ -8,6 +8,7 @@
 
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Dialect.h"
+#include "persistence/Filter.h"
 #include "util/Biblioteca.h"
 #include "util/QuorError.h"
 
@@ -17,39 +18,58 @@ thread_local bool t_consultaCompleta = false;
 
 const QString kTamanhoPagina = QStringLiteral("50");
 
-int LerPagina(const QString& pagina) {
-    bool ok = false;
-    const int numero = pagina.toInt(&ok);
-    if (!ok)
-        throw EQuorError(QStringLiteral("'%1' não é um número de página válido").arg(pagina));
-    return numero;
+// " WHERE " and the condition, unless it holds for every row.
+void AcrescentarFiltro(const QString& banco, const Filter::Condition& filtro, TQuorORM::TComando& comando) {
+    if (filtro.op == Filter::Op::True)
+        return;
+    comando.Sql += QLatin1String(" WHERE ");
+    Filter::Render(filtro, Filter::DialectOf(banco), comando.Sql, comando.Valores);
 }
 
-// The bracket form: each marked column becomes the kind's case-insensitive
-// form of it (the brackets themselves are removed from the whole statement).
-QString PrepararFiltro(const TDialect::TRow& dialeto, QString filtro) {
-    const QLatin1String like(dialeto.CaseInsensitiveLike);
-    if (like != QLatin1String("LIKE"))
-        filtro.replace(QLatin1String("LIKE"), like);
-    const QLatin1String coluna(dialeto.CaseInsensitiveColumn);
-    const qsizetype marca = coluna.indexOf(QLatin1String("%1"));
-    if (coluna.size() > 2) {
-        filtro.replace(QLatin1String("["), QLatin1Char(' ') + coluna.left(marca));
-        filtro.replace(QLatin1String("]"), coluna.mid(marca + 2));
-    }
-    if (dialeto.DoubleQuotedText)
-        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return filtro;
+// The filter of a scalar statement on a table: its columns are those of the
+// class that maps the table.
+Filter::Condition FiltroDaTabela(const QString& tabela, const QString& filtro) {
+    const Filter::ColumnSet colunas = Filter::ColumnSet::OfTable(tabela);
+    if (colunas.IsEmpty())
+        throw EQuorError(QStringLiteral("A tabela '%1' não é mapeada por nenhuma classe.").arg(tabela));
+    return Filter::Parse(filtro, colunas);
 }
 
-QString Aspas(const QString& texto) {
-    QString copia = texto;
-    copia.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + copia + QLatin1Char('\'');
+TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const QString& tabela,
+                              const QString& filtro) {
+    const Filter::Condition condicao = FiltroDaTabela(tabela, filtro);
+    TQuorORM::TComando comando;
+    // The table name is one that a class maps, spelled as the caller gave it.
+    comando.Sql = QLatin1String(selecao) + tabela;
+    AcrescentarFiltro(banco, condicao, comando);
+    return comando;
 }
 
 QString Tabela(const TVOClass& classe) {
     return classe.TableName();
+}
+
+// The rows of an association: its foreign column equal to the owner's local
+// column, the value bound as the foreign column keeps it.
+Filter::Condition FiltroDaAssociacao(const TAssociation& associacao, const TVOClass& destino, const TVO& dono) {
+    Filter::Condition condicao;
+    condicao.op = Filter::Op::Compare;
+    condicao.comparison = QStringLiteral("=");
+    condicao.left.kind = Filter::Operand::Kind::Column;
+    condicao.left.column = destino.FindColumn(associacao.ForeingColumn());
+    if (!condicao.left.column)
+        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
+                             .arg(destino.QualifiedName, associacao.ForeingColumn()));
+    const QString valor = TQuorORM::ValorColuna(dono, associacao.LocalColumn());
+    condicao.right.kind = Filter::Operand::Kind::Text;
+    condicao.right.value = valor;
+    if (condicao.left.column->Kind == TPropertyKind::Integer) {
+        bool ok = false;
+        const qlonglong numero = valor.toLongLong(&ok);
+        if (ok)
+            condicao.right.value = numero;
+    }
+    return condicao;
 }
 
 // ---- columns that take part in a write --------------------------------------
@@ -149,7 +169,12 @@ TQuorORM::TComando MontarUpdate(const TVO& objeto, const QStringList& colunas, Q
     throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), sql));
 }
 
-std::unique_ptr<TDBXReader> Abrir(const QString& sql) {
+void Vincular(QSqlQuery& query, const QVariantList& valores) {
+    for (int i = 0; i < valores.size(); ++i)
+        query.bindValue(i, valores.at(i));
+}
+
+std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     auto query = std::make_unique<QSqlQuery>(conexao.getConexao());
     // Where a second statement would spoil an unread forward-only result
@@ -158,14 +183,17 @@ std::unique_ptr<TDBXReader> Abrir(const QString& sql) {
     // one; the association loader reads its outer rows to the end first anyway.
     query->setForwardOnly(conexao.Dialeto().NestedReadsSafe);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query->exec(sql))
-        ErroComando(*query, sql);
+    if (comando.Valores.isEmpty()) {
+        if (!query->exec(comando.Sql))
+            ErroComando(*query, comando.Sql);
+    } else {
+        if (!query->prepare(comando.Sql))
+            ErroComando(*query, comando.Sql);
+        Vincular(*query, comando.Valores);
+        if (!query->exec())
+            ErroComando(*query, comando.Sql);
+    }
     return std::make_unique<TDBXReader>(std::move(query));
-}
-
-void Vincular(QSqlQuery& query, const QVariantList& valores) {
-    for (int i = 0; i < valores.size(); ++i)
-        query.bindValue(i, valores.at(i));
 }
 
 // Runs a statement with bound values; pLerId reads the first column of the
@@ -214,16 +242,29 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     return id;
 }
 
-int Escalar(const QString& sql) {
+// Maximum and minimum: -1 for no row; an EQuorError for a refused filter or
+// a failed statement.
+int EscalarOuErro(const char* selecao, const QString& tabela, const QString& filtro) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    const TQuorORM::TComando comando = SqlEscalar(conexao.getBanco(), selecao, tabela, filtro);
+    QSqlQuery query(conexao.getConexao());
+    query.setForwardOnly(true);
+    if (!query.prepare(comando.Sql))
+        ErroComando(query, comando.Sql);
+    Vincular(query, comando.Valores);
+    if (!query.exec())
+        ErroComando(query, comando.Sql);
+    if (!query.next() || query.isNull(0))
+        return -1;
+    bool ok = false;
+    const int valor = query.value(0).toInt(&ok);
+    return ok ? valor : -1;
+}
+
+// The same, with -1 for any error too, as the callers of the lenient forms expect.
+int Escalar(const char* selecao, const QString& tabela, const QString& filtro) {
     try {
-        TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-        QSqlQuery query(conexao.getConexao());
-        query.setForwardOnly(true);
-        if (!query.exec(sql) || !query.next() || query.isNull(0))
-            return -1;
-        bool ok = false;
-        const int valor = query.value(0).toInt(&ok);
-        return ok ? valor : -1;
+        return EscalarOuErro(selecao, tabela, filtro);
     } catch (const EQuorError&) {
         return -1;
     }
@@ -234,40 +275,46 @@ int Escalar(const QString& sql) {
 // ---- statement texts -------------------------------------------------------------
 
 QString TQuorORM::TratarFiltro(const QString& pFiltro) {
-    QString filtro = pFiltro;
-    filtro.replace(QLatin1Char('*'), QLatin1Char('%'));
-    filtro.replace(QLatin1Char('|'), QLatin1Char('/'));
-    filtro.replace(QLatin1String("\\\""), QLatin1String("\""));
-    return filtro;
+    return Filter::Translate(pFiltro);
 }
 
-QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pTabela, const QString& pFiltro,
-                               const QString& pPagina) {
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const QString& pFiltro,
+                                          const QString& pPagina) {
+    return SqlConsultar(pBanco, pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina);
+}
+
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass& pClasse,
+                                          const Filter::Condition& pFiltro, const QString& pPagina) {
+    // The page is an integer on every kind, also where it changes nothing.
+    const int pagina = Filter::ParsePage(pPagina);
     const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     const bool firebird = dialeto.Paging == TDialect::TPaging::FirstSkip;
     const bool sufixo = dialeto.Paging == TDialect::TPaging::LimitOffset;
-    const int pagina = (firebird || sufixo) ? LerPagina(pPagina) : -1;
+    const QString tabela = Tabela(pClasse);
 
-    QString sql = firebird && pagina >= 0
+    TComando comando;
+    comando.Sql = firebird && pagina >= 0
                       ? QStringLiteral("SELECT first ") + kTamanhoPagina + QLatin1String(" skip ") +
-                            QString::number(pagina) + QLatin1String(" * FROM ") + pTabela
-                      : QStringLiteral("SELECT * FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + TratarFiltro(PrepararFiltro(dialeto, pFiltro));
+                            QString::number(pagina) + QLatin1String(" * FROM ") + tabela
+                      : QStringLiteral("SELECT * FROM ") + tabela;
+    AcrescentarFiltro(pBanco, pFiltro, comando);
     if (sufixo && pagina >= 0)
-        sql += QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
-    sql.remove(QLatin1Char('['));
-    sql.remove(QLatin1Char(']'));
-    return sql;
+        comando.Sql +=
+            QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
+    return comando;
 }
 
-QString TQuorORM::SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro) {
-    if (pFiltro.isEmpty())
-        return pConsulta;
-    QString filtro = TratarFiltro(pFiltro);
-    if (TDialect::Of(pBanco).DoubleQuotedText)
-        filtro.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return pConsulta + QLatin1String(" and ") + filtro;
+TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro) {
+    const Filter::Condition condicao = Filter::Parse(pFiltro, Filter::ColumnSet::AllClasses());
+    TComando comando;
+    comando.Sql = pConsulta;
+    if (condicao.op == Filter::Op::True)
+        return comando;
+    // In parentheses, so that an OR of the filter cannot widen the caller's own condition.
+    comando.Sql += QLatin1String(" and (");
+    Filter::Render(condicao, Filter::DialectOf(pBanco), comando.Sql, comando.Valores);
+    comando.Sql += QLatin1Char(')');
+    return comando;
 }
 
 QString TQuorORM::FormatarReal(long double pValor) {
@@ -396,18 +443,12 @@ TQuorORM::TComando TQuorORM::SqlExcluir(const QString& /*pBanco*/, const TVO& pO
     return comando;
 }
 
-QString TQuorORM::SqlSelectMax(const QString& pTabela, const QString& pFiltro) {
-    QString sql = QStringLiteral("SELECT MAX(ID) AS MAXIMO FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + pFiltro;
-    return sql;
+TQuorORM::TComando TQuorORM::SqlSelectMax(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
+    return SqlEscalar(pBanco, "SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
 }
 
-QString TQuorORM::SqlSelectMin(const QString& pTabela, const QString& pFiltro) {
-    QString sql = QStringLiteral("SELECT MIN(ID) AS MINIMO FROM ") + pTabela;
-    if (!pFiltro.isEmpty())
-        sql += QLatin1String(" WHERE ") + pFiltro;
-    return sql;
+TQuorORM::TComando TQuorORM::SqlSelectMin(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
+    return SqlEscalar(pBanco, "SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
 }
 
 QString TQuorORM::SqlSelectCount(const QString& pTabela) {
@@ -441,8 +482,13 @@ void TQuorORM::SetConsultaCompleta(bool pValor) {
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVOClass& pClasse, const QString& pFiltro,
                                                 const QString& pPagina) {
+    return Consultar(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina);
+}
+
+std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVOClass& pClasse, const Filter::Condition& pFiltro,
+                                                const QString& pPagina) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
-    return Abrir(SqlConsultar(banco, Tabela(pClasse), pFiltro, pPagina));
+    return Abrir(SqlConsultar(banco, pClasse, pFiltro, pPagina));
 }
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina) {
@@ -450,7 +496,9 @@ std::unique_ptr<TDBXReader> TQuorORM::Consultar(const TVO& pObjeto, const QStrin
 }
 
 std::unique_ptr<TDBXReader> TQuorORM::Consultar(const QString& pConsulta, const QString& pFiltro,
-                                                const QString& /*pPagina*/) {
+                                                const QString& pPagina) {
+    // The page changes nothing here, but a page that is no integer is refused everywhere.
+    Filter::ParsePage(pPagina);
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
     return Abrir(SqlConsultar(banco, pConsulta, pFiltro));
 }
@@ -493,11 +541,23 @@ void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjec
 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
+    ConsultarLista(pClasse, pLista, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina,
+                   pConsultaCompleta);
+}
+
+void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
+                              const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
     LerLista(Consultar(pClasse, pFiltro, pPagina), pClasse, pLista, true);
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
+                                                 bool pConsultaCompleta) {
+    return ConsultarUmObjeto(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)),
+                             pConsultaCompleta);
+}
+
+std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
     std::unique_ptr<TVO> objeto;
@@ -516,8 +576,6 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
     for (const TProperty& p : pObjeto.ClassInfo().Properties) {
         if (!p.Association)
             continue;
-        const QString filtro =
-            p.Association->ForeingColumn() + QLatin1String(" = ") + Aspas(ValorColuna(pObjeto, p.Association->LocalColumn()));
         if (p.ManyValued) {
             if (!t_consultaCompleta || p.Kind != TPropertyKind::List)
                 continue;
@@ -525,14 +583,16 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            LerLista(Consultar(elemento, filtro, QStringLiteral("-1")), elemento, *lista, false);
+            LerLista(Consultar(elemento, FiltroDaAssociacao(*p.Association, elemento, pObjeto), QStringLiteral("-1")),
+                     elemento, *lista, false);
         } else if (p.Kind == TPropertyKind::Child) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
             bool achado = false;
             {
-                std::unique_ptr<TDBXReader> reader = Consultar(filho->ClassInfo(), filtro, QStringLiteral("0"));
+                std::unique_ptr<TDBXReader> reader = Consultar(
+                    filho->ClassInfo(), FiltroDaAssociacao(*p.Association, filho->ClassInfo(), pObjeto), QStringLiteral("0"));
                 achado = reader->Next();
                 if (achado)
                     FillFromDBXReader(*filho, *reader);
@@ -556,15 +616,15 @@ bool TQuorORM::ComandoSQL(const QString& pConsulta) {
 }
 
 int TQuorORM::SelectMax(const QString& pTabela, const QString& pFiltro) {
-    return Escalar(SqlSelectMax(pTabela, pFiltro));
+    return Escalar("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
 }
 
 int TQuorORM::SelectMin(const QString& pTabela, const QString& pFiltro) {
-    return Escalar(SqlSelectMin(pTabela, pFiltro));
+    return Escalar("SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
 }
 
 int TQuorORM::SelectCount(const QString& pTabela) {
-    return Escalar(SqlSelectCount(pTabela));
+    return Escalar("SELECT COUNT(*) AS TOTAL FROM ", pTabela, QString());
 }
 
 void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pValores) {
@@ -575,14 +635,7 @@ void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pV
 }
 
 int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {
-    const QString sql = SqlSelectMax(pTabela, pFiltro);
-    QSqlQuery query(TFDataModuleConexao::Exigir().getConexao());
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        ErroComando(query, sql);
-    if (!query.next() || query.isNull(0))
-        return -1;
-    return query.value(0).toInt();
+    return EscalarOuErro("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
 }
 
 // ---- writes ---------------------------------------------------------------------------------

@@ -8,17 +8,20 @@
 
 #include "model/VO.h"
 #include "persistence/DBXReader.h"
+#include "persistence/Filter.h"
 #include "persistence/GenericVO.h"
 
 // The mapper: SQL for a VO class, written from its mapping attributes in the
 // dialect of the connection's kind, and run on the connection that is current
 // on the calling thread (TFDataModuleConexao::Atual()).
 //
-// Filters are SQL conditions without the word WHERE. Before use, "*" becomes
-// "%", "|" becomes "/" and \" becomes "; square brackets mark columns that
-// Postgres and Firebird compare without regard to case (and every bracket is
-// then removed). Pages are decimal texts: 0 or more rows to skip, in pages of
-// 50; a negative page means the whole result.
+// Filters are conditions without the word WHERE over the class's mapped
+// columns (persistence/Filter.h): each one is parsed before anything runs and
+// reaches the database with its literals bound; square brackets mark columns
+// compared without regard to case. Conditions built in code
+// (persistence/FilterBuilder.h) take the same path. Pages are decimal integer
+// texts: 0 or more rows to skip, in pages of 50; a negative page means the
+// whole result.
 //
 // The statement texts are built by the Sql* functions, which need no
 // connection; the running functions use them.
@@ -36,16 +39,20 @@ public:
 
     // ---- statement texts ----
     static QString TratarFiltro(const QString& pFiltro);
-    static QString SqlConsultar(const QString& pBanco, const QString& pTabela, const QString& pFiltro,
-                                const QString& pPagina);
-    static QString SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro);
+    static TComando SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const QString& pFiltro,
+                                 const QString& pPagina);
+    static TComando SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const Filter::Condition& pFiltro,
+                                 const QString& pPagina);
+    // The filter's columns are those of every registered class; it is appended in parentheses.
+    static TComando SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro);
     static TComando SqlInserir(const QString& pBanco, const TVO& pObjeto);
     static TComando SqlAlterar(const QString& pBanco, const TVO& pObjeto);
     // Only the columns that changed; nullopt when none did.
     static std::optional<TComando> SqlAlterar(const QString& pBanco, const TVO& pObjeto, const TVO& pObjetoOld);
     static TComando SqlExcluir(const QString& pBanco, const TVO& pObjeto);
-    static QString SqlSelectMax(const QString& pTabela, const QString& pFiltro);
-    static QString SqlSelectMin(const QString& pTabela, const QString& pFiltro);
+    // The table must be one that a registered class maps; the filter is over its columns.
+    static TComando SqlSelectMax(const QString& pBanco, const QString& pTabela, const QString& pFiltro);
+    static TComando SqlSelectMin(const QString& pBanco, const QString& pTabela, const QString& pFiltro);
     static QString SqlSelectCount(const QString& pTabela);
     // The value of the property mapped to a column, as text ("0" when none is).
     static QString ValorColuna(const TVO& pObjeto, const QString& pColuna);
@@ -56,6 +63,8 @@ public:
     // The reader owns its statement; release it before the connection closes.
     static std::unique_ptr<TDBXReader> Consultar(const TVO& pObjeto, const QString& pFiltro, const QString& pPagina);
     static std::unique_ptr<TDBXReader> Consultar(const TVOClass& pClasse, const QString& pFiltro,
+                                                 const QString& pPagina);
+    static std::unique_ptr<TDBXReader> Consultar(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  const QString& pPagina);
     // pConsulta already has a WHERE clause; the filter is appended with " and ".
     static std::unique_ptr<TDBXReader> Consultar(const QString& pConsulta, const QString& pFiltro,
@@ -69,13 +78,29 @@ public:
         return lista;
     }
     template <class T>
+    static std::unique_ptr<TObjectList<T>> ConsultarLista(const Filter::Condition& pFiltro, const QString& pPagina,
+                                                          bool pConsultaCompleta) {
+        auto lista = std::make_unique<TObjectList<T>>();
+        ConsultarLista(T::StaticClassInfo(), *lista, pFiltro, pPagina, pConsultaCompleta);
+        return lista;
+    }
+    template <class T>
     static std::unique_ptr<T> ConsultarUmObjeto(const QString& pFiltro, bool pConsultaCompleta) {
+        std::unique_ptr<TVO> objeto = ConsultarUmObjeto(T::StaticClassInfo(), pFiltro, pConsultaCompleta);
+        return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
+    }
+    template <class T>
+    static std::unique_ptr<T> ConsultarUmObjeto(const Filter::Condition& pFiltro, bool pConsultaCompleta) {
         std::unique_ptr<TVO> objeto = ConsultarUmObjeto(T::StaticClassInfo(), pFiltro, pConsultaCompleta);
         return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
     }
     static void ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
                                const QString& pPagina, bool pConsultaCompleta);
+    static void ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
+                               const QString& pPagina, bool pConsultaCompleta);
     static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
+                                                  bool pConsultaCompleta);
+    static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                   bool pConsultaCompleta);
 
     // Loads the to-one children always and the lists while ConsultaCompleta() holds.

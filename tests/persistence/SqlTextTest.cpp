@@ -25,83 +25,95 @@ TDateTime Data(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segu
 
 // ---- object form of Consultar ----------------------------------------------------
 
+// The bound values of a statement as one text: texts quoted, numbers bare.
+QString Valores(const QVariantList& valores) {
+    QStringList partes;
+    for (const QVariant& v : valores)
+        partes << (v.typeId() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'') : v.toString());
+    return partes.join(QLatin1String(", "));
+}
+
 struct TCasoConsulta {
     const char* banco;
     const char* filtro;
     const char* pagina;
     const char* esperado;
+    const char* valores;
 };
 
 class ConsultarTexto : public ::testing::TestWithParam<TCasoConsulta> {};
 
 TEST_P(ConsultarTexto, MontaOComandoDoDialeto) {
     const TCasoConsulta& c = GetParam();
-    EXPECT_EQ(TQuorORM::SqlConsultar(c.banco, QStringLiteral("PRODUTO"), QString::fromUtf8(c.filtro), c.pagina),
-              QString::fromUtf8(c.esperado));
+    const TQuorORM::TComando comando =
+        TQuorORM::SqlConsultar(c.banco, TProdutoVO::StaticClassInfo(), QString::fromUtf8(c.filtro), c.pagina);
+    EXPECT_EQ(comando.Sql, QString::fromUtf8(c.esperado));
+    EXPECT_EQ(Valores(comando.Valores), QString::fromUtf8(c.valores));
 }
 
 const TCasoConsulta kConsultas[] = {
     // The bracket filter of the client, first page.
-    {"MySQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%' limit 50 offset 0"},
+    {"MySQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ? limit 50 offset 0", "'%ARROZ%'"},
     {"Postgres", "[NOME] LIKE '*ARROZ*'", "0",
-     "SELECT * FROM PRODUTO WHERE  CAST(NOME as VARCHAR) ILIKE '%ARROZ%' limit 50 offset 0"},
+     "SELECT * FROM PRODUTO WHERE CAST(NOME as VARCHAR) ILIKE ? limit 50 offset 0", "'%ARROZ%'"},
     {"Firebird", "[NOME] LIKE '*ARROZ*'", "0",
-     "SELECT first 50 skip 0 * FROM PRODUTO WHERE  CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE "
-     "UNICODE_CI_AI LIKE '%ARROZ%'"},
-    {"MSSQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%'"},
-    {"Oracle", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%'"},
-    {"Interbase", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%'"},
-    {"DB2", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%'"},
-    {"SQLite", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE '%ARROZ%' limit 50 offset 0"},
+     "SELECT first 50 skip 0 * FROM PRODUTO WHERE CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE "
+     "UNICODE_CI_AI LIKE ?",
+     "'%ARROZ%'"},
+    {"MSSQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
+    {"Oracle", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
+    {"Interbase", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
+    {"DB2", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
+    {"SQLite", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ? limit 50 offset 0", "'%ARROZ%'"},
     // ID = 7, whole result.
-    {"MySQL", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"Postgres", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"Firebird", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"MSSQL", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"Oracle", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"Interbase", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"DB2", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
-    {"SQLite", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = 7"},
+    {"MySQL", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"Postgres", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"Firebird", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"MSSQL", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"Oracle", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"Interbase", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"DB2", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
+    {"SQLite", "ID = 7", "-1", "SELECT * FROM PRODUTO WHERE ID = ?", "7"},
     // No filter, whole result.
-    {"MySQL", "", "-1", "SELECT * FROM PRODUTO"},
-    {"Postgres", "", "-1", "SELECT * FROM PRODUTO"},
-    {"Firebird", "", "-1", "SELECT * FROM PRODUTO"},
-    {"MSSQL", "", "-1", "SELECT * FROM PRODUTO"},
-    {"Oracle", "", "-1", "SELECT * FROM PRODUTO"},
-    {"Interbase", "", "-1", "SELECT * FROM PRODUTO"},
-    {"DB2", "", "-1", "SELECT * FROM PRODUTO"},
-    {"SQLite", "", "-1", "SELECT * FROM PRODUTO"},
+    {"MySQL", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"Postgres", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"Firebird", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"MSSQL", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"Oracle", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"Interbase", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"DB2", "", "-1", "SELECT * FROM PRODUTO", ""},
+    {"SQLite", "", "-1", "SELECT * FROM PRODUTO", ""},
     // Second page.
-    {"MySQL", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50"},
-    {"Postgres", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50"},
-    {"SQLite", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50"},
-    {"Firebird", "", "50", "SELECT first 50 skip 50 * FROM PRODUTO"},
-    // Kinds that do not page never read the page.
-    {"MSSQL", "", "abc", "SELECT * FROM PRODUTO"},
-    {"Oracle", "", "50", "SELECT * FROM PRODUTO"},
-    {"Interbase", "", "50", "SELECT * FROM PRODUTO"},
-    {"DB2", "", "x", "SELECT * FROM PRODUTO"},
-    // LIKE becomes ILIKE everywhere on Postgres, quoted text included; double quotes become single.
-    {"Postgres", "NOME LIKE 'LIKE' AND GTIN = \"1\"", "-1",
-     "SELECT * FROM PRODUTO WHERE NOME ILIKE 'ILIKE' AND GTIN = '1'"},
-    {"MySQL", "NOME LIKE 'LIKE'", "-1", "SELECT * FROM PRODUTO WHERE NOME LIKE 'LIKE'"},
-    // Brackets leave the whole statement, quoted text included.
-    {"MySQL", "NOME = '[A]'", "-1", "SELECT * FROM PRODUTO WHERE NOME = 'A'"},
-    {"MSSQL", "[NOME] = 'B[1]'", "-1", "SELECT * FROM PRODUTO WHERE NOME = 'B1'"},
+    {"MySQL", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50", ""},
+    {"Postgres", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50", ""},
+    {"SQLite", "", "50", "SELECT * FROM PRODUTO limit 50 offset 50", ""},
+    {"Firebird", "", "50", "SELECT first 50 skip 50 * FROM PRODUTO", ""},
+    // Kinds that do not page ignore the page.
+    {"MSSQL", "", "50", "SELECT * FROM PRODUTO", ""},
+    {"Oracle", "", "50", "SELECT * FROM PRODUTO", ""},
+    {"Interbase", "", "50", "SELECT * FROM PRODUTO", ""},
+    {"DB2", "", "50", "SELECT * FROM PRODUTO", ""},
+    // LIKE is ILIKE on Postgres; a quoted text is a value, in single or double quotes.
+    {"Postgres", "NOME LIKE 'LIKE' AND GTIN = \"1\"", "-1", "SELECT * FROM PRODUTO WHERE NOME ILIKE ? AND GTIN = ?",
+     "'LIKE', '1'"},
+    {"MySQL", "NOME LIKE 'LIKE'", "-1", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'LIKE'"},
+    // Brackets inside a value are the value's own.
+    {"MySQL", "NOME = '[A]'", "-1", "SELECT * FROM PRODUTO WHERE NOME = ?", "'[A]'"},
+    {"MSSQL", "[NOME] = 'B[1]'", "-1", "SELECT * FROM PRODUTO WHERE NOME = ?", "'B[1]'"},
     // The substitute characters of the client.
-    {"MySQL", "NOME LIKE 'A|B*'", "-1", "SELECT * FROM PRODUTO WHERE NOME LIKE 'A/B%'"},
-    {"MySQL", "NOME = \\\"X\\\"", "-1", "SELECT * FROM PRODUTO WHERE NOME = \"X\""},
-    // On Postgres the double quote is already single when the backslash pair is looked for.
-    {"Postgres", "NOME = \\\"X\\\"", "-1", "SELECT * FROM PRODUTO WHERE NOME = \\'X\\'"},
+    {"MySQL", "NOME LIKE 'A|B*'", "-1", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'A/B%'"},
+    {"MySQL", "NOME = \\\"X\\\"", "-1", "SELECT * FROM PRODUTO WHERE NOME = ?", "'X'"},
+    {"Postgres", "NOME = \\\"X\\\"", "-1", "SELECT * FROM PRODUTO WHERE NOME = ?", "'X'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialetos, ConsultarTexto, ::testing::ValuesIn(kConsultas));
 
-TEST(ConsultarTexto, PaginaQueNaoEhNumeroFalhaNosBancosQuePaginam) {
-    for (const char* banco : {"MySQL", "Postgres", "Firebird", "SQLite"}) {
-        EXPECT_THROW(TQuorORM::SqlConsultar(banco, QStringLiteral("PRODUTO"), QString(), QStringLiteral("um")),
-                     EQuorError)
-            << banco;
+TEST(ConsultarTexto, PaginaQueNaoEhNumeroFalhaEmTodoBanco) {
+    for (const QString& banco : kBancos) {
+        for (const char* pagina : {"um", "0; DROP TABLE PRODUTO", "", "1.5"}) {
+            EXPECT_THROW(TQuorORM::SqlConsultar(banco, TProdutoVO::StaticClassInfo(), QString(), pagina), EQuorError)
+                << banco.toStdString() << " " << pagina;
+        }
     }
 }
 
@@ -122,29 +134,38 @@ TEST(TratarFiltro, TrocaOsCaracteresSubstitutos) {
 
 // ---- query form of Consultar -------------------------------------------------------------
 
-TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroComAnd) {
+TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroEntreParenteses) {
     const struct {
         const char* banco;
         const char* filtro;
         const char* esperado;
+        const char* valores;
     } casos[] = {
-        {"MySQL", "NOME LIKE '*A*'", "SELECT * FROM PRODUTO WHERE ID > 0 and NOME LIKE '%A%'"},
-        {"Postgres", "NOME LIKE \"*A*\"", "SELECT * FROM PRODUTO WHERE ID > 0 and NOME LIKE '%A%'"},
-        {"Firebird", "[NOME] = 1", "SELECT * FROM PRODUTO WHERE ID > 0 and [NOME] = 1"},
-        {"MSSQL", "", "SELECT * FROM PRODUTO WHERE ID > 0"},
+        {"MySQL", "NOME LIKE '*A*'", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME LIKE ?)", "'%A%'"},
+        {"Postgres", "NOME LIKE \"*A*\"", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME ILIKE ?)", "'%A%'"},
+        {"Firebird", "[NOME] = 1", "SELECT * FROM PRODUTO WHERE ID > 0 and ("
+         "CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI = ?)",
+         "'1'"},
+        {"SQLite", "NOME = 'A' OR ID = 2", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME = ? OR ID = ?)", "'A', 2"},
+        {"MSSQL", "", "SELECT * FROM PRODUTO WHERE ID > 0", ""},
     };
     for (const auto& c : casos) {
-        EXPECT_EQ(TQuorORM::SqlConsultar(c.banco, QStringLiteral("SELECT * FROM PRODUTO WHERE ID > 0"), c.filtro),
-                  QString::fromUtf8(c.esperado))
-            << c.banco;
+        const TQuorORM::TComando comando =
+            TQuorORM::SqlConsultar(c.banco, QStringLiteral("SELECT * FROM PRODUTO WHERE ID > 0"), c.filtro);
+        EXPECT_EQ(comando.Sql, QString::fromUtf8(c.esperado)) << c.banco;
+        EXPECT_EQ(Valores(comando.Valores), QString::fromUtf8(c.valores)) << c.banco;
     }
 }
 
-TEST(ConsultarTexto, EscalaresUsamOFiltroSemTratamento) {
-    EXPECT_EQ(TQuorORM::SqlSelectMax("PRODUTO", "[NOME] LIKE '*A*'"),
-              "SELECT MAX(ID) AS MAXIMO FROM PRODUTO WHERE [NOME] LIKE '*A*'");
-    EXPECT_EQ(TQuorORM::SqlSelectMin("PRODUTO", ""), "SELECT MIN(ID) AS MINIMO FROM PRODUTO");
+TEST(ConsultarTexto, EscalaresAnalisamOFiltroDaTabela) {
+    const TQuorORM::TComando maximo = TQuorORM::SqlSelectMax("Postgres", "PRODUTO", "[NOME] LIKE '*A*'");
+    EXPECT_EQ(maximo.Sql, "SELECT MAX(ID) AS MAXIMO FROM PRODUTO WHERE CAST(NOME as VARCHAR) ILIKE ?");
+    EXPECT_EQ(Valores(maximo.Valores), "'%A%'");
+    EXPECT_EQ(TQuorORM::SqlSelectMin("MySQL", "PRODUTO", "").Sql, "SELECT MIN(ID) AS MINIMO FROM PRODUTO");
     EXPECT_EQ(TQuorORM::SqlSelectCount("PRODUTO"), "SELECT COUNT(*) AS TOTAL FROM PRODUTO");
+    // Columns of another table, and tables that no class maps, are refused.
+    EXPECT_THROW(TQuorORM::SqlSelectMax("MySQL", "PRODUTO", "NUMERO_ITEM = 1"), EQuorError);
+    EXPECT_THROW(TQuorORM::SqlSelectMax("MySQL", "PRODUTO; DROP TABLE PRODUTO", ""), EQuorError);
 }
 
 // ---- writes ---------------------------------------------------------------------------------
