@@ -252,12 +252,12 @@ TEST_F(TesteCatalogo, PaymentInsereStoresTheRecord) {
                                 QStringLiteral("Boolean"));
     EXPECT_TRUE(box.Empty());
     const std::vector<QVariantList> linhas = banco.Linhas(QStringLiteral(
-        "SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, CAST(VALOR AS TEXT) FROM NFE_FORMA_PAGAMENTO"));
+        "SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, VALOR FROM NFE_FORMA_PAGAMENTO"));
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0][0].toInt(), 3);
     EXPECT_EQ(linhas[0][1].toInt(), 2);
     EXPECT_EQ(linhas[0][2].toString(), QStringLiteral("01"));
-    EXPECT_EQ(linhas[0][3].toString(), QStringLiteral("19.9"));
+    EXPECT_EQ(Catalogo::TBancoNovo::Decimal(linhas[0][3]), QStringLiteral("19.9"));
 }
 
 }  // namespace

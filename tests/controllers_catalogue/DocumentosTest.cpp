@@ -243,9 +243,9 @@ TEST_F(TesteCatalogo, InsereListaStoresEveryPaymentInOrder) {
         EXPECT_EQ(DecimalSeparator(), QLatin1Char(','));
         std::vector<QVariantList> gravados;
         for (const QVariantList& linha : banco.Linhas(QStringLiteral(
-                 "SELECT FORMA, CAST(VALOR AS TEXT), ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO ORDER BY ID"))) {
+                 "SELECT FORMA, VALOR, ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO ORDER BY ID"))) {
             EXPECT_EQ(linha[2].toInt(), 8);
-            gravados.push_back({linha[0].toString(), linha[1].toString()});
+            gravados.push_back({linha[0].toString(), Catalogo::TBancoNovo::Decimal(linha[1])});
         }
         EXPECT_EQ(gravados, caso.Gravados);
     }

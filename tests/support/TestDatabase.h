@@ -85,6 +85,19 @@ public:
         return linhas;
     }
 
+    // A decimal column's value as the shortest text ("19.9"), whether the
+    // driver hands it over as a number or as the column's text ("19.900000").
+    static QString Decimal(const QVariant& valor) {
+        QString texto = valor.toString();
+        if (texto.contains(QLatin1Char('.'))) {
+            while (texto.endsWith(QLatin1Char('0')))
+                texto.chop(1);
+            if (texto.endsWith(QLatin1Char('.')))
+                texto.chop(1);
+        }
+        return texto;
+    }
+
     // A trigger that refuses the event ("INSERT", "UPDATE", "DELETE") on the
     // table for the rows where the condition (over NEW. and OLD.) holds, with
     // the message "falha provocada". One at a time; the next database drops it.
