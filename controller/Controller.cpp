@@ -85,7 +85,8 @@ QUrl RestUrl(const TCallContext& context, const QString& controller, const QStri
     return RestProtocol::CallUrl(context.BaseUrl, {context.SessionId, controller, method, kind, parameters});
 }
 
-QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl& url, const TParametros& parameters) {
+QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl& url, const TParametros& parameters,
+                    TSecrets secrets = TSecrets::Blanked) {
     if (verb == QLatin1String("GET"))
         return RequireHttp(context).Get(url);
     if (verb == QLatin1String("DELETE"))
@@ -93,7 +94,7 @@ QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl
     if (verb == QLatin1String("POST") || verb == QLatin1String("PUT")) {
         if (parameters.empty() || !parameters.front().IsObject() || !parameters.front().AsObject())
             throw EQuorError(QStringLiteral("%1 exige um objeto como primeiro argumento.").arg(verb));
-        const QByteArray body = RestProtocol::RequestBody(*parameters.front().AsObject());
+        const QByteArray body = RestProtocol::RequestBody(*parameters.front().AsObject(), secrets);
         return verb == QLatin1String("POST") ? RequireHttp(context).Post(url, body)
                                              : RequireHttp(context).Put(url, body);
     }
@@ -129,7 +130,7 @@ QString DeliverFile(const RestProtocol::TRestAnswer& answer) {
 
 void TController::ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                  const TParametros& pParametros, const QString& pMetodoRest,
-                                 const QString& pTipoRetorno) {
+                                 const QString& pTipoRetorno, TSecrets pSegredos) {
     Guarded([&] {
         t_classeControllerAtual = pNomeClasseController;
         t_objetoRetorno.reset();
@@ -155,7 +156,7 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
             const bool withBody = pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT");
             const QUrl url = RestUrl(context, pNomeClasseController, pNomeMetodo, pTipoRetorno,
                                      withBody ? QString() : CodificarParametros(pParametros));
-            const RestProtocol::TRestAnswer answer(SendRest(context, pMetodoRest, url, pParametros));
+            const RestProtocol::TRestAnswer answer(SendRest(context, pMetodoRest, url, pParametros, pSegredos));
             if (pTipoRetorno == RestProtocol::KindObjeto) {
                 t_objetoRetorno = answer.Object();
             } else if (pTipoRetorno == RestProtocol::KindLista) {

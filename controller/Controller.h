@@ -20,9 +20,11 @@ class TController {
 public:
     TController() = delete;
 
+    // A "POST" or "PUT" sends its object with every secret blank (TSecrets); only
+    // a call that sets a password passes TSecrets::Kept.
     static void ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                const TParametros& pParametros, const QString& pMetodoRest,
-                               const QString& pTipoRetorno);
+                               const QString& pTipoRetorno, TSecrets pSegredos = TSecrets::Blanked);
     static std::unique_ptr<TVOList> BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                                 const TParametros& pParametros, const QString& pMetodoRest);
     static std::unique_ptr<TVO> BuscarObjeto(const QString& pNomeClasseController, const QString& pNomeMetodo,

@@ -1,5 +1,6 @@
 #include "controller/DAVController.h"
 
+#include <optional>
 #include <vector>
 
 #include "controller/EntityController.h"
@@ -20,15 +21,17 @@ void AssinarRegistro(TRegistro& registro) {
     registro.HashRegistro = HashDoRegistro(registro);
 }
 
-// What Insere writes into the caller's objects, kept so that a failed insert
-// can give the objects back as they were.
+// What Insere and Altera write into the caller's objects, kept so that a
+// failed call can give the objects back as they were: an item id left behind
+// by a rolled-back insert would make the next Altera update a row that is not
+// there instead of inserting it.
 class TEstadoDav {
 public:
     explicit TEstadoDav(const TDavCabecalhoVO& cabecalho)
         : FId(cabecalho.Id), FNumeroDav(cabecalho.NumeroDav), FHash(cabecalho.HashRegistro) {
         if (cabecalho.ListaDavDetalheVO) {
             for (const TDavDetalheVO* item : *cabecalho.ListaDavDetalheVO)
-                FItens.push_back({item->IdDavCabecalho, item->NumeroDav, item->HashRegistro});
+                FItens.push_back({item->Id, item->IdDavCabecalho, item->NumeroDav, item->HashRegistro});
         }
     }
 
@@ -42,6 +45,7 @@ public:
         for (TDavDetalheVO* item : *cabecalho.ListaDavDetalheVO) {
             if (i >= FItens.size())
                 break;
+            item->Id = FItens[i].Id;
             item->IdDavCabecalho = FItens[i].IdDavCabecalho;
             item->NumeroDav = FItens[i].NumeroDav;
             item->HashRegistro = FItens[i].Hash;
@@ -51,6 +55,7 @@ public:
 
 private:
     struct TItem {
+        int Id;
         int IdDavCabecalho;
         QString NumeroDav;
         QString Hash;
@@ -64,6 +69,41 @@ private:
 void VincularItem(const TDavCabecalhoVO& cabecalho, TDavDetalheVO& item) {
     item.IdDavCabecalho = cabecalho.Id;
     item.NumeroDav = cabecalho.NumeroDav;
+}
+
+// Signs and stores each item under the header: an item without an id (0 or
+// less) is inserted and takes its new id, so that a second Altera of the same
+// object updates it; the others are updated. The result of the last update,
+// or none when no item was updated.
+std::optional<bool> GravarItens(TDavCabecalhoVO& cabecalho) {
+    std::optional<bool> resultado;
+    if (!cabecalho.ListaDavDetalheVO)
+        return resultado;
+    for (TDavDetalheVO* item : *cabecalho.ListaDavDetalheVO) {
+        VincularItem(cabecalho, *item);
+        // A negative id marks a new item as 0 does; the database gives it its id.
+        if (item->Id < 0)
+            item->Id = 0;
+        AssinarRegistro(*item);
+        if (item->Id == 0)
+            item->Id = TQuorORM::Inserir(*item);
+        else
+            resultado = TQuorORM::Alterar(*item);
+    }
+    return resultado;
+}
+
+// Signs the header as the database holds it once its items are stored: read
+// back whole, items included, so that the hash recomputed over the stored
+// record matches. Only the hash column changes. A header that is not stored
+// has nothing to sign.
+void AssinarCabecalhoGravado(TDavCabecalhoVO& cabecalho) {
+    std::unique_ptr<TDavCabecalhoVO> gravado =
+        TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(cabecalho.Id), true);
+    if (!gravado)
+        return;
+    cabecalho.HashRegistro = HashDoRegistro(*gravado);
+    TQuorORM::Alterar(cabecalho, *gravado);
 }
 
 }  // namespace DAVControllerInterno
@@ -101,15 +141,9 @@ void TDAVController::Insere(TDavCabecalhoVO* pObjeto) {
         TTransacao transacao;
         pObjeto->Id = TQuorORM::Inserir(*pObjeto);
         pObjeto->NumeroDav = NumeroDav(pObjeto->Id);
-        Dav::AssinarRegistro(*pObjeto);
         TQuorORM::Alterar(*pObjeto);
-        if (pObjeto->ListaDavDetalheVO) {
-            for (TDavDetalheVO* item : *pObjeto->ListaDavDetalheVO) {
-                Dav::VincularItem(*pObjeto, *item);
-                Dav::AssinarRegistro(*item);
-                TQuorORM::Inserir(*item);
-            }
-        }
+        Dav::GravarItens(*pObjeto);
+        Dav::AssinarCabecalhoGravado(*pObjeto);
         transacao.Commit();
     } catch (...) {
         original.Restaurar(*pObjeto);
@@ -121,24 +155,19 @@ void TDAVController::Insere(TDavCabecalhoVO* pObjeto) {
 
 bool TDAVController::Altera(TDavCabecalhoVO* pObjeto) {
     namespace Dav = DAVControllerInterno;
-    TTransacao transacao;
-    Dav::AssinarRegistro(*pObjeto);
-    bool resultado = TQuorORM::Alterar(*pObjeto);
-    if (pObjeto->ListaDavDetalheVO) {
-        for (TDavDetalheVO* item : *pObjeto->ListaDavDetalheVO) {
-            Dav::VincularItem(*pObjeto, *item);
-            // A negative id marks a new item as 0 does; the database gives it its id.
-            if (item->Id < 0)
-                item->Id = 0;
-            Dav::AssinarRegistro(*item);
-            if (item->Id == 0)
-                TQuorORM::Inserir(*item);
-            else
-                resultado = TQuorORM::Alterar(*item);
-        }
+    const Dav::TEstadoDav original(*pObjeto);
+    try {
+        TTransacao transacao;
+        bool resultado = TQuorORM::Alterar(*pObjeto);
+        if (const std::optional<bool> itens = Dav::GravarItens(*pObjeto))
+            resultado = *itens;
+        Dav::AssinarCabecalhoGravado(*pObjeto);
+        transacao.Commit();
+        return resultado;
+    } catch (...) {
+        original.Restaurar(*pObjeto);
+        throw;
     }
-    transacao.Commit();
-    return resultado;
 }
 
 bool TDAVController::Exclui(int /*pId*/) {

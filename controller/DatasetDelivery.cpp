@@ -73,7 +73,9 @@ const TVO* SearchAssociation(const TVO& object, const QString& qualifiedName, bo
                 found = true;
                 return child;
             }
-            continue;  // an empty slot of the right class: the search goes on
+            // An empty slot of the wanted class answers for this level: the next
+            // slot of that class (the manager after the operator) is another role.
+            return nullptr;
         }
         if (child) {
             if (const TVO* result = SearchAssociation(*child, qualifiedName, found))

@@ -11,9 +11,10 @@ namespace RestProtocol {
 
 namespace {
 
-// The one place where an object becomes JSON for the wire, in requests and answers alike.
-std::string ObjectJson(const TVO& object) {
-    return object.ToJSON();
+// The one place where an object becomes JSON for the wire, in requests and
+// answers alike. Secrets are blanked unless a request that sets one asks to send it.
+std::string ObjectJson(const TVO& object, TSecrets secrets = TSecrets::Blanked) {
+    return TJSonVO::ObjectToJSON(object, secrets);
 }
 
 QByteArray Bytes(const std::string& text) {
@@ -147,8 +148,8 @@ QStringList DecodificarParametros(const QString& pSegmento) {
     return parameters;
 }
 
-QByteArray RequestBody(const TVO& object) {
-    return Bytes(ObjectJson(object));
+QByteArray RequestBody(const TVO& object, TSecrets secrets) {
+    return Bytes(ObjectJson(object, secrets));
 }
 
 std::unique_ptr<TVO> ReadRequestBody(QByteArrayView body) {

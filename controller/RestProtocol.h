@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "controller/Value.h"
+#include "model/VO.h"
 
 class TObjectListBase;
 
@@ -78,10 +79,12 @@ QString CodificarParametros(const TParametros& pParametros);
 QStringList DecodificarParametros(const QString& pSegmento);
 
 // The body of a "POST" or "PUT": the JSON form of the VO in UTF-8, and back.
-QByteArray RequestBody(const TVO& object);
+// Secrets (TProperty::Secret) are sent blank, at any depth, unless the call
+// sets a password and says so with TSecrets::Kept.
+QByteArray RequestBody(const TVO& object, TSecrets secrets = TSecrets::Blanked);
 std::unique_ptr<TVO> ReadRequestBody(QByteArrayView body);
 
-// Answers as the server writes them.
+// Answers as the server writes them. An object in an answer never carries a secret's value.
 QByteArray WriteObjectAnswer(const TVO* object); // [object] or [null]
 QByteArray WriteListAnswer(const TObjectListBase& list);
 QByteArray WriteBooleanAnswer(bool value);

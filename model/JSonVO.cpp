@@ -19,7 +19,7 @@ void AppendInt(std::string& out, long long value) {
 
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string& out) : m_out(out) {}
+    JsonWriter(std::string& out, TSecrets secrets) : m_out(out), m_blankSecrets(secrets == TSecrets::Blanked) {}
 
     void WriteObject(const TVO& vo) {
         const TVOClass& info = vo.ClassInfo();
@@ -32,7 +32,10 @@ public:
                 m_out += ',';
             first = false;
             m_out += p->JsonKey;
-            WriteValue(*p, vo);
+            if (p->Secret && m_blankSecrets)
+                m_out += "\"\"";
+            else
+                WriteValue(*p, vo);
         }
         m_out += "}}";
     }
@@ -88,6 +91,7 @@ private:
     }
 
     std::string& m_out;
+    const bool m_blankSecrets;
     int m_nextId = 1;
 };
 
@@ -271,13 +275,13 @@ private:
 
 }  // namespace
 
-std::string TJSonVO::ObjectToJSON(const TVO& vo) {
+std::string TJSonVO::ObjectToJSON(const TVO& vo, TSecrets secrets) {
     // Texts of one kind of object have much the same size from call to call:
     // start from the last size, so a large sale is not grown step by step.
     thread_local std::size_t t_lastSize = 512;
     std::string out;
     out.reserve(t_lastSize);
-    JsonWriter(out).WriteObject(vo);
+    JsonWriter(out, secrets).WriteObject(vo);
     t_lastSize = std::max<std::size_t>(512, out.size() + out.size() / 8);
     return out;
 }

@@ -15,7 +15,8 @@
 class TJSonVO {
 public:
     // {"type":..,"id":..,"fields":{..}} with standard JSON string escaping.
-    static std::string ObjectToJSON(const TVO& vo);
+    // With TSecrets::Blanked every secret, at any depth, is written as "".
+    static std::string ObjectToJSON(const TVO& vo, TSecrets secrets = TSecrets::Kept);
 
     // nullptr for the JSON null; otherwise the VO that the value describes.
     // An unknown "type" fails with "Internal: Cannot instantiate type <name>".

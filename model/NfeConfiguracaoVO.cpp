@@ -11,7 +11,8 @@ void TNfeConfiguracaoVO::Describe(TVOClassBuilder<TNfeConfiguracaoVO>& vo) {
     vo.Property(VO_MEMBER(CertificadoDigitalCaminho),
                 TColumn("CERTIFICADO_DIGITAL_CAMINHO", "Certificado Digital Caminho", 450, ldAll, false));
     vo.Property(VO_MEMBER(CertificadoDigitalSenha),
-                TColumn("CERTIFICADO_DIGITAL_SENHA", "Certificado Digital Senha", 450, ldAll, false));
+                TColumn("CERTIFICADO_DIGITAL_SENHA", "Certificado Digital Senha", 450, ldAll, false))
+        .Secret();
     vo.Property(VO_MEMBER(TipoEmissao), TColumn("TIPO_EMISSAO", "Tipo Emissao", 80, ldAll, false), CodeFormat());
     vo.Property(VO_MEMBER(FormatoImpressaoDanfe),
                 TColumn("FORMATO_IMPRESSAO_DANFE", "Formato Impressao Danfe", 80, ldAll, false), CodeFormat());
@@ -36,13 +37,14 @@ void TNfeConfiguracaoVO::Describe(TVOClassBuilder<TNfeConfiguracaoVO>& vo) {
     vo.Property(VO_MEMBER(WebserviceProxyUsuario),
                 TColumn("WEBSERVICE_PROXY_USUARIO", "Webservice Proxy Usuario", 450, ldAll, false));
     vo.Property(VO_MEMBER(WebserviceProxySenha),
-                TColumn("WEBSERVICE_PROXY_SENHA", "Webservice Proxy Senha", 450, ldAll, false));
+                TColumn("WEBSERVICE_PROXY_SENHA", "Webservice Proxy Senha", 450, ldAll, false))
+        .Secret();
     vo.Property(VO_MEMBER(WebserviceVisualizar),
                 TColumn("WEBSERVICE_VISUALIZAR", "Webservice Visualizar", 8, ldAll, false));
     vo.Property(VO_MEMBER(EmailServidorSmtp), TColumn("EMAIL_SERVIDOR_SMTP", "Email Servidor Smtp", 450, ldAll, false));
     vo.Property(VO_MEMBER(EmailPorta), TColumn("EMAIL_PORTA", "Email Porta", 80, ldAll, false), CodeFormat());
     vo.Property(VO_MEMBER(EmailUsuario), TColumn("EMAIL_USUARIO", "Email Usuario", 450, ldAll, false));
-    vo.Property(VO_MEMBER(EmailSenha), TColumn("EMAIL_SENHA", "Email Senha", 450, ldAll, false));
+    vo.Property(VO_MEMBER(EmailSenha), TColumn("EMAIL_SENHA", "Email Senha", 450, ldAll, false)).Secret();
     vo.Property(VO_MEMBER(EmailAssunto), TColumn("EMAIL_ASSUNTO", "Email Assunto", 450, ldAll, false));
     vo.Property(VO_MEMBER(EmailAutenticaSsl), TColumn("EMAIL_AUTENTICA_SSL", "Email Autentica Ssl", 8, ldAll, false));
     vo.Property(VO_MEMBER(EmailTexto), TColumn("EMAIL_TEXTO", "Email Texto", 450, ldAll, false));

@@ -137,6 +137,11 @@ private:
 
 using TVOList = TObjectList<TVO>;
 
+// Whether a JSON text carries the values of secret properties (TProperty::Secret).
+// The local form keeps them; every object that goes over the network is
+// written with them blanked, except a request that sets a password.
+enum class TSecrets { Kept, Blanked };
+
 enum class TPropertyKind { Integer, String, Extended, DateTime, Child, List };
 
 // Reads and writes a child VO or child list member without knowing its type.
@@ -173,6 +178,9 @@ public:
     const TAssociation* Association = nullptr;      // to-one children and lists
     const TManyValuedAssociation* ManyValued = nullptr;
     const TFormatter* Formatter = nullptr;
+    // A password or similar: the network form of an object never carries its
+    // value (TJSonVO, TSecrets), and a filter may not name its column.
+    bool Secret = false;
 
     // The stored column of this property: the key or a non-transient column.
     QString ColumnName() const;
@@ -265,6 +273,15 @@ public:
     // The field of the last property breaks the naming rule.
     TVOClassBuilder& Field(const char* fieldName) {
         m_info->Properties.back().FieldName = QString::fromUtf8(fieldName);
+        return *this;
+    }
+
+    // The last property holds a secret. Only a text can: its blank form is the empty text.
+    TVOClassBuilder& Secret() {
+        TProperty& p = m_info->Properties.back();
+        if (p.Kind != TPropertyKind::String)
+            throw EQuorError(QStringLiteral("%1.%2: só um texto pode ser secreto.").arg(m_info->QualifiedName, p.Name));
+        p.Secret = true;
         return *this;
     }
 

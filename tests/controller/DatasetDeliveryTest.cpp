@@ -4,6 +4,7 @@
 #include "controller/Controller.h"
 #include "controller/MemTable.h"
 #include "model/NfceCaixaVO.h"
+#include "model/NfceMovimentoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/TributOperacaoFiscalVO.h"
 #include "support/RecordingErrorBox.h"
@@ -145,6 +146,20 @@ TEST(LocalizarObjetoAssociado, SearchesToOneChildrenDepthFirst) {
     EXPECT_EQ(TController::LocalizarObjetoAssociado(venda, "NfeDetalheVO.TNfeDetalheVO"), nullptr);
     venda.TributOperacaoFiscalVO.reset();
     EXPECT_EQ(TController::LocalizarObjetoAssociado(venda, "CfopVO.TCfopVO"), nullptr);
+}
+
+// An empty slot of the wanted class ends the search of its level: the empty
+// operator is not filled from the manager, which has the same class.
+TEST(LocalizarObjetoAssociado, AnEmptySlotEndsItsLevel) {
+    TNfceMovimentoVO movimento;
+    movimento.NfceGerenteVO->Login = QStringLiteral("gerente");
+    EXPECT_EQ(TController::LocalizarObjetoAssociado(movimento, "NfceOperadorVO.TNfceOperadorVO"),
+              movimento.NfceOperadorVO.get());
+    movimento.NfceOperadorVO.reset();
+    EXPECT_EQ(TController::LocalizarObjetoAssociado(movimento, "NfceOperadorVO.TNfceOperadorVO"), nullptr);
+    // Other classes are still found.
+    EXPECT_EQ(TController::LocalizarObjetoAssociado(movimento, "NfceTurnoVO.TNfceTurnoVO"),
+              movimento.NfceTurnoVO.get());
 }
 
 TEST(MemTableModel, AppendPostAndViewSignals) {

@@ -9,6 +9,7 @@
 #include "controller/HttpClient.h"
 #include "controller/RestProtocol.h"
 #include "model/NfceCaixaVO.h"
+#include "model/NfceOperadorVO.h"
 #include "support/HttpTestServer.h"
 #include "support/RecordingErrorBox.h"
 #include "support/TestCallContext.h"
@@ -119,6 +120,27 @@ TEST_F(DispatchRest, PutAndPostSendTheFirstObjectAsUtf8Json) {
     TController::ExecutarMetodo(kController, "Insere", {"texto"}, "PUT", "Objeto");
     EXPECT_TRUE(server.Requests().empty());
     ASSERT_EQ(box.shown.size(), 1u);
+}
+
+// A request sends secrets blank unless the call sets a password and says so.
+TEST_F(DispatchRest, RequestsSendSecretsOnlyWhenTheCallSetsThem) {
+    TNfceOperadorVO operador;
+    operador.Login = QStringLiteral("maria");
+    operador.Senha = QStringLiteral("s3nha");
+    TNfceOperadorVO semSenha;
+    semSenha.Login = operador.Login;
+    server.SetAnswer(Envelope("[true]"));
+    const std::pair<TSecrets, const TNfceOperadorVO*> casos[] = {{TSecrets::Blanked, &semSenha},
+                                                                 {TSecrets::Kept, &operador}};
+    for (const auto& [segredos, esperado] : casos) {
+        server.ClearRequests();
+        TController::ExecutarMetodo(kController, "Altera", {&operador}, "POST", "Boolean", segredos);
+        EXPECT_EQ(server.LastRequest().body, esperado->ToJSON());
+    }
+    server.ClearRequests();
+    TController::ExecutarMetodo(kController, "Altera", {&operador}, "PUT", "Boolean");
+    EXPECT_EQ(server.LastRequest().body, semSenha.ToJSON());
+    EXPECT_TRUE(box.shown.empty());
 }
 
 TEST_F(DispatchRest, ErroAnswersShowTheServerMessage) {

@@ -31,6 +31,12 @@ QString HashEsperado(const TRegistro& registro) {
     return Md5(copia->ToJSONString());
 }
 
+// The hash of a stored DAV header, recomputed over the record read back whole.
+QString HashGravado(int id) {
+    auto armazenado = TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(id), true);
+    return armazenado ? HashEsperado(*armazenado) : QString();
+}
+
 std::unique_ptr<TDavDetalheVO> ItemDav(int item, const char* nome, long double valor) {
     auto detalhe = std::make_unique<TDavDetalheVO>();
     detalhe->Item = item;
@@ -84,15 +90,14 @@ TEST_F(TesteCatalogo, DavInsereNumbersSignsAndLinksItsItems) {
 
     EXPECT_EQ(dav->Id, 42);
     EXPECT_EQ(dav->NumeroDav, QStringLiteral("0000000042"));
-    // The header's hash covers the document as it was given, with its id and
-    // number, while its hash field holds "0".
-    comoDado->Id = 42;
-    comoDado->NumeroDav = QStringLiteral("0000000042");
+    // The header's hash covers the document as it is stored, its items
+    // included, while its hash field holds "0".
     const std::vector<QVariantList> cabecalho =
         banco.Linhas(QStringLiteral("SELECT NUMERO_DAV, LOGSS FROM DAV_CABECALHO WHERE ID = 42"));
     ASSERT_EQ(cabecalho.size(), 1u);
     EXPECT_EQ(cabecalho[0][0].toString(), QStringLiteral("0000000042"));
-    EXPECT_EQ(cabecalho[0][1].toString(), HashEsperado(*comoDado));
+    EXPECT_EQ(cabecalho[0][1].toString(), HashGravado(dav->Id));
+    EXPECT_EQ(dav->HashRegistro, cabecalho[0][1].toString());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(cabecalho[0][1].toString()).hasMatch());
 
     const std::vector<QVariantList> itens = banco.Linhas(
@@ -110,6 +115,8 @@ TEST_F(TesteCatalogo, DavInsereNumbersSignsAndLinksItsItems) {
         armazenado->Id = 0;
         EXPECT_EQ(itens[i][3].toString(), HashEsperado(*armazenado));
         EXPECT_EQ((*dav->ListaDavDetalheVO)[static_cast<int>(i)]->HashRegistro, itens[i][3].toString());
+        // The caller's item knows its id.
+        EXPECT_EQ((*dav->ListaDavDetalheVO)[static_cast<int>(i)]->Id, itens[i][0].toInt());
     }
 
     // The stored header reaches the controller's dataset.
@@ -119,15 +126,41 @@ TEST_F(TesteCatalogo, DavInsereNumbersSignsAndLinksItsItems) {
     EXPECT_EQ(tabela.FieldValue(QStringLiteral("NUMERO_DAV")).toString(), QStringLiteral("0000000042"));
 }
 
+// Recomputed over the stored record, read whole, the header's hash matches,
+// with or without items.
 TEST_F(TesteCatalogo, DavHashRecomputedOverTheStoredRecord) {
-    auto dav = Dav({});
+    for (const auto& itens : {std::initializer_list<const char*>{}, {"Arroz", "Feijao"}}) {
+        auto dav = Dav(itens);
+        TController::ExecutarMetodo(kDav, QStringLiteral("Insere"), {dav.get()}, QStringLiteral("PUT"),
+                                    QStringLiteral("Objeto"));
+        ASSERT_TRUE(box.Empty());
+        auto armazenado =
+            TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(dav->Id), true);
+        ASSERT_NE(armazenado, nullptr);
+        EXPECT_EQ(armazenado->ListaDavDetalheVO->Count(), static_cast<int>(itens.size()));
+        EXPECT_EQ(armazenado->HashRegistro, HashEsperado(*armazenado)) << itens.size();
+        EXPECT_EQ(armazenado->HashRegistro, dav->HashRegistro);
+    }
+}
+
+// The items that Insere or Altera stored carry their ids back to the caller,
+// so the same object can be sent again without storing its items twice.
+TEST_F(TesteCatalogo, DavSecondAlteraDoesNotInsertTheItemsAgain) {
+    auto dav = Dav({"Arroz", "Feijao"});
     TController::ExecutarMetodo(kDav, QStringLiteral("Insere"), {dav.get()}, QStringLiteral("PUT"),
                                 QStringLiteral("Objeto"));
     ASSERT_TRUE(box.Empty());
-    auto armazenado = TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(dav->Id), true);
-    ASSERT_NE(armazenado, nullptr);
-    EXPECT_EQ(armazenado->HashRegistro, HashEsperado(*armazenado));
-    EXPECT_EQ(armazenado->HashRegistro, dav->HashRegistro);
+    dav->ListaDavDetalheVO->Add(ItemDav(3, "Farinha", 4.5L));
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_TRUE(TDAVController::Altera(dav.get()));
+        ASSERT_TRUE(box.Empty());
+        EXPECT_EQ(banco.Contar(QStringLiteral("DAV_DETALHE")), 3) << vez;
+        EXPECT_EQ(banco.Valor(QStringLiteral("SELECT LOGSS FROM DAV_CABECALHO")).toString(), HashGravado(dav->Id));
+    }
+    for (const TDavDetalheVO* item : *dav->ListaDavDetalheVO)
+        EXPECT_EQ(banco.Valor(QStringLiteral("SELECT NOME_PRODUTO FROM DAV_DETALHE WHERE ID = %1").arg(item->Id))
+                      .toString(),
+                  item->NomeProduto);
 }
 
 TEST_F(TesteCatalogo, DavAlteraInsertsNewItemsAndUpdatesTheOthers) {
@@ -142,12 +175,12 @@ TEST_F(TesteCatalogo, DavAlteraInsertsNewItemsAndUpdatesTheOthers) {
     alterado->NumeroDav = dav->NumeroDav;
     alterado->NomeDestinatario = QStringLiteral("Maria de Souza");
     (*alterado->ListaDavDetalheVO)[1]->Id = 7;
-    const auto comoDado = CloneAs(*alterado);
 
     EXPECT_TRUE(TDAVController::Altera(alterado.get()));
     EXPECT_TRUE(box.Empty());
 
-    EXPECT_EQ(banco.Valor(QStringLiteral("SELECT LOGSS FROM DAV_CABECALHO")).toString(), HashEsperado(*comoDado));
+    EXPECT_EQ(banco.Valor(QStringLiteral("SELECT LOGSS FROM DAV_CABECALHO")).toString(), HashGravado(dav->Id));
+    EXPECT_EQ((*alterado->ListaDavDetalheVO)[0]->Id, 8);
     EXPECT_EQ(banco.Valor(QStringLiteral("SELECT NOME_DESTINATARIO FROM DAV_CABECALHO")).toString(),
               QStringLiteral("Maria de Souza"));
     const std::vector<QVariantList> itens =

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <cstring>
 
 #include "ModelPrinters.h"
 #include "model/JSonVO.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "support/VOFill.h"
 
 // Checks every registered VO class against the rules that the mapper and the
@@ -93,6 +95,45 @@ TEST(ClassRegistry, HoldsEveryVOClass) {
     EXPECT_EQ(TClassRegistry::All().size(), 65u);
     EXPECT_TRUE(TClassRegistry::Find(QStringLiteral("NfceOperadorVO.TNfceOperadorVO")));
     EXPECT_FALSE(TClassRegistry::Find(QStringLiteral("TNfceOperadorVO")));
+}
+
+// The passwords, and nothing else, are secret.
+TEST(ClassRegistry, SecretsAreThePasswords) {
+    QSet<QString> secrets;
+    for (const TVOClass* info : TClassRegistry::All()) {
+        for (const TProperty& p : info->Properties) {
+            if (p.Secret)
+                secrets << info->QualifiedName + QLatin1Char('.') + p.Name;
+        }
+    }
+    EXPECT_EQ(secrets, QSet<QString>({"NfceOperadorVO.TNfceOperadorVO.Senha",
+                                      "NfeConfiguracaoVO.TNfeConfiguracaoVO.CertificadoDigitalSenha",
+                                      "NfeConfiguracaoVO.TNfeConfiguracaoVO.WebserviceProxySenha",
+                                      "NfeConfiguracaoVO.TNfeConfiguracaoVO.EmailSenha"}));
+}
+
+// The blanked form differs from the local one only in the secrets' values.
+TEST(ClassRegistry, BlankedFormEmptiesOnlyTheSecrets) {
+    TNfeConfiguracaoVO configuracao;
+    FillVO(configuracao);
+    configuracao.CertificadoDigitalSenha = QStringLiteral("certificado");
+    configuracao.WebserviceProxySenha = QStringLiteral("proxy");
+    configuracao.EmailSenha = QStringLiteral("email");
+    const std::string local = TJSonVO::ObjectToJSON(configuracao);
+    EXPECT_EQ(local, configuracao.ToJSON());
+    std::string expected = local;
+    for (const char* secret : {"\"certificado\"", "\"proxy\"", "\"email\""}) {
+        const std::size_t at = expected.find(secret);
+        ASSERT_NE(at, std::string::npos) << secret;
+        expected.replace(at, std::strlen(secret), "\"\"");
+    }
+    EXPECT_EQ(TJSonVO::ObjectToJSON(configuracao, TSecrets::Blanked), expected);
+}
+
+TEST(ClassRegistry, OnlyATextCanBeSecret) {
+    TVOClassBuilder<TNfeConfiguracaoVO> builder("Teste.TTeste");
+    EXPECT_THROW(builder.Property("Id", &TNfeConfiguracaoVO::Id).Secret(), EQuorError);
+    EXPECT_NO_THROW(builder.Property("EmailSenha", &TNfeConfiguracaoVO::EmailSenha).Secret());
 }
 
 }  // namespace
