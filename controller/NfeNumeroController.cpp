@@ -118,11 +118,17 @@ void Bloquear(TFDataModuleConexao& conexao) {
 // The largest ID among the rows of the filter, or -1 when none matches. A
 // filter that the database refuses fails the call: it is not an empty table.
 int MaiorId(TFDataModuleConexao& conexao, const QString& filtro) {
-    const QString sql = TQuorORM::SqlSelectMax(Tabela(), filtro);
+    // The filter comes from the caller: parsed and its values bound, so that it can run nothing else
+    // while this transaction holds the numbering.
+    const TQuorORM::TComando comando = TQuorORM::SqlSelectMax(conexao.getBanco(), Tabela(), filtro);
     QSqlQuery query(conexao.getConexao());
     query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), sql));
+    bool executou = query.prepare(comando.Sql);
+    for (int i = 0; executou && i < comando.Valores.size(); ++i)
+        query.bindValue(i, comando.Valores.at(i));
+    if (!executou || !query.exec())
+        throw EQuorError(
+            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), comando.Sql));
     if (!query.next() || query.isNull(0))
         return -1;
     return query.value(0).toInt();
