@@ -13,5 +13,6 @@ void TNfceMovimentoController::Register() {
 void TNfceMovimentoController::IniciaMovimento(TNfceMovimentoVO* pObjeto) {
     const int id = TQuorORM::Inserir(*pObjeto);
     using namespace Filter::Build;
-    TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfceMovimentoVO>(c(&TNfceMovimentoVO::Id) == id, true)));
+    TratarRetorno(
+        std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfceMovimentoVO>(c(&TNfceMovimentoVO::Id) == id, true)));
 }

@@ -26,7 +26,7 @@ enum class Tok { End, Word, Number, Text, Symbol };
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;  // the word, the symbol, the number as written, or the text's value
+    QString text; // the word, the symbol, the number as written, or the text's value
     qsizetype position = 0;
 };
 
@@ -103,11 +103,12 @@ std::vector<Token> Tokenize(const QString& s) {
             i = j + 1;
         } else {
             static const std::array<QLatin1String, 3> twoChar = {QLatin1String("<>"), QLatin1String("<="),
-                                                                  QLatin1String(">=")};
+                                                                 QLatin1String(">=")};
             const QString two = s.mid(i, 2);
             // The text was translated first, so a "/*" arrives as "/%".
             if (two == QLatin1String("--") || two == QLatin1String("/%") || two == QLatin1String("%/")) {
-                const QString written = two == QLatin1String("--") ? two : QString(two).replace(QLatin1Char('%'), QLatin1Char('*'));
+                const QString written =
+                    two == QLatin1String("--") ? two : QString(two).replace(QLatin1Char('%'), QLatin1Char('*'));
                 Refuse(QStringLiteral("comentário %1 não é permitido").arg(Quoted(written)));
             }
             if (two == QLatin1String("!=")) {
@@ -211,7 +212,8 @@ private:
 
     [[noreturn]] void Unexpected(const Token& t, const QString& detail = QString()) const {
         if (t.kind == Tok::End)
-            Refuse(QStringLiteral("o filtro termina antes da hora") + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+            Refuse(QStringLiteral("o filtro termina antes da hora") +
+                   (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
         const QString shown = t.kind == Tok::Text ? Quoted(t.text) : t.text;
         const std::size_t index = static_cast<std::size_t>(&t - m_tokens.data());
         if (IsSymbol(t, "(") && index + 1 < m_tokens.size() &&
@@ -400,8 +402,8 @@ private:
 
         const Token& op = Peek();
         static const std::array<const char*, 6> comparisons = {"=", "<>", "<", ">", "<=", ">="};
-        if (op.kind != Tok::Symbol ||
-            std::none_of(comparisons.begin(), comparisons.end(), [&](const char* s) { return op.text == QLatin1String(s); }))
+        if (op.kind != Tok::Symbol || std::none_of(comparisons.begin(), comparisons.end(),
+                                                   [&](const char* s) { return op.text == QLatin1String(s); }))
             Unexpected(op, QStringLiteral("esperava uma comparação"));
         ++m_pos;
         Operand right = Term();
@@ -518,13 +520,13 @@ QString TextTerms(const Condition& c, const char* joint) {
 
 bool IsSecretName(const QString& name) {
     // The passwords of the operator and of the invoice configuration.
-    static const std::array<QLatin1String, 4> secrets = {QLatin1String("Senha"), QLatin1String("CertificadoDigitalSenha"),
-                                                         QLatin1String("WebserviceProxySenha"),
-                                                         QLatin1String("EmailSenha")};
+    static const std::array<QLatin1String, 4> secrets = {
+        QLatin1String("Senha"), QLatin1String("CertificadoDigitalSenha"), QLatin1String("WebserviceProxySenha"),
+        QLatin1String("EmailSenha")};
     return std::find(secrets.begin(), secrets.end(), name) != secrets.end();
 }
 
-}  // namespace
+} // namespace
 
 // ---- columns ------------------------------------------------------------------------------------
 
@@ -662,17 +664,26 @@ void Render(const Condition& c, const Dialect& d, QString& sql, QVariantList& va
 
 QString ToText(const Condition& c) {
     switch (c.op) {
-    case Op::True: return QStringLiteral("1=1");
-    case Op::False: return QStringLiteral("1=0");
-    case Op::And: return TextTerms(c, " AND ");
-    case Op::Or: return TextTerms(c, " OR ");
-    case Op::Not: return QLatin1String("NOT (") + ToText(c.terms.front()) + QLatin1Char(')');
+    case Op::True:
+        return QStringLiteral("1=1");
+    case Op::False:
+        return QStringLiteral("1=0");
+    case Op::And:
+        return TextTerms(c, " AND ");
+    case Op::Or:
+        return TextTerms(c, " OR ");
+    case Op::Not:
+        return QLatin1String("NOT (") + ToText(c.terms.front()) + QLatin1Char(')');
     case Op::Compare:
         return TextOperand(c.left) + QLatin1Char(' ') + c.comparison + QLatin1Char(' ') + TextOperand(c.right);
-    case Op::Like: return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
-    case Op::NotLike: return TextOperand(c.left) + QLatin1String(" NOT LIKE ") + TextOperand(c.right);
-    case Op::IsNull: return TextOperand(c.left) + QLatin1String(" IS NULL");
-    case Op::IsNotNull: return TextOperand(c.left) + QLatin1String(" IS NOT NULL");
+    case Op::Like:
+        return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
+    case Op::NotLike:
+        return TextOperand(c.left) + QLatin1String(" NOT LIKE ") + TextOperand(c.right);
+    case Op::IsNull:
+        return TextOperand(c.left) + QLatin1String(" IS NULL");
+    case Op::IsNotNull:
+        return TextOperand(c.left) + QLatin1String(" IS NOT NULL");
     case Op::In:
     case Op::NotIn: {
         QStringList items;
@@ -693,4 +704,4 @@ int ParsePage(const QString& pagina) {
     return numero;
 }
 
-}  // namespace Filter
+} // namespace Filter

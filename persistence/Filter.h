@@ -54,29 +54,29 @@ bool IsSecret(const TProperty& p);
 struct Operand {
     enum class Kind { None, Column, Text, Number };
     Kind kind = Kind::None;
-    const TProperty* column = nullptr;  // Column
-    bool caseInsensitive = false;       // a [COLUMN]
-    QVariant value;                     // Text: QString; Number: qlonglong or double
-    QString text;                       // the literal as written (numbers)
+    const TProperty* column = nullptr; // Column
+    bool caseInsensitive = false;      // a [COLUMN]
+    QVariant value;                    // Text: QString; Number: qlonglong or double
+    QString text;                      // the literal as written (numbers)
 };
 
 enum class Op { True, False, And, Or, Not, Compare, Like, NotLike, IsNull, IsNotNull, In, NotIn };
 
 struct Condition {
     Op op = Op::True;
-    QString comparison;            // Compare: "=", "<>", "<", ">", "<=", ">="
-    Operand left;                  // Compare, Like, IsNull, In
-    Operand right;                 // Compare, Like
-    std::vector<Operand> list;     // In
-    std::vector<Condition> terms;  // And, Or: two or more; Not: one
+    QString comparison;           // Compare: "=", "<>", "<", ">", "<=", ">="
+    Operand left;                 // Compare, Like, IsNull, In
+    Operand right;                // Compare, Like
+    std::vector<Operand> list;    // In
+    std::vector<Condition> terms; // And, Or: two or more; Not: one
 };
 
 // What differs between database kinds when a filter is written.
 struct Dialect {
-    QLatin1String like;      // " LIKE " or its case-insensitive form, with the spaces
-    QLatin1String ciOpen;    // around a bracketed column ...
-    QLatin1String ciClose;   // ... so that it compares without regard to case
-    QLatin1String ciParam;   // the placeholder compared with a bracketed column
+    QLatin1String like;    // " LIKE " or its case-insensitive form, with the spaces
+    QLatin1String ciOpen;  // around a bracketed column ...
+    QLatin1String ciClose; // ... so that it compares without regard to case
+    QLatin1String ciParam; // the placeholder compared with a bracketed column
 };
 
 // The row of a database kind ("Postgres", "Firebird", ...).
@@ -99,4 +99,4 @@ QString ToText(const Condition& condicao);
 // A page argument: decimal integer text, or an EQuorError naming it.
 int ParsePage(const QString& pagina);
 
-}  // namespace Filter
+} // namespace Filter

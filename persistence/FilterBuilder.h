@@ -26,8 +26,7 @@ public:
     Condition NotLike(const QString& pattern) const { return Match(Op::NotLike, pattern); }
     Condition IsNull() const { return Unary(Op::IsNull); }
     Condition IsNotNull() const { return Unary(Op::IsNotNull); }
-    template <class V>
-    Condition In(std::initializer_list<V> values) const {
+    template <class V> Condition In(std::initializer_list<V> values) const {
         Condition c = Unary(Op::In);
         for (const V& v : values)
             c.list.push_back(Literal(v));
@@ -71,8 +70,7 @@ private:
 };
 
 // The property of a member; throws for a member that is no filterable column.
-template <class T, class V>
-const TProperty& PropertyOf(V T::*member) {
+template <class T, class V> const TProperty& PropertyOf(V T::*member) {
     const auto base = static_cast<V TVO::*>(member);
     for (const TProperty& p : T::StaticClassInfo().Properties) {
         if (!p.Is(base))
@@ -80,16 +78,15 @@ const TProperty& PropertyOf(V T::*member) {
         if (!p.IsStoredColumn())
             break;
         if (IsSecret(p))
-            throw EQuorError(QStringLiteral("Filtro inválido: a coluna %1 não pode ser usada em um filtro")
-                                 .arg(p.ColumnName()));
+            throw EQuorError(
+                QStringLiteral("Filtro inválido: a coluna %1 não pode ser usada em um filtro").arg(p.ColumnName()));
         return p;
     }
-    throw EQuorError(QStringLiteral("Filtro inválido: o membro não é uma coluna de %1")
-                         .arg(T::StaticClassInfo().QualifiedName));
+    throw EQuorError(
+        QStringLiteral("Filtro inválido: o membro não é uma coluna de %1").arg(T::StaticClassInfo().QualifiedName));
 }
 
-template <class T, class V>
-Col c(V T::*member) {
+template <class T, class V> Col c(V T::*member) {
     Operand o;
     o.kind = Operand::Kind::Column;
     o.column = &PropertyOf(member);
@@ -97,8 +94,7 @@ Col c(V T::*member) {
 }
 
 // The bracket form: compared without regard to case.
-template <class T, class V>
-Col ci(V T::*member) {
+template <class T, class V> Col ci(V T::*member) {
     Col col = c(member);
     Operand o = col.operand();
     o.caseInsensitive = true;
@@ -127,30 +123,24 @@ inline Condition Join(Op op, Condition a, Condition b) {
     }
     return c;
 }
-}  // namespace detail
+} // namespace detail
 
-template <class V>
-Condition operator==(const Col& a, const V& b) {
+template <class V> Condition operator==(const Col& a, const V& b) {
     return detail::Compare(a, "=", Col::Literal(b));
 }
-template <class V>
-Condition operator!=(const Col& a, const V& b) {
+template <class V> Condition operator!=(const Col& a, const V& b) {
     return detail::Compare(a, "<>", Col::Literal(b));
 }
-template <class V>
-Condition operator<(const Col& a, const V& b) {
+template <class V> Condition operator<(const Col& a, const V& b) {
     return detail::Compare(a, "<", Col::Literal(b));
 }
-template <class V>
-Condition operator>(const Col& a, const V& b) {
+template <class V> Condition operator>(const Col& a, const V& b) {
     return detail::Compare(a, ">", Col::Literal(b));
 }
-template <class V>
-Condition operator<=(const Col& a, const V& b) {
+template <class V> Condition operator<=(const Col& a, const V& b) {
     return detail::Compare(a, "<=", Col::Literal(b));
 }
-template <class V>
-Condition operator>=(const Col& a, const V& b) {
+template <class V> Condition operator>=(const Col& a, const V& b) {
     return detail::Compare(a, ">=", Col::Literal(b));
 }
 
@@ -163,7 +153,7 @@ inline Condition all() {
     return Condition{};
 }
 
-}  // namespace Filter::Build
+} // namespace Filter::Build
 
 // In the namespace of Condition, where argument-dependent lookup finds them.
 namespace Filter {
@@ -179,4 +169,4 @@ inline Condition operator!(Condition a) {
     c.terms.push_back(std::move(a));
     return c;
 }
-}  // namespace Filter
+} // namespace Filter

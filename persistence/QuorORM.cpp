@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Filter.h"
@@ -54,29 +55,6 @@ TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const Q
 
 QString Tabela(const TVOClass& classe) {
     return classe.TableName();
-}
-
-// The rows of an association: its foreign column equal to the owner's local
-// column, the value bound as the foreign column keeps it.
-Filter::Condition FiltroDaAssociacao(const TAssociation& associacao, const TVOClass& destino, const TVO& dono) {
-    Filter::Condition condicao;
-    condicao.op = Filter::Op::Compare;
-    condicao.comparison = QStringLiteral("=");
-    condicao.left.kind = Filter::Operand::Kind::Column;
-    condicao.left.column = destino.FindColumn(associacao.ForeingColumn());
-    if (!condicao.left.column)
-        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
-                             .arg(destino.QualifiedName, associacao.ForeingColumn()));
-    const QString valor = TQuorORM::ValorColuna(dono, associacao.LocalColumn());
-    condicao.right.kind = Filter::Operand::Kind::Text;
-    condicao.right.value = valor;
-    if (condicao.left.column->Kind == TPropertyKind::Integer) {
-        bool ok = false;
-        const qlonglong numero = valor.toLongLong(&ok);
-        if (ok)
-            condicao.right.value = numero;
-    }
-    return condicao;
 }
 
 // ---- columns that take part in a write --------------------------------------
@@ -287,6 +265,77 @@ int Escalar(const char* selecao, const QString& tabela, const QString& filtro) {
     } catch (const EQuorError&) {
         return -1;
     }
+}
+
+// What the association loader needs of one association, found once per
+// thread and kind instead of once per loaded object: the statement, its
+// foreign column equal to a placeholder, and the owner's property whose value
+// is bound there (the last one mapped to the local column, as ValorColuna reads).
+struct TPlanoAssociacao {
+    QString banco;
+    QString sql;
+    const TProperty* estrangeira = nullptr;
+    const TProperty* local = nullptr;
+};
+
+const TPlanoAssociacao& PlanoDaAssociacao(const TProperty& associacao, const TVOClass& dono, const TVOClass& destino,
+                                          const QString& banco, const QString& pagina) {
+    thread_local std::unordered_map<const TProperty*, TPlanoAssociacao> planos;
+    TPlanoAssociacao& plano = planos[&associacao];
+    if (!plano.sql.isEmpty() && plano.banco == banco)
+        return plano;
+    const QString& estrangeira = associacao.Association->ForeingColumn();
+    Filter::Condition condicao;
+    condicao.op = Filter::Op::Compare;
+    condicao.comparison = QStringLiteral("=");
+    condicao.left.kind = Filter::Operand::Kind::Column;
+    condicao.left.column = destino.FindColumn(estrangeira);
+    if (!condicao.left.column)
+        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
+                             .arg(destino.QualifiedName, estrangeira));
+    condicao.right.kind = Filter::Operand::Kind::Number;
+    condicao.right.value = 0;
+    const QString& localColuna = associacao.Association->LocalColumn();
+    const TProperty* local = nullptr;
+    for (const TProperty& p : dono.Properties) {
+        const bool chave = p.Id && p.Id->NameField() == localColuna && p.Kind == TPropertyKind::Integer;
+        const bool coluna = p.Column && p.Column->Name() == localColuna &&
+                            (p.Kind == TPropertyKind::Integer || p.Kind == TPropertyKind::String);
+        if (chave || coluna)
+            local = &p;
+    }
+    plano.sql = TQuorORM::SqlConsultar(banco, destino, condicao, pagina).Sql;
+    plano.banco = banco;
+    plano.estrangeira = condicao.left.column;
+    plano.local = local;
+    return plano;
+}
+
+// The owner's value for the association's placeholder, typed as the foreign column keeps it.
+QVariant ValorDaAssociacao(const TPlanoAssociacao& plano, const TVO& dono) {
+    QVariant valor = 0;
+    if (plano.local)
+        valor = plano.local->Kind == TPropertyKind::Integer ? QVariant(plano.local->IntValue(dono))
+                                                            : QVariant(plano.local->StringValue(dono));
+    if (plano.estrangeira->Kind == TPropertyKind::String && valor.typeId() != QMetaType::QString)
+        return valor.toString();
+    if (plano.estrangeira->Kind == TPropertyKind::Integer && valor.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qlonglong numero = valor.toString().toLongLong(&ok);
+        if (ok)
+            return numero;
+    }
+    return valor;
+}
+
+std::unique_ptr<TDBXReader> AbrirAssociacao(const TProperty& associacao, const TVO& dono, const TVOClass& destino,
+                                            const QString& pagina) {
+    const QString banco = TFDataModuleConexao::Exigir().getBanco();
+    const TPlanoAssociacao& plano = PlanoDaAssociacao(associacao, dono.ClassInfo(), destino, banco, pagina);
+    TQuorORM::TComando comando;
+    comando.Sql = plano.sql;
+    comando.Valores << ValorDaAssociacao(plano, dono);
+    return Abrir(comando);
 }
 
 }  // namespace
@@ -566,8 +615,7 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            std::unique_ptr<TDBXReader> reader =
-                Consultar(elemento, FiltroDaAssociacao(*p.Association, elemento, pObjeto), QStringLiteral("-1"));
+            std::unique_ptr<TDBXReader> reader = AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1"));
             while (reader->Next()) {
                 std::unique_ptr<TVO> item = GenericVO::CreateObject(elemento);
                 FillFromDBXReader(*item, *reader);
@@ -579,8 +627,7 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
-            std::unique_ptr<TDBXReader> reader = Consultar(
-                filho->ClassInfo(), FiltroDaAssociacao(*p.Association, filho->ClassInfo(), pObjeto), QStringLiteral("0"));
+            std::unique_ptr<TDBXReader> reader = AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
             if (reader->Next()) {
                 FillFromDBXReader(*filho, *reader);
                 PopularObjetosRelacionados(*filho);

@@ -20,20 +20,11 @@ struct TRender {
     QString valores;
 };
 
-QString Valores(const QVariantList& valores) {
-    QStringList partes;
-    for (const QVariant& v : valores) {
-        const bool texto = v.typeId() == QMetaType::QString;
-        partes << (texto ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'') : v.toString());
-    }
-    return partes.join(QLatin1String(", "));
-}
-
 TRender Renderizar(const Filter::Condition& condicao, const char* banco = "SQLite") {
     TRender r;
     QVariantList valores;
     Filter::Render(condicao, Filter::DialectOf(QString::fromLatin1(banco)), r.sql, valores);
-    r.valores = Valores(valores);
+    r.valores = ValoresTexto(valores);
     return r;
 }
 
@@ -54,14 +45,14 @@ const TAceito kAceitos[] = {
     {"ID>0", "ID > ?", "0"},
     {"id = 7", "ID = ?", "7"},
     {"ID = -1", "ID = ?", "-1"},
-    {"ID = '7'", "ID = ?", "7"},  // a quoted key is bound as the integer the column keeps
+    {"ID = '7'", "ID = ?", "7"}, // a quoted key is bound as the integer the column keeps
     {"ID <> 3 and ID != 4", "ID <> ? AND ID <> ?", "3, 4"},
     {"ID >= 1 AND ID <= 9 OR ID < 0", "(ID >= ? AND ID <= ?) OR ID < ?", "1, 9, 0"},
     {"ID > 1 AND (ID < 5 OR ID = 9)", "ID > ? AND (ID < ? OR ID = ?)", "1, 5, 9"},
     {"NOT (ID = 1)", "NOT (ID = ?)", "1"},
     {"NOME = 'O''Brien; --'", "NOME = ?", "'O'Brien; --'"},
     {"NOME = \"dupla\"", "NOME = ?", "'dupla'"},
-    {"NOME = 12", "NOME = ?", "'12'"},  // a number against a text column is its text
+    {"NOME = 12", "NOME = ?", "'12'"}, // a number against a text column is its text
     {"VALOR_VENDA > 2.5", "VALOR_VENDA > ?", "2.5"},
     {"NOME LIKE '*ARROZ*'", "NOME LIKE ?", "'%ARROZ%'"},
     {"NOME NOT LIKE 'A|B*'", "NOME NOT LIKE ?", "'A/B%'"},
@@ -111,7 +102,7 @@ TEST(FiltroAceito, ColchetesPorDialeto) {
 
 struct TRecusado {
     const char* filtro;
-    const char* mensagem;  // a part of the message: the refused token
+    const char* mensagem; // a part of the message: the refused token
 };
 
 const TRecusado kRecusados[] = {
@@ -232,9 +223,9 @@ TEST(FiltroConstruido, RecusaSegredoEValorQueNaoViajaComoTexto) {
     // The client's substitute characters would change these values on the other tier.
     EXPECT_THROW(Filter::ToText(c(&TProdutoVO::Nome) == "A*B"), EQuorError);
     EXPECT_THROW(Filter::ToText(c(&TProdutoVO::Nome) == "A|B"), EQuorError);
-    EXPECT_EQ(Filter::ToText(c(&TNfceMovimentoVO::StatusMovimento) == "A" ||
-                             c(&TNfceMovimentoVO::StatusMovimento) == "T"),
-              "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
+    EXPECT_EQ(
+        Filter::ToText(c(&TNfceMovimentoVO::StatusMovimento) == "A" || c(&TNfceMovimentoVO::StatusMovimento) == "T"),
+        "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
 }
 
-}  // namespace
+} // namespace

@@ -161,4 +161,4 @@ TEST_F(FiltroHostil, ColchetesAcheiamQualquerCaractere) {
     }
 }
 
-}  // namespace
+} // namespace
