@@ -37,7 +37,7 @@ void BM_TextReplacementBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_TextReplacementBaseline);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -10,6 +10,7 @@
 
 #include "controller/EntityController.h"
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "persistence/Transacao.h"
 #include "util/QuorError.h"
 
@@ -40,25 +41,11 @@ QString ColunaNumero() {
     return numero->Column->Name();
 }
 
-bool Eh(const QString& banco, const char* nome) {
-    return banco == QLatin1String(nome);
-}
-
 // The statement that makes this transaction the only one working on the
 // numbering until it ends. It also covers the empty table where the kind
 // allows: there is then no row to lock, and two tills would both create one.
-QString SqlBloqueio(const QString& banco) {
-    const QString tabela = Tabela();
-    if (Eh(banco, "SQLite"))  // any write takes the database's write lock for the transaction
-        return QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0").arg(tabela, ColunaNumero());
-    if (Eh(banco, "MySQL"))  // next-key locks: the rows and the gaps, so inserts wait as well
-        return QStringLiteral("SELECT %2 FROM %1 FOR UPDATE").arg(tabela, ColunaId());
-    if (Eh(banco, "Firebird") || Eh(banco, "Interbase"))
-        return QStringLiteral("SELECT %2 FROM %1 WITH LOCK").arg(tabela, ColunaId());
-    if (Eh(banco, "MSSQL"))
-        return QStringLiteral("SELECT %2 FROM %1 WITH (UPDLOCK, HOLDLOCK)").arg(tabela, ColunaId());
-    // Postgres, Oracle, DB2: other writers wait, readers do not.
-    return QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(tabela);
+QString SqlBloqueio(const TDialect::TRow& dialeto) {
+    return TDialect::TRow::Statement(dialeto.NumberingLock, Tabela(), ColunaId(), ColunaNumero());
 }
 
 // InnoDB locks only the gap of an empty table, and gap locks do not exclude
@@ -103,7 +90,7 @@ void EsperarAntesDaTentativa(int tentativa) {
 }
 
 void Bloquear(TFDataModuleConexao& conexao) {
-    const QString sql = SqlBloqueio(conexao.getBanco());
+    const QString sql = SqlBloqueio(conexao.Dialeto());
     QSqlQuery query(conexao.getConexao());
     query.setForwardOnly(true);
     if (!query.exec(sql))
@@ -117,32 +104,17 @@ void Bloquear(TFDataModuleConexao& conexao) {
 
 // The largest ID among the rows of the filter, or -1 when none matches. A
 // filter that the database refuses fails the call: it is not an empty table.
-int MaiorId(TFDataModuleConexao& conexao, const QString& filtro) {
-    // The filter comes from the caller: parsed and its values bound, so that it can run nothing else
-    // while this transaction holds the numbering.
-    const TQuorORM::TComando comando = TQuorORM::SqlSelectMax(conexao.getBanco(), Tabela(), filtro);
-    QSqlQuery query(conexao.getConexao());
-    query.setForwardOnly(true);
-    bool executou = query.prepare(comando.Sql);
-    for (int i = 0; executou && i < comando.Valores.size(); ++i)
-        query.bindValue(i, comando.Valores.at(i));
-    if (!executou || !query.exec())
-        throw EQuorError(
-            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), comando.Sql));
-    if (!query.next() || query.isNull(0))
-        return -1;
-    return query.value(0).toInt();
+// The filter comes from the caller: the mapper parses it and binds its values,
+// so that it can run nothing else while this transaction holds the numbering.
+int MaiorId(const QString& filtro) {
+    return TQuorORM::SelectMaxOuErro(Tabela(), filtro);
 }
 
-// Firebird does not let a transaction that waited for the numbering's lock go
-// on when the holder commits: it gives it up with an update conflict. With
-// several tills of one server waiting, nearly every attempt would be lost, so
-// on Firebird the tills of one process take turns here; tills of other
-// processes still meet at the row lock and run again after a conflict.
-bool RevezarNoProcesso(const QString& banco) {
-    return Eh(banco, "Firebird") || Eh(banco, "Interbase");
-}
-
+// Where a transaction that waited for the numbering's lock is given up when
+// the holder commits (Firebird), several tills of one server waiting would
+// lose nearly every attempt: there the tills of one process take turns here;
+// tills of other processes still meet at the row lock and run again after a
+// conflict.
 std::mutex& VezDaNumeracao() {
     static std::mutex vez;
     return vez;
@@ -151,28 +123,35 @@ std::mutex& VezDaNumeracao() {
 std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const QString& filtro) {
     TTransacao transacao(conexao);
     Bloquear(conexao);
-    std::unique_ptr<TNfeNumeroVO> numeracao;
-    if (MaiorId(conexao, filtro) < 0) {
+    int id = MaiorId(filtro);
+    if (id < 0) {
+        // Only an empty table gets its first row. Where rows exist, a filter
+        // that matches none names a numbering that does not exist: another
+        // row starting at 1 would issue invoice numbers a second time.
+        if (MaiorId(QString()) >= 0)
+            throw EQuorError(QStringLiteral("Nenhuma numeração de notas atende ao filtro \"%1\".").arg(filtro));
         TNfeNumeroVO primeira;
         primeira.IdEmpresa = 1;
         primeira.Serie = QStringLiteral("001");
         primeira.Numero = 1;
-        int id = 0;
         try {
             id = TQuorORM::Inserir(primeira);
         } catch (const EQuorError& erro) {
             throw EConflito(erro.Message());
         }
-        numeracao = TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(QStringLiteral("ID=%1").arg(id), false);
     } else {
-        // Every row of the table moves on, as the read-back below takes the first one.
-        const QString incremento = QStringLiteral("update %1 set %2 = %2 + 1").arg(Tabela(), ColunaNumero());
+        // Only the row that the filter chose moves on, and that row is the one read back.
         QSqlQuery query(conexao.getConexao());
-        if (!query.exec(incremento))
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("update %1 set %2 = %2 + 1 where %3 = ?").arg(Tabela(), ColunaNumero(), ColunaId()));
+        query.addBindValue(id);
+        if (!query.exec())
             throw EConflito(
                 QStringLiteral("Não foi possível incrementar a numeração: %1").arg(query.lastError().text()));
-        numeracao = TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(QString(), false);
     }
+    std::unique_ptr<TNfeNumeroVO> numeracao =
+        TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(Filter::Build::c(&TNfeNumeroVO::Id) == id, false);
     try {
         transacao.Commit();
     } catch (const EQuorError& erro) {
@@ -205,9 +184,10 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
     // row lock must never wait here for a till that waits for that lock.
     std::unique_lock<std::mutex> vez;
     std::optional<Numeracao::TVezMySql> vezNoServidor;
-    if (podeRepetir && Numeracao::RevezarNoProcesso(conexao.getBanco()))
+    const TDialect::TRow& dialeto = conexao.Dialeto();
+    if (podeRepetir && dialeto.NumberingTurnsInProcess)
         vez = std::unique_lock<std::mutex>(Numeracao::VezDaNumeracao());
-    if (podeRepetir && Numeracao::Eh(conexao.getBanco(), "MySQL"))
+    if (podeRepetir && dialeto.NumberingServerLock)
         vezNoServidor.emplace(conexao);
     for (int tentativa = 1;; ++tentativa) {
         try {

@@ -137,16 +137,15 @@ bool TVendaController::CancelaItemVenda(int pItem) {
             item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
                 c(&TNfeDetalheVO::NumeroItem) == pItem && c(&TNfeDetalheVO::IdNfeCabecalho) == idVenda, true);
         if (item) {
+            // A failing statement throws: the error reaches the caller and
+            // the transaction rolls back, instead of reading as "no such item".
+            const QVariantList id{item->Id};
+            for (const TVOClass* const* registro = VendaControllerAux::RegistrosDoItem(); *registro; ++registro)
+                TQuorORM::ComandoSQLOuErro(
+                    QStringLiteral("DELETE FROM %1 where ID_NFE_DETALHE = ?").arg((*registro)->TableName()), id);
+            TQuorORM::ComandoSQLOuErro(
+                QStringLiteral("DELETE FROM %1 where ID = ?").arg(TNfeDetalheVO::StaticClassInfo().TableName()), id);
             resultado = true;
-            for (const TVOClass* const* registro = VendaControllerAux::RegistrosDoItem(); *registro && resultado;
-                 ++registro)
-                resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID_NFE_DETALHE = %2")
-                                                     .arg((*registro)->TableName())
-                                                     .arg(item->Id));
-            if (resultado)
-                resultado = TQuorORM::ComandoSQL(QStringLiteral("DELETE FROM %1 where ID = %2")
-                                                     .arg(TNfeDetalheVO::StaticClassInfo().TableName())
-                                                     .arg(item->Id));
         }
         if (resultado)
             transacao.Commit();

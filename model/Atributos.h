@@ -83,7 +83,8 @@ private:
 class TGeneratedValue final : public TAttribute<TGeneratedValue> {
 public:
     explicit TGeneratedValue(TStrategy pStrategy) : FStrategy(pStrategy) {}
-    TGeneratedValue(TStrategy pStrategy, QString pGenerator) : FStrategy(pStrategy), FGenerator(std::move(pGenerator)) {}
+    TGeneratedValue(TStrategy pStrategy, QString pGenerator)
+        : FStrategy(pStrategy), FGenerator(std::move(pGenerator)) {}
 
     TStrategy Strategy() const { return FStrategy; }
     const QString& Generator() const { return FGenerator; }
@@ -137,8 +138,8 @@ public:
         : TLocalDisplayHolder(pLocalDisplay), FName(std::move(pName)), FCaption(std::move(pCaption)),
           FTransiente(pTransiente) {}
     TColumn(QString pName, QString pCaption, int pLength, TLocalDisplayColumn pLocalDisplay, bool pTransiente)
-        : TLocalDisplayHolder(pLocalDisplay), FName(std::move(pName)), FCaption(std::move(pCaption)),
-          FLength(pLength), FTransiente(pTransiente) {}
+        : TLocalDisplayHolder(pLocalDisplay), FName(std::move(pName)), FCaption(std::move(pCaption)), FLength(pLength),
+          FTransiente(pTransiente) {}
 
     const QString& Name() const { return FName; }
     const QString& Caption() const { return FCaption; }
@@ -216,3 +217,23 @@ private:
     QString FFormatter;
     TAlignment FAlignment = taLeftJustify;
 };
+
+// The display formats that many columns share.
+inline TFormatter CodeFormat() {
+    return TFormatter(QStringLiteral("000000"), taCenter);
+}
+inline TFormatter AmountFormat() {
+    return TFormatter(QStringLiteral("###,###,##0.00"), taRightJustify);
+}
+inline TFormatter CnpjFormat() {
+    return TFormatter(QStringLiteral("##.###.###/####-##;0;_"), taLeftJustify);
+}
+inline TFormatter CpfFormat() {
+    return TFormatter(QStringLiteral("###.###.###-##;0;_"), taLeftJustify);
+}
+inline TFormatter CepFormat() {
+    return TFormatter(QStringLiteral("##.###-####;0;_"), taLeftJustify);
+}
+inline TFormatter PhoneFormat() {
+    return TFormatter(QStringLiteral("(##)####-####;0;_"), taLeftJustify);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/DavDetalheVO.h"
+#include "model/VO.h"
 
 class TDavCabecalhoVO final : public TVO {
     QUOR_VO(TDavCabecalhoVO)

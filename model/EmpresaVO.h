@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/EmpresaEnderecoVO.h"
+#include "model/VO.h"
 
 class TEmpresaVO final : public TVO {
     QUOR_VO(TEmpresaVO)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/FinParcelaReceberVO.h"
+#include "model/VO.h"
 
 class TFinLancamentoReceberVO final : public TVO {
     QUOR_VO(TFinLancamentoReceberVO)

@@ -100,7 +100,8 @@ long double ExtendedFromJson(const rapidjson::Value& value) {
     if (value.IsInt64())
         return static_cast<long double>(value.GetInt64());
     char buffer[40];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer - 1, value.GetDouble(), std::chars_format::scientific);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value.GetDouble(), std::chars_format::scientific);
     *end = '\0';
     const char* p = buffer;
     const bool negative = *p == '-';
@@ -165,14 +166,14 @@ public:
         }
 
         std::string_view typeName(type->GetString(), type->GetStringLength());
-        const TVOClass* info = expected && expected->QualifiedNameUtf8 == typeName ? expected
-                                                                                   : TClassRegistry::Find(typeName);
+        const TVOClass* info =
+            expected && expected->QualifiedNameUtf8 == typeName ? expected : TClassRegistry::Find(typeName);
         if (!info)
             throw EQuorError(QStringLiteral("Internal: Cannot instantiate type %1")
                                  .arg(QString::fromUtf8(typeName.data(), static_cast<int>(typeName.size()))));
         if (expected && info != expected)
-            throw EQuorError(QStringLiteral("%1 recebido onde se esperava %2.")
-                                 .arg(info->QualifiedName, expected->QualifiedName));
+            throw EQuorError(
+                QStringLiteral("%1 recebido onde se esperava %2.").arg(info->QualifiedName, expected->QualifiedName));
 
         std::unique_ptr<TVO> vo = info->Create();
         if (id && id->IsInt())
@@ -403,7 +404,7 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const rapidjson::Value& value) {
 
 void TJSonVO::Parse(rapidjson::Document& document, std::string_view jsonText) {
     document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(jsonText.data(),
-                                                                                         jsonText.size());
+                                                                                        jsonText.size());
     if (document.HasParseError())
         throw EQuorError(QStringLiteral("JSON inválido: %1 (posição %2)")
                              .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())))

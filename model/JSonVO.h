@@ -52,7 +52,8 @@ private:
             return vo;
         } else {
             if (vo && !dynamic_cast<T*>(vo.get()))
-                throw EQuorError(QStringLiteral("O objeto recebido é de outra classe: %1").arg(vo->ClassInfo().QualifiedName));
+                throw EQuorError(
+                    QStringLiteral("O objeto recebido é de outra classe: %1").arg(vo->ClassInfo().QualifiedName));
             return std::unique_ptr<T>(static_cast<T*>(vo.release()));
         }
     }

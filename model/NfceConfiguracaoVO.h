@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/EmpresaVO.h"
 #include "model/NfceCaixaVO.h"
 #include "model/NfceConfiguracaoBalancaVO.h"
 #include "model/NfceConfiguracaoLeitorSerVO.h"
 #include "model/NfceResolucaoVO.h"
+#include "model/VO.h"
 
 class TNfceConfiguracaoVO final : public TVO {
     QUOR_VO(TNfceConfiguracaoVO)

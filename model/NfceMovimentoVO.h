@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/EmpresaVO.h"
 #include "model/NfceCaixaVO.h"
 #include "model/NfceFechamentoVO.h"
@@ -8,6 +7,7 @@
 #include "model/NfceSangriaVO.h"
 #include "model/NfceSuprimentoVO.h"
 #include "model/NfceTurnoVO.h"
+#include "model/VO.h"
 
 class TNfceMovimentoVO final : public TVO {
     QUOR_VO(TNfceMovimentoVO)

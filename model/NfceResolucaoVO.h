@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfcePosicaoComponentesVO.h"
+#include "model/VO.h"
 
 class TNfceResolucaoVO final : public TVO {
     QUOR_VO(TNfceResolucaoVO)

@@ -1,10 +1,13 @@
 #include "model/NfceSuprimentoVO.h"
 
-QUOR_VO_CLASS(TNfceSuprimentoVO, "NfceSuprimentoVO")
-    .Class(TEntity(), TTable("NFCE_SUPRIMENTO"))
-    VO_PROPERTY(Id, TId("ID"), TGeneratedValue(sAuto), TFormatter("000000", taCenter))
-    VO_PROPERTY(IdNfceMovimento, TColumn("ID_NFCE_MOVIMENTO", "Id Nfce Movimento", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(DataSuprimento, TColumn("DATA_SUPRIMENTO", "Data Suprimento", 80, ldAll, false))
-    VO_PROPERTY(Valor, TColumn("VALOR", "Valor", 168, ldAll, false), TFormatter("###,###,##0.00", taRightJustify))
-    VO_PROPERTY(Observacao, TColumn("OBSERVACAO", "Observacao", 450, ldAll, false))
-QUOR_VO_END
+QUOR_VO_CLASS(TNfceSuprimentoVO, "NfceSuprimentoVO");
+
+void TNfceSuprimentoVO::Describe(TVOClassBuilder<TNfceSuprimentoVO>& vo) {
+    vo.Class(TEntity(), TTable("NFCE_SUPRIMENTO"));
+    vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
+    vo.Property(VO_MEMBER(IdNfceMovimento), TColumn("ID_NFCE_MOVIMENTO", "Id Nfce Movimento", 80, ldAll, false),
+                CodeFormat());
+    vo.Property(VO_MEMBER(DataSuprimento), TColumn("DATA_SUPRIMENTO", "Data Suprimento", 80, ldAll, false));
+    vo.Property(VO_MEMBER(Valor), TColumn("VALOR", "Valor", 168, ldAll, false), AmountFormat());
+    vo.Property(VO_MEMBER(Observacao), TColumn("OBSERVACAO", "Observacao", 450, ldAll, false));
+}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/EmpresaVO.h"
 #include "model/NfeAcessoXmlVO.h"
 #include "model/NfeCanaVO.h"
@@ -20,6 +19,7 @@
 #include "model/NfeReferenciadaVO.h"
 #include "model/NfeTransporteVO.h"
 #include "model/TributOperacaoFiscalVO.h"
+#include "model/VO.h"
 
 class TNfeCabecalhoVO final : public TVO {
     QUOR_VO(TNfeCabecalhoVO)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfeCanaDeducoesSafraVO.h"
 #include "model/NfeCanaFornecimentoDiarioVO.h"
+#include "model/VO.h"
 
 class TNfeCanaVO final : public TVO {
     QUOR_VO(TNfeCanaVO)

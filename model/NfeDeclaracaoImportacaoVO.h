@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfeImportacaoDetalheVO.h"
+#include "model/VO.h"
 
 class TNfeDeclaracaoImportacaoVO final : public TVO {
     QUOR_VO(TNfeDeclaracaoImportacaoVO)

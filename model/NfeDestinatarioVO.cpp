@@ -1,27 +1,33 @@
 #include "model/NfeDestinatarioVO.h"
 
-QUOR_VO_CLASS(TNfeDestinatarioVO, "NfeDestinatarioVO")
-    .Class(TEntity(), TTable("NFE_DESTINATARIO"))
-    VO_PROPERTY(Id, TId("ID"), TGeneratedValue(sAuto), TFormatter("000000", taCenter))
-    VO_PROPERTY(IdNfeCabecalho, TColumn("ID_NFE_CABECALHO", "Id Nfe Cabecalho", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(CpfCnpj, TColumn("CPF_CNPJ", "Cpf Cnpj", 112, ldAll, false))
-    VO_PROPERTY(EstrangeiroIdentificacao, TColumn("ESTRANGEIRO_IDENTIFICACAO", "Estrangeiro Identificacao", 160, ldAll, false))
-    VO_PROPERTY(Nome, TColumn("NOME", "Nome", 450, ldAll, false))
-    VO_PROPERTY(Logradouro, TColumn("LOGRADOURO", "Logradouro", 450, ldAll, false))
-    VO_PROPERTY(Numero, TColumn("NUMERO", "Numero", 450, ldAll, false))
-    VO_PROPERTY(Complemento, TColumn("COMPLEMENTO", "Complemento", 450, ldAll, false))
-    VO_PROPERTY(Bairro, TColumn("BAIRRO", "Bairro", 450, ldAll, false))
-    VO_PROPERTY(CodigoMunicipio, TColumn("CODIGO_MUNICIPIO", "Codigo Municipio", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(NomeMunicipio, TColumn("NOME_MUNICIPIO", "Nome Municipio", 450, ldAll, false))
-    VO_PROPERTY(Uf, TColumn("UF", "Uf", 16, ldAll, false))
-    VO_PROPERTY(Cep, TColumn("CEP", "Cep", 64, ldAll, false), TFormatter("##.###-####;0;_", taLeftJustify))
-    VO_PROPERTY(CodigoPais, TColumn("CODIGO_PAIS", "Codigo Pais", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(NomePais, TColumn("NOME_PAIS", "Nome Pais", 450, ldAll, false))
-    VO_PROPERTY(Telefone, TColumn("TELEFONE", "Telefone", 112, ldAll, false), TFormatter("(##)####-####;0;_", taLeftJustify))
-    VO_PROPERTY(IndicadorIe, TColumn("INDICADOR_IE", "Indicador Ie", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(InscricaoEstadual, TColumn("INSCRICAO_ESTADUAL", "Inscricao Estadual", 112, ldAll, false))
-    VO_PROPERTY(InscricaoMunicipal, TColumn("INSCRICAO_MUNICIPAL", "Inscricao Municipal", 120, ldAll, false))
-    VO_PROPERTY(Suframa, TColumn("SUFRAMA", "Suframa", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(Email, TColumn("EMAIL", "Email", 450, ldAll, false))
-    VO_PROPERTY(Persiste, TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste")
-QUOR_VO_END
+QUOR_VO_CLASS(TNfeDestinatarioVO, "NfeDestinatarioVO");
+
+void TNfeDestinatarioVO::Describe(TVOClassBuilder<TNfeDestinatarioVO>& vo) {
+    vo.Class(TEntity(), TTable("NFE_DESTINATARIO"));
+    vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
+    vo.Property(VO_MEMBER(IdNfeCabecalho), TColumn("ID_NFE_CABECALHO", "Id Nfe Cabecalho", 80, ldAll, false),
+                CodeFormat());
+    vo.Property(VO_MEMBER(CpfCnpj), TColumn("CPF_CNPJ", "Cpf Cnpj", 112, ldAll, false));
+    vo.Property(VO_MEMBER(EstrangeiroIdentificacao),
+                TColumn("ESTRANGEIRO_IDENTIFICACAO", "Estrangeiro Identificacao", 160, ldAll, false));
+    vo.Property(VO_MEMBER(Nome), TColumn("NOME", "Nome", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Logradouro), TColumn("LOGRADOURO", "Logradouro", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Numero), TColumn("NUMERO", "Numero", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Complemento), TColumn("COMPLEMENTO", "Complemento", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Bairro), TColumn("BAIRRO", "Bairro", 450, ldAll, false));
+    vo.Property(VO_MEMBER(CodigoMunicipio), TColumn("CODIGO_MUNICIPIO", "Codigo Municipio", 80, ldAll, false),
+                CodeFormat());
+    vo.Property(VO_MEMBER(NomeMunicipio), TColumn("NOME_MUNICIPIO", "Nome Municipio", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Uf), TColumn("UF", "Uf", 16, ldAll, false));
+    vo.Property(VO_MEMBER(Cep), TColumn("CEP", "Cep", 64, ldAll, false), CepFormat());
+    vo.Property(VO_MEMBER(CodigoPais), TColumn("CODIGO_PAIS", "Codigo Pais", 80, ldAll, false), CodeFormat());
+    vo.Property(VO_MEMBER(NomePais), TColumn("NOME_PAIS", "Nome Pais", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Telefone), TColumn("TELEFONE", "Telefone", 112, ldAll, false), PhoneFormat());
+    vo.Property(VO_MEMBER(IndicadorIe), TColumn("INDICADOR_IE", "Indicador Ie", 80, ldAll, false), CodeFormat());
+    vo.Property(VO_MEMBER(InscricaoEstadual), TColumn("INSCRICAO_ESTADUAL", "Inscricao Estadual", 112, ldAll, false));
+    vo.Property(VO_MEMBER(InscricaoMunicipal),
+                TColumn("INSCRICAO_MUNICIPAL", "Inscricao Municipal", 120, ldAll, false));
+    vo.Property(VO_MEMBER(Suframa), TColumn("SUFRAMA", "Suframa", 80, ldAll, false), CodeFormat());
+    vo.Property(VO_MEMBER(Email), TColumn("EMAIL", "Email", 450, ldAll, false));
+    vo.Property(VO_MEMBER(Persiste), TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste");
+}

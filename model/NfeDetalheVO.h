@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfeDeclaracaoImportacaoVO.h"
 #include "model/NfeDetEspecificoArmamentoVO.h"
 #include "model/NfeDetEspecificoCombustivelVO.h"
@@ -14,6 +13,7 @@
 #include "model/NfeDetalheImpostoPisVO.h"
 #include "model/NfeExportacaoVO.h"
 #include "model/ProdutoVO.h"
+#include "model/VO.h"
 
 class TNfeDetalheVO final : public TVO {
     QUOR_VO(TNfeDetalheVO)

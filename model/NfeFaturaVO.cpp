@@ -1,12 +1,17 @@
 #include "model/NfeFaturaVO.h"
 
-QUOR_VO_CLASS(TNfeFaturaVO, "NfeFaturaVO")
-    .Class(TEntity(), TTable("NFE_FATURA"))
-    VO_PROPERTY(Id, TId("ID"), TGeneratedValue(sAuto), TFormatter("000000", taCenter))
-    VO_PROPERTY(IdNfeCabecalho, TColumn("ID_NFE_CABECALHO", "Id Nfe Cabecalho", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(Numero, TColumn("NUMERO", "Numero", 450, ldAll, false))
-    VO_PROPERTY(ValorOriginal, TColumn("VALOR_ORIGINAL", "Valor Original", 168, ldAll, false), TFormatter("###,###,##0.00", taRightJustify))
-    VO_PROPERTY(ValorDesconto, TColumn("VALOR_DESCONTO", "Valor Desconto", 168, ldAll, false), TFormatter("###,###,##0.00", taRightJustify))
-    VO_PROPERTY(ValorLiquido, TColumn("VALOR_LIQUIDO", "Valor Liquido", 168, ldAll, false), TFormatter("###,###,##0.00", taRightJustify))
-    VO_PROPERTY(Persiste, TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste")
-QUOR_VO_END
+QUOR_VO_CLASS(TNfeFaturaVO, "NfeFaturaVO");
+
+void TNfeFaturaVO::Describe(TVOClassBuilder<TNfeFaturaVO>& vo) {
+    vo.Class(TEntity(), TTable("NFE_FATURA"));
+    vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
+    vo.Property(VO_MEMBER(IdNfeCabecalho), TColumn("ID_NFE_CABECALHO", "Id Nfe Cabecalho", 80, ldAll, false),
+                CodeFormat());
+    vo.Property(VO_MEMBER(Numero), TColumn("NUMERO", "Numero", 450, ldAll, false));
+    vo.Property(VO_MEMBER(ValorOriginal), TColumn("VALOR_ORIGINAL", "Valor Original", 168, ldAll, false),
+                AmountFormat());
+    vo.Property(VO_MEMBER(ValorDesconto), TColumn("VALOR_DESCONTO", "Valor Desconto", 168, ldAll, false),
+                AmountFormat());
+    vo.Property(VO_MEMBER(ValorLiquido), TColumn("VALOR_LIQUIDO", "Valor Liquido", 168, ldAll, false), AmountFormat());
+    vo.Property(VO_MEMBER(Persiste), TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste");
+}

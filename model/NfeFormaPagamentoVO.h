@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfceTipoPagamentoVO.h"
+#include "model/VO.h"
 
 class TNfeFormaPagamentoVO final : public TVO {
     QUOR_VO(TNfeFormaPagamentoVO)

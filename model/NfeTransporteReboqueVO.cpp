@@ -1,11 +1,14 @@
 #include "model/NfeTransporteReboqueVO.h"
 
-QUOR_VO_CLASS(TNfeTransporteReboqueVO, "NfeTransporteReboqueVO")
-    .Class(TEntity(), TTable("NFE_TRANSPORTE_REBOQUE"))
-    VO_PROPERTY(Id, TId("ID"), TGeneratedValue(sAuto), TFormatter("000000", taCenter))
-    VO_PROPERTY(IdNfeTransporte, TColumn("ID_NFE_TRANSPORTE", "Id Nfe Transporte", 80, ldAll, false), TFormatter("000000", taCenter))
-    VO_PROPERTY(Placa, TColumn("PLACA", "Placa", 64, ldAll, false))
-    VO_PROPERTY(Uf, TColumn("UF", "Uf", 16, ldAll, false))
-    VO_PROPERTY(Rntc, TColumn("RNTC", "Rntc", 160, ldAll, false))
-    VO_PROPERTY(Persiste, TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste")
-QUOR_VO_END
+QUOR_VO_CLASS(TNfeTransporteReboqueVO, "NfeTransporteReboqueVO");
+
+void TNfeTransporteReboqueVO::Describe(TVOClassBuilder<TNfeTransporteReboqueVO>& vo) {
+    vo.Class(TEntity(), TTable("NFE_TRANSPORTE_REBOQUE"));
+    vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
+    vo.Property(VO_MEMBER(IdNfeTransporte), TColumn("ID_NFE_TRANSPORTE", "Id Nfe Transporte", 80, ldAll, false),
+                CodeFormat());
+    vo.Property(VO_MEMBER(Placa), TColumn("PLACA", "Placa", 64, ldAll, false));
+    vo.Property(VO_MEMBER(Uf), TColumn("UF", "Uf", 16, ldAll, false));
+    vo.Property(VO_MEMBER(Rntc), TColumn("RNTC", "Rntc", 160, ldAll, false));
+    vo.Property(VO_MEMBER(Persiste), TColumn("PERSISTE", "Persiste", 60, ldNone, true)).Field("FPersiste");
+}

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfeTransporteReboqueVO.h"
 #include "model/NfeTransporteVolumeVO.h"
+#include "model/VO.h"
 
 class TNfeTransporteVO final : public TVO {
     QUOR_VO(TNfeTransporteVO)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/NfeTransporteVolumeLacreVO.h"
+#include "model/VO.h"
 
 class TNfeTransporteVolumeVO final : public TVO {
     QUOR_VO(TNfeTransporteVolumeVO)

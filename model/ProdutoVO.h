@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/UnidadeProdutoVO.h"
+#include "model/VO.h"
 
 class TProdutoVO final : public TVO {
     QUOR_VO(TProdutoVO)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/VO.h"
 #include "model/CfopVO.h"
+#include "model/VO.h"
 
 class TTributOperacaoFiscalVO final : public TVO {
     QUOR_VO(TTributOperacaoFiscalVO)

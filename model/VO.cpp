@@ -201,7 +201,8 @@ void FinishClassInfo(TVOClass& info, const std::vector<const char*>& jsonOrder) 
         }
         if (p.FieldName.isEmpty()) {
             const bool scalar = p.Kind != TPropertyKind::Child && p.Kind != TPropertyKind::List;
-            p.FieldName = QLatin1Char('F') + (scalar && (p.Id || (p.Column && !p.ColumnDisplay)) ? p.ColumnName() : p.Name);
+            p.FieldName =
+                QLatin1Char('F') + (scalar && (p.Id || (p.Column && !p.ColumnDisplay)) ? p.ColumnName() : p.Name);
         }
         p.JsonKey = '"' + p.FieldName.toStdString() + "\":";
         if (p.Id && !info.IdProperty)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "model/Atributos.h"
@@ -216,12 +217,12 @@ private:
 // The run-time description of one VO class.
 class TVOClass {
 public:
-    QString QualifiedName;           // "NfceCaixaVO.TNfceCaixaVO"
+    QString QualifiedName;  // "NfceCaixaVO.TNfceCaixaVO"
     std::string QualifiedNameUtf8;
     std::vector<std::unique_ptr<TCustomAttribute>> Attributes;
     const TEntity* Entity = nullptr;
     const TTable* Table = nullptr;
-    std::vector<TProperty> Properties;       // declaration order
+    std::vector<TProperty> Properties;         // declaration order
     std::vector<const TProperty*> JsonFields;  // field order of the JSON form
     const TProperty* IdProperty = nullptr;
     std::unique_ptr<TVO> (*Create)() = nullptr;
@@ -236,7 +237,7 @@ public:
 };
 
 // Builds a TVOClass from member pointers. Property names come from the member
-// names through the VO_PROPERTY macro, field names from the key or column name
+// names through the VO_MEMBER macro, field names from the key or column name
 // ("F" + column) or, for children and unmapped members, from the property name.
 template <class C>
 class TVOClassBuilder {
@@ -275,6 +276,13 @@ public:
 
     std::unique_ptr<TVOClass> Build();
 
+    // The finished descriptor of C, as C::Describe fills it.
+    static std::unique_ptr<TVOClass> Describe(const char* qualifiedName) {
+        TVOClassBuilder builder(qualifiedName);
+        C::Describe(builder);
+        return builder.Build();
+    }
+
 private:
     static void Bind(TProperty& p, int C::*m) {
         p.Kind = TPropertyKind::Integer;
@@ -299,8 +307,9 @@ private:
             TVO* Get(const TVO& owner) const override { return (static_cast<const C&>(owner).*member).get(); }
             void Set(TVO& owner, std::unique_ptr<TVO> child) const override {
                 if (child && &child->ClassInfo() != &Child::StaticClassInfo())
-                    throw EQuorError(QStringLiteral("%1 não pode receber %2")
-                                         .arg(Child::StaticClassInfo().QualifiedName, child->ClassInfo().QualifiedName));
+                    throw EQuorError(
+                        QStringLiteral("%1 não pode receber %2")
+                            .arg(Child::StaticClassInfo().QualifiedName, child->ClassInfo().QualifiedName));
                 (static_cast<C&>(owner).*member).reset(static_cast<Child*>(child.release()));
             }
             const TVOClass& ChildClass() const override { return Child::StaticClassInfo(); }
@@ -344,26 +353,34 @@ std::unique_ptr<TVOClass> TVOClassBuilder<C>::Build() {
     return std::move(m_info);
 }
 
-// Declares the descriptor accessors of a VO class.
+// Declares the descriptor accessors of a VO class. Describe fills the builder
+// in the class's source file; Self lets VO_MEMBER name the member once.
 #define QUOR_VO(ClassName)                                                                                             \
 public:                                                                                                                \
+    using Self = ClassName;                                                                                            \
     static const TVOClass& StaticClassInfo();                                                                          \
-    const TVOClass& ClassInfo() const override { return StaticClassInfo(); }
+    const TVOClass& ClassInfo() const override {                                                                       \
+        return StaticClassInfo();                                                                                      \
+    }                                                                                                                  \
+    static void Describe(TVOClassBuilder<ClassName>& vo);
 
-// Opens a descriptor definition in the class's source file:
-//   QUOR_VO_CLASS(TNfceCaixaVO, "NfceCaixaVO")
-//       .Class(TEntity(), TTable("NFCE_CAIXA"))
-//       VO_PROPERTY(Id, TId("ID"), ...)
-//   QUOR_VO_END
+// Defines StaticClassInfo from the class's Describe; the descriptor is built
+// once, on first use. Written with a semicolon, like a declaration:
+//   QUOR_VO_CLASS(TNfceCaixaVO, "NfceCaixaVO");
+//
+//   void TNfceCaixaVO::Describe(TVOClassBuilder<TNfceCaixaVO>& vo) {
+//       vo.Class(TEntity(), TTable("NFCE_CAIXA"));
+//       vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
+//   }
 #define QUOR_VO_CLASS(ClassName, ModuleName)                                                                           \
     const TVOClass& ClassName::StaticClassInfo() {                                                                     \
-        using Self = ClassName;                                                                                        \
-        static const std::unique_ptr<TVOClass> info = TVOClassBuilder<ClassName>(ModuleName "." #ClassName)
-#define VO_PROPERTY(Member, ...) .Property(#Member, &Self::Member __VA_OPT__(, ) __VA_ARGS__)
-#define QUOR_VO_END                                                                                                    \
-    .Build();                                                                                                          \
-    return *info;                                                                                                      \
-    }
+        static const std::unique_ptr<TVOClass> info = TVOClassBuilder<ClassName>::Describe(ModuleName "." #ClassName); \
+        return *info;                                                                                                  \
+    }                                                                                                                  \
+    static_assert(std::is_base_of_v<TVO, ClassName>, #ClassName " must derive from TVO")
+
+// The property name and member pointer of a member of the described class.
+#define VO_MEMBER(Member) #Member, &Self::Member
 
 // The registry of VO classes by qualified name. Filled once at start-up,
 // before any worker thread runs, and only read afterwards.

@@ -80,10 +80,6 @@ TDBXDataType TipoSqlite(const QSqlQuery& query, int coluna, TDBXDataType tipo) {
 
 }  // namespace
 
-QString DateTimeToSqlText(TDateTime pDataHora) {
-    return QDateTimeFromDateTime(pDataHora).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-}
-
 bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado) {
     static const QRegularExpression forma(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*$)"));

@@ -8,35 +8,10 @@
 #include <QTextStream>
 #include <atomic>
 
+#include "persistence/Dialect.h"
 #include "util/QuorError.h"
 
 namespace {
-
-struct TTipoBanco {
-    const char* Nome;
-    const char* Arquivo;
-    const char* Driver;
-};
-
-// Tested in this order; the names are compared exactly.
-constexpr TTipoBanco kBancos[] = {
-    {"Oracle", "Oracle_DBExpress_conn.txt", "QODBC"},
-    {"MSSQL", "MSSQL_DBExpress_conn.txt", "QODBC"},
-    {"Firebird", "Firebird_DBExpress_conn.txt", "QIBASE"},
-    {"Interbase", "Interbase_DBExpress_conn.txt", "QIBASE"},
-    {"MySQL", "MySQL_DBExpress_conn.txt", "QMYSQL"},
-    {"DB2", "DB2_DBExpress_conn.txt", "QODBC"},
-    {"Postgres", "Postgres_DBExpress_conn.txt", "QPSQL"},
-    {"SQLite", "SQLite_DBExpress_conn.txt", "QSQLITE"},
-};
-
-const TTipoBanco* AcharBanco(const QString& nome) {
-    for (const TTipoBanco& tipo : kBancos) {
-        if (nome == QLatin1String(tipo.Nome))
-            return &tipo;
-    }
-    return nullptr;
-}
 
 thread_local TFDataModuleConexao* t_atual = nullptr;
 std::atomic<int> g_sequencia{0};
@@ -85,19 +60,19 @@ void TFDataModuleConexao::SetBancoInicial(const QString& pBanco) {
 }
 
 QString TFDataModuleConexao::ArquivoParametros(const QString& pBanco) {
-    const TTipoBanco* tipo = AcharBanco(pBanco);
-    return tipo ? QString::fromLatin1(tipo->Arquivo) : QString();
+    const TDialect::TRow* tipo = TDialect::Find(pBanco);
+    return tipo ? QString::fromLatin1(tipo->ParameterFile) : QString();
 }
 
 QString TFDataModuleConexao::DriverDoBanco(const QString& pBanco) {
-    const TTipoBanco* tipo = AcharBanco(pBanco);
+    const TDialect::TRow* tipo = TDialect::Find(pBanco);
     return tipo ? QString::fromLatin1(tipo->Driver) : QString();
 }
 
 QStringList TFDataModuleConexao::Bancos() {
     QStringList nomes;
-    for (const TTipoBanco& tipo : kBancos)
-        nomes << QString::fromLatin1(tipo.Nome);
+    for (const TDialect::TRow& tipo : TDialect::All())
+        nomes << QString::fromLatin1(tipo.Kind);
     return nomes;
 }
 
@@ -107,6 +82,12 @@ TFDataModuleConexao* TFDataModuleConexao::Atual() {
 
 void TFDataModuleConexao::SetAtual(TFDataModuleConexao* pModulo) {
     t_atual = pModulo;
+}
+
+const TDialect::TRow& TFDataModuleConexao::Dialeto() const {
+    if (!FDialeto)
+        throw EQuorError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    return *FDialeto;
 }
 
 TFDataModuleConexao& TFDataModuleConexao::Exigir() {
@@ -174,10 +155,11 @@ void TFDataModuleConexao::Conectar(const QString& BD) {
     }
     FErro.clear();
     FBanco = BD;
+    FDialeto = &TDialect::Of(BD);
 }
 
 void TFDataModuleConexao::ConfigurarConexao(const QString& BD) {
-    const TTipoBanco* tipo = AcharBanco(BD);
+    const TDialect::TRow* tipo = TDialect::Find(BD);
     if (!tipo) {
         throw EQuorError(QStringLiteral("Tipo de banco de dados desconhecido: \"%1\". Os tipos são: %2.")
                              .arg(BD, Bancos().join(QStringLiteral(", "))));
@@ -187,7 +169,7 @@ void TFDataModuleConexao::ConfigurarConexao(const QString& BD) {
         throw EQuorError(QStringLiteral("O driver %1 do banco %2 não está instalado.").arg(driver, BD));
     }
 
-    const QString caminho = QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->Arquivo));
+    const QString caminho = QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->ParameterFile));
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
         throw EQuorError(QStringLiteral("Não foi possível ler o arquivo de parâmetros %1: %2")

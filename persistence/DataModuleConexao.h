@@ -38,6 +38,10 @@
 //   ConnectOptions  driver options, "A=1;B=2"        (setConnectOptions)
 // Other names (DriverName, GetDriverFunc, VendorLib, ...) are kept in
 // Parametros() and have no effect. A file without any parameter is refused.
+namespace TDialect {
+struct TRow;
+}
+
 class TFDataModuleConexao {
 public:
     enum class TCriacao {
@@ -63,6 +67,9 @@ public:
     void Desconectar();
     QSqlDatabase getConexao() const;
     QString getBanco() const { return FBanco; }
+    // The row of the connected kind: what differs between kinds is read there.
+    // EQuorError before the first successful Conectar.
+    const TDialect::TRow& Dialeto() const;
     bool Conectado() const;
     // The message of the last failed Conectar (empty after a success).
     QString ErroConexao() const { return FErro; }
@@ -105,6 +112,7 @@ private:
     QSqlDatabase FDb;
     QString FPasta;
     QString FBanco;
+    const TDialect::TRow* FDialeto = nullptr;
     QString FErro;
     QStringList FParametros;
     int FProfundidade = 0;

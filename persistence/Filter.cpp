@@ -5,6 +5,7 @@
 #include <array>
 
 #include "model/VO.h"
+#include "persistence/Dialect.h"
 #include "util/QuorError.h"
 
 namespace Filter {
@@ -26,7 +27,7 @@ enum class Tok { End, Word, Number, Text, Symbol };
 
 struct Token {
     Tok kind = Tok::End;
-    QString text; // the word, the symbol, the number as written, or the text's value
+    QString text;  // the word, the symbol, the number as written, or the text's value
     qsizetype position = 0;
 };
 
@@ -456,7 +457,7 @@ private:
 
 // ---- rendering ------------------------------------------------------------------------------
 
-void RenderOperand(const Operand& o, const Operand& other, const Dialect& d, QString& sql, QVariantList& values) {
+void RenderOperand(const Operand& o, const Dialect& d, QString& sql, QVariantList& values) {
     if (o.kind == Operand::Kind::Column) {
         if (o.caseInsensitive)
             sql += d.ciOpen + o.column->ColumnName() + d.ciClose;
@@ -464,7 +465,9 @@ void RenderOperand(const Operand& o, const Operand& other, const Dialect& d, QSt
             sql += o.column->ColumnName();
         return;
     }
-    sql += other.kind == Operand::Kind::Column && other.caseInsensitive ? d.ciParam : QLatin1String("?");
+    // The value side is bound as it stands: the kind's operator or collation
+    // on the column side makes the comparison ignore case.
+    sql += QLatin1Char('?');
     values << o.value;
 }
 
@@ -526,7 +529,7 @@ bool IsSecretName(const QString& name) {
     return std::find(secrets.begin(), secrets.end(), name) != secrets.end();
 }
 
-} // namespace
+}  // namespace
 
 // ---- columns ------------------------------------------------------------------------------------
 
@@ -576,19 +579,24 @@ bool IsSecret(const TProperty& p) {
 // ---- dialects -----------------------------------------------------------------------------------
 
 const Dialect& DialectOf(const QString& banco) {
-    // Postgres compares a bracketed column as text and every LIKE without regard
-    // to case. Firebird upper-cases both sides in the connection's UTF8, so that
-    // a row holding any character (an en dash, an emoji) can be searched.
-    static const Dialect postgres{QLatin1String(" ILIKE "), QLatin1String("CAST("), QLatin1String(" AS VARCHAR)"),
-                                  QLatin1String("?")};
-    static const Dialect firebird{QLatin1String(" LIKE "), QLatin1String("UPPER("), QLatin1String(")"),
-                                  QLatin1String("UPPER(CAST(? AS VARCHAR(8191)))")};
-    static const Dialect plain{QLatin1String(" LIKE "), QLatin1String(""), QLatin1String(""), QLatin1String("?")};
-    if (banco == QLatin1String("Postgres"))
-        return postgres;
-    if (banco == QLatin1String("Firebird"))
-        return firebird;
-    return plain;
+    // Built once from the dialect table. Every LIKE takes the kind's
+    // case-insensitive operator (ILIKE on Postgres) as the filters of the
+    // client expect; a bracketed column takes the kind's case-insensitive form.
+    static const std::vector<Dialect> dialects = [] {
+        std::vector<Dialect> all;
+        for (const TDialect::TRow& row : TDialect::All()) {
+            const QString column = QString::fromLatin1(row.CaseInsensitiveColumn);
+            const qsizetype mark = column.indexOf(QLatin1String("%1"));
+            Dialect d;
+            d.like = QLatin1Char(' ') + QString::fromLatin1(row.CaseInsensitiveLike) + QLatin1Char(' ');
+            d.ciOpen = mark < 0 ? QString() : column.left(mark);
+            d.ciClose = mark < 0 ? QString() : column.mid(mark + 2);
+            all.push_back(d);
+        }
+        return all;
+    }();
+    const TDialect::TRow& row = TDialect::Of(banco);
+    return dialects[static_cast<std::size_t>(&row - TDialect::All().data())];
 }
 
 // ---- entry points --------------------------------------------------------------------------------
@@ -630,31 +638,31 @@ void Render(const Condition& c, const Dialect& d, QString& sql, QVariantList& va
         sql += QLatin1Char(')');
         break;
     case Op::Compare:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += QLatin1Char(' ') + c.comparison + QLatin1Char(' ');
-        RenderOperand(c.right, c.left, d, sql, values);
+        RenderOperand(c.right, d, sql, values);
         break;
     case Op::Like:
     case Op::NotLike:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::NotLike ? QLatin1String(" NOT") + d.like : QString(d.like);
-        RenderOperand(c.right, c.left, d, sql, values);
+        RenderOperand(c.right, d, sql, values);
         break;
     case Op::IsNull:
     case Op::IsNotNull:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::IsNull ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL");
         break;
     case Op::In:
     case Op::NotIn: {
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::In ? QLatin1String(" IN (") : QLatin1String(" NOT IN (");
         bool first = true;
         for (const Operand& item : c.list) {
             if (!first)
                 sql += QLatin1String(", ");
             first = false;
-            RenderOperand(item, c.left, d, sql, values);
+            RenderOperand(item, d, sql, values);
         }
         sql += QLatin1Char(')');
         break;
@@ -704,4 +712,4 @@ int ParsePage(const QString& pagina) {
     return numero;
 }
 
-} // namespace Filter
+}  // namespace Filter

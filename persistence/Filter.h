@@ -54,32 +54,32 @@ bool IsSecret(const TProperty& p);
 struct Operand {
     enum class Kind { None, Column, Text, Number };
     Kind kind = Kind::None;
-    const TProperty* column = nullptr; // Column
-    bool caseInsensitive = false;      // a [COLUMN]
-    QVariant value;                    // Text: QString; Number: qlonglong or double
-    QString text;                      // the literal as written (numbers)
+    const TProperty* column = nullptr;  // Column
+    bool caseInsensitive = false;       // a [COLUMN]
+    QVariant value;                     // Text: QString; Number: qlonglong or double
+    QString text;                       // the literal as written (numbers)
 };
 
 enum class Op { True, False, And, Or, Not, Compare, Like, NotLike, IsNull, IsNotNull, In, NotIn };
 
 struct Condition {
     Op op = Op::True;
-    QString comparison;           // Compare: "=", "<>", "<", ">", "<=", ">="
-    Operand left;                 // Compare, Like, IsNull, In
-    Operand right;                // Compare, Like
-    std::vector<Operand> list;    // In
-    std::vector<Condition> terms; // And, Or: two or more; Not: one
+    QString comparison;            // Compare: "=", "<>", "<", ">", "<=", ">="
+    Operand left;                  // Compare, Like, IsNull, In
+    Operand right;                 // Compare, Like
+    std::vector<Operand> list;     // In
+    std::vector<Condition> terms;  // And, Or: two or more; Not: one
 };
 
-// What differs between database kinds when a filter is written.
+// What differs between database kinds when a filter is written, taken from
+// the kind's row of the dialect table (persistence/Dialect.h).
 struct Dialect {
-    QLatin1String like;    // " LIKE " or its case-insensitive form, with the spaces
-    QLatin1String ciOpen;  // around a bracketed column ...
-    QLatin1String ciClose; // ... so that it compares without regard to case
-    QLatin1String ciParam; // the placeholder compared with a bracketed column
+    QString like;     // " LIKE " or the kind's case-insensitive operator, with the spaces
+    QString ciOpen;   // around a bracketed column ...
+    QString ciClose;  // ... so that it compares without regard to case
 };
 
-// The row of a database kind ("Postgres", "Firebird", ...).
+// The filter form of a database kind ("Postgres", "Firebird", ...); EQuorError for an unknown kind.
 const Dialect& DialectOf(const QString& banco);
 
 // The client's substitute characters: "*" becomes "%", "|" becomes "/" and a
@@ -99,4 +99,4 @@ QString ToText(const Condition& condicao);
 // A page argument: decimal integer text, or an EQuorError naming it.
 int ParsePage(const QString& pagina);
 
-} // namespace Filter
+}  // namespace Filter

@@ -26,7 +26,8 @@ public:
     Condition NotLike(const QString& pattern) const { return Match(Op::NotLike, pattern); }
     Condition IsNull() const { return Unary(Op::IsNull); }
     Condition IsNotNull() const { return Unary(Op::IsNotNull); }
-    template <class V> Condition In(std::initializer_list<V> values) const {
+    template <class V>
+    Condition In(std::initializer_list<V> values) const {
         Condition c = Unary(Op::In);
         for (const V& v : values)
             c.list.push_back(Literal(v));
@@ -70,7 +71,8 @@ private:
 };
 
 // The property of a member; throws for a member that is no filterable column.
-template <class T, class V> const TProperty& PropertyOf(V T::*member) {
+template <class T, class V>
+const TProperty& PropertyOf(V T::*member) {
     const auto base = static_cast<V TVO::*>(member);
     for (const TProperty& p : T::StaticClassInfo().Properties) {
         if (!p.Is(base))
@@ -86,7 +88,8 @@ template <class T, class V> const TProperty& PropertyOf(V T::*member) {
         QStringLiteral("Filtro inválido: o membro não é uma coluna de %1").arg(T::StaticClassInfo().QualifiedName));
 }
 
-template <class T, class V> Col c(V T::*member) {
+template <class T, class V>
+Col c(V T::*member) {
     Operand o;
     o.kind = Operand::Kind::Column;
     o.column = &PropertyOf(member);
@@ -94,7 +97,8 @@ template <class T, class V> Col c(V T::*member) {
 }
 
 // The bracket form: compared without regard to case.
-template <class T, class V> Col ci(V T::*member) {
+template <class T, class V>
+Col ci(V T::*member) {
     Col col = c(member);
     Operand o = col.operand();
     o.caseInsensitive = true;
@@ -123,24 +127,30 @@ inline Condition Join(Op op, Condition a, Condition b) {
     }
     return c;
 }
-} // namespace detail
+}  // namespace detail
 
-template <class V> Condition operator==(const Col& a, const V& b) {
+template <class V>
+Condition operator==(const Col& a, const V& b) {
     return detail::Compare(a, "=", Col::Literal(b));
 }
-template <class V> Condition operator!=(const Col& a, const V& b) {
+template <class V>
+Condition operator!=(const Col& a, const V& b) {
     return detail::Compare(a, "<>", Col::Literal(b));
 }
-template <class V> Condition operator<(const Col& a, const V& b) {
+template <class V>
+Condition operator<(const Col& a, const V& b) {
     return detail::Compare(a, "<", Col::Literal(b));
 }
-template <class V> Condition operator>(const Col& a, const V& b) {
+template <class V>
+Condition operator>(const Col& a, const V& b) {
     return detail::Compare(a, ">", Col::Literal(b));
 }
-template <class V> Condition operator<=(const Col& a, const V& b) {
+template <class V>
+Condition operator<=(const Col& a, const V& b) {
     return detail::Compare(a, "<=", Col::Literal(b));
 }
-template <class V> Condition operator>=(const Col& a, const V& b) {
+template <class V>
+Condition operator>=(const Col& a, const V& b) {
     return detail::Compare(a, ">=", Col::Literal(b));
 }
 
@@ -153,7 +163,7 @@ inline Condition all() {
     return Condition{};
 }
 
-} // namespace Filter::Build
+}  // namespace Filter::Build
 
 // In the namespace of Condition, where argument-dependent lookup finds them.
 namespace Filter {
@@ -169,4 +179,4 @@ inline Condition operator!(Condition a) {
     c.terms.push_back(std::move(a));
     return c;
 }
-} // namespace Filter
+}  // namespace Filter

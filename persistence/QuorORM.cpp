@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "persistence/Filter.h"
 #include "util/Biblioteca.h"
 #include "util/QuorError.h"
@@ -17,14 +18,8 @@ namespace {
 thread_local bool t_consultaCompleta = false;
 
 const QString kTamanhoPagina = QStringLiteral("50");
-
-bool Eh(const QString& banco, const char* nome) {
-    return banco == QLatin1String(nome);
-}
-
-bool PaginaNoSufixo(const QString& banco) {
-    return Eh(banco, "MySQL") || Eh(banco, "Postgres") || Eh(banco, "SQLite");
-}
+constexpr const char* kSelectMax = "SELECT MAX(ID) AS MAXIMO FROM ";
+constexpr const char* kSelectMin = "SELECT MIN(ID) AS MINIMO FROM ";
 
 // " WHERE " and the condition, unless it holds for every row.
 void AcrescentarFiltro(const QString& banco, const Filter::Condition& filtro, TQuorORM::TComando& comando) {
@@ -69,21 +64,10 @@ QVariant Nulo(TPropertyKind kind) {
     }
 }
 
-bool UsaDataHoraNativa(const QString& banco) {
-    return Eh(banco, "Firebird") || Eh(banco, "Interbase");
-}
-
-QVariant ValorDataHora(const QString& banco, TDateTime valor) {
-    if (UsaDataHoraNativa(banco)) {
-        const QDateTime dt = QDateTimeFromDateTime(valor);
-        return QDateTime(dt.date(), dt.time());
-    }
-    return DateTimeToSqlText(valor);
-}
-
 // The value of one column for the statement; nullopt leaves the column out,
 // a null QVariant sets it to null.
-std::optional<QVariant> ValorParaGravar(const QString& banco, const TProperty& p, const TVO& objeto, TModo modo) {
+std::optional<QVariant> ValorParaGravar(const TDialect::TRow& dialeto, const TProperty& p, const TVO& objeto,
+                                        TModo modo) {
     const QString& nome = p.Column->Name();
     switch (p.Kind) {
     case TPropertyKind::Integer: {
@@ -109,7 +93,7 @@ std::optional<QVariant> ValorParaGravar(const QString& banco, const TProperty& p
         const bool nulo = modo == TModo::Inserir ? valor <= 0 : valor == 0;
         if (nulo)
             return Nulo(p.Kind);
-        return ValorDataHora(banco, valor);
+        return dialeto.DateTimeValue(valor);
     }
     case TPropertyKind::Extended: {
         const long double valor = p.ExtendedValue(objeto);
@@ -173,10 +157,11 @@ void Vincular(QSqlQuery& query, const QVariantList& valores) {
 std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     auto query = std::make_unique<QSqlQuery>(conexao.getConexao());
-    // QPSQL drops the rows of an unread forward-only result when the next
-    // statement runs, and the association loader nests statements: buffer the
-    // whole result there. The other drivers keep one result per statement.
-    query->setForwardOnly(!Eh(conexao.getBanco(), "Postgres"));
+    // Where a second statement would spoil an unread forward-only result
+    // (QPSQL drops it, ODBC without MARS refuses the second statement), the
+    // result is buffered, so that a caller may nest reads while it holds this
+    // one; the association loader reads its outer rows to the end first anyway.
+    query->setForwardOnly(conexao.Dialeto().NestedReadsSafe);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (comando.Valores.isEmpty()) {
         if (!query->exec(comando.Sql))
@@ -191,19 +176,13 @@ std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     return std::make_unique<TDBXReader>(std::move(query));
 }
 
-// Drivers that must not keep a statement prepared between calls: on QIBASE an
-// INSERT ... RETURNING commits only when its query object is destroyed.
-bool PodeReaproveitar(const TFDataModuleConexao& conexao) {
-    return !UsaDataHoraNativa(conexao.getBanco()) && conexao.getConexao().driverName() != QLatin1String("QODBC");
-}
-
 // Runs a statement with bound values; pLerId reads the first column of the
 // first row it returns (or of SqlNovoId) as the new id.
 int Executar(const TQuorORM::TComando& comando, bool lerId) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     std::unique_ptr<QSqlQuery> local;
     QSqlQuery* query = nullptr;
-    if (PodeReaproveitar(conexao)) {
+    if (conexao.Dialeto().ReusePrepared) {
         query = &conexao.Preparada(comando.Sql);
     } else {
         local = std::make_unique<QSqlQuery>(conexao.getConexao());
@@ -243,25 +222,29 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     return id;
 }
 
-// Maximum and minimum: -1 for no row and for any error, a refused filter included.
+// The first column of the first row as an integer, or -1 when there is no row
+// or it holds null. An error of the database, or a refused filter, throws.
+int LerEscalar(const char* selecao, const QString& tabela, const QString& filtro) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    const TQuorORM::TComando comando = SqlEscalar(conexao.getBanco(), selecao, tabela, filtro);
+    QSqlQuery query(conexao.getConexao());
+    query.setForwardOnly(true);
+    if (!query.prepare(comando.Sql))
+        ErroComando(query, comando.Sql);
+    Vincular(query, comando.Valores);
+    if (!query.exec())
+        ErroComando(query, comando.Sql);
+    if (!query.next() || query.isNull(0))
+        return -1;
+    bool ok = false;
+    const int valor = query.value(0).toInt(&ok);
+    return ok ? valor : -1;
+}
+
+// Maximum, minimum and count: -1 for no row and for any error, a refused filter included.
 int Escalar(const char* selecao, const QString& tabela, const QString& filtro) {
     try {
-        TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-        const TQuorORM::TComando comando = SqlEscalar(conexao.getBanco(), selecao, tabela, filtro);
-        QSqlQuery query(conexao.getConexao());
-        query.setForwardOnly(true);
-        bool executou = false;
-        if (comando.Valores.isEmpty()) {
-            executou = query.exec(comando.Sql);
-        } else if (query.prepare(comando.Sql)) {
-            Vincular(query, comando.Valores);
-            executou = query.exec();
-        }
-        if (!executou || !query.next() || query.isNull(0))
-            return -1;
-        bool ok = false;
-        const int valor = query.value(0).toInt(&ok);
-        return ok ? valor : -1;
+        return LerEscalar(selecao, tabela, filtro);
     } catch (const EQuorError&) {
         return -1;
     }
@@ -355,8 +338,9 @@ TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass&
                                           const Filter::Condition& pFiltro, const QString& pPagina) {
     // The page is an integer on every kind, also where it changes nothing.
     const int pagina = Filter::ParsePage(pPagina);
-    const bool firebird = Eh(pBanco, "Firebird");
-    const bool sufixo = PaginaNoSufixo(pBanco);
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
+    const bool firebird = dialeto.Paging == TDialect::TPaging::FirstSkip;
+    const bool sufixo = dialeto.Paging == TDialect::TPaging::LimitOffset;
     const QString tabela = Tabela(pClasse);
 
     TComando comando;
@@ -394,6 +378,7 @@ QString TQuorORM::FormatarReal(long double pValor) {
 }
 
 TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjeto) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     const TVOClass& classe = pObjeto.ClassInfo();
     QStringList colunas;
     QVariantList valores;
@@ -407,7 +392,7 @@ TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjet
         }
         if (!Participa(p))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::Inserir)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::Inserir)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -424,48 +409,46 @@ TQuorORM::TComando TQuorORM::SqlInserir(const QString& pBanco, const TVO& pObjet
 
     TComando comando;
     comando.Valores = valores;
-    if (Eh(pBanco, "MSSQL")) {
+    if (dialeto.NewId == TDialect::TNewId::OutputInserted) {
         comando.Sql = QStringLiteral("INSERT INTO ") + tabela + (vazio ? QString() : listaColunas) +
                       QLatin1String(" OUTPUT INSERTED.") + id +
                       (vazio ? QStringLiteral(" DEFAULT VALUES") : listaValores);
         return comando;
     }
-    QString insert;
-    if (vazio) {
-        if (Eh(pBanco, "MySQL"))
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" () VALUES ()");
-        else if (Eh(pBanco, "Oracle") || Eh(pBanco, "DB2"))
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" (") + id + QLatin1String(") VALUES (DEFAULT)");
-        else
-            insert = QStringLiteral("INSERT INTO ") + tabela + QLatin1String(" DEFAULT VALUES");
-    } else {
-        insert = QStringLiteral("INSERT INTO ") + tabela + listaColunas + listaValores;
-    }
-    if (Eh(pBanco, "MySQL")) {
+    const QString insert = vazio ? TDialect::TRow::Statement(dialeto.InsertDefaults, tabela, id)
+                                 : QStringLiteral("INSERT INTO ") + tabela + listaColunas + listaValores;
+    switch (dialeto.NewId) {
+    case TDialect::TNewId::LastInsertId:
         comando.Sql = insert;
         // LAST_INSERT_ID() knows only generated ids; an id given by the caller is the answer itself.
         if (!classe.IdProperty || classe.IdProperty->IntValue(pObjeto) == 0)
-            comando.SqlNovoId = QStringLiteral("select LAST_INSERT_ID() as id");
-    } else if (Eh(pBanco, "Oracle")) {
+            comando.SqlNovoId = QString::fromLatin1(dialeto.LastInsertId);
+        break;
+    case TDialect::TNewId::ReturningInto:
         comando.Sql = insert + QLatin1String(" RETURNING ") + id + QLatin1String(" INTO ?");
         comando.IdEmParametroDeSaida = true;
-    } else if (Eh(pBanco, "DB2")) {
+        break;
+    case TDialect::TNewId::FinalTable:
         comando.Sql = QStringLiteral("SELECT ") + id + QLatin1String(" FROM FINAL TABLE (") + insert + QLatin1Char(')');
-    } else {
-        // Postgres, Firebird, Interbase, SQLite
+        break;
+    case TDialect::TNewId::Returning:
         comando.Sql = insert + QLatin1String(" RETURNING ") + id;
+        break;
+    case TDialect::TNewId::OutputInserted:  // written above: the clause sits inside the statement
+        break;
     }
     return comando;
 }
 
 TQuorORM::TComando TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjeto) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     Identificador(pObjeto);
     QStringList colunas;
     QVariantList valores;
     for (const TProperty& p : pObjeto.ClassInfo().Properties) {
         if (!Participa(p))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::AlterarUm)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::AlterarUm)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -475,6 +458,7 @@ TQuorORM::TComando TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjet
 
 std::optional<TQuorORM::TComando> TQuorORM::SqlAlterar(const QString& pBanco, const TVO& pObjeto,
                                                        const TVO& pObjetoOld) {
+    const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     Identificador(pObjeto);
     const TVOClass& classeOld = pObjetoOld.ClassInfo();
     QStringList colunas;
@@ -491,7 +475,7 @@ std::optional<TQuorORM::TComando> TQuorORM::SqlAlterar(const QString& pBanco, co
         }
         if (!antiga || TextoDoValor(p, pObjeto) == TextoDoValor(*antiga, pObjetoOld))
             continue;
-        if (std::optional<QVariant> valor = ValorParaGravar(pBanco, p, pObjeto, TModo::AlterarMudou)) {
+        if (std::optional<QVariant> valor = ValorParaGravar(dialeto, p, pObjeto, TModo::AlterarMudou)) {
             colunas << p.Column->Name();
             valores << *valor;
         }
@@ -511,11 +495,11 @@ TQuorORM::TComando TQuorORM::SqlExcluir(const QString& /*pBanco*/, const TVO& pO
 }
 
 TQuorORM::TComando TQuorORM::SqlSelectMax(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
-    return SqlEscalar(pBanco, "SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
+    return SqlEscalar(pBanco, kSelectMax, pTabela, pFiltro);
 }
 
 TQuorORM::TComando TQuorORM::SqlSelectMin(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
-    return SqlEscalar(pBanco, "SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
+    return SqlEscalar(pBanco, kSelectMin, pTabela, pFiltro);
 }
 
 QString TQuorORM::SqlSelectCount(const QString& pTabela) {
@@ -570,6 +554,42 @@ std::unique_ptr<TDBXReader> TQuorORM::Consultar(const QString& pConsulta, const 
     return Abrir(SqlConsultar(banco, pConsulta, pFiltro));
 }
 
+namespace {
+
+// Whether the association loader may run its statements while an outer read
+// is still open. Where it may not, the outer rows are read to the end and the
+// outer statement is released first.
+bool AninharLendo() {
+    return TFDataModuleConexao::Exigir().Dialeto().NestedReadsSafe;
+}
+
+// Fills the list from the reader, with the associations of each new element.
+void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista,
+              bool porReflexao) {
+    const bool aninharLendo = AninharLendo();
+    const int primeiro = lista.Count();
+    while (reader->Next()) {
+        std::unique_ptr<TVO> objeto;
+        if (porReflexao) {
+            objeto = GenericVO::FromDBXReader(classe, *reader);
+        } else {
+            objeto = GenericVO::CreateObject(classe);
+            FillFromDBXReader(*objeto, *reader);
+        }
+        TVO* bruto = objeto.get();
+        lista.AddVO(std::move(objeto));
+        if (aninharLendo)
+            TQuorORM::PopularObjetosRelacionados(*bruto);
+    }
+    if (aninharLendo)
+        return;
+    reader.reset();
+    for (int i = primeiro; i < lista.Count(); ++i)
+        TQuorORM::PopularObjetosRelacionados(*lista.ItemAt(i));
+}
+
+}  // namespace
+
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     ConsultarLista(pClasse, pLista, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pPagina,
@@ -579,12 +599,7 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
-    std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
-    while (reader->Next()) {
-        std::unique_ptr<TVO> objeto = GenericVO::FromDBXReader(pClasse, *reader);
-        PopularObjetosRelacionados(*objeto);
-        pLista.AddVO(std::move(objeto));
-    }
+    LerLista(Consultar(pClasse, pFiltro, pPagina), pClasse, pLista, true);
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
@@ -596,10 +611,14 @@ std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
-    std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
-    if (!reader->Next())
-        return nullptr;
-    std::unique_ptr<TVO> objeto = GenericVO::FromDBXReader(pClasse, *reader);
+    std::unique_ptr<TVO> objeto;
+    {
+        std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
+        if (!reader->Next())
+            return nullptr;
+        objeto = GenericVO::FromDBXReader(pClasse, *reader);
+    }
+    // The one row is read: no statement stays open while the associations load.
     PopularObjetosRelacionados(*objeto);
     return objeto;
 }
@@ -615,23 +634,21 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            std::unique_ptr<TDBXReader> reader = AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1"));
-            while (reader->Next()) {
-                std::unique_ptr<TVO> item = GenericVO::CreateObject(elemento);
-                FillFromDBXReader(*item, *reader);
-                TVO* bruto = item.get();
-                lista->AddVO(std::move(item));
-                PopularObjetosRelacionados(*bruto);
-            }
+            LerLista(AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1")), elemento, *lista, false);
         } else if (p.Kind == TPropertyKind::Child) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
-            std::unique_ptr<TDBXReader> reader = AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
-            if (reader->Next()) {
-                FillFromDBXReader(*filho, *reader);
-                PopularObjetosRelacionados(*filho);
+            bool achado = false;
+            {
+                std::unique_ptr<TDBXReader> reader =
+                    AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
+                achado = reader->Next();
+                if (achado)
+                    FillFromDBXReader(*filho, *reader);
             }
+            if (achado)
+                PopularObjetosRelacionados(*filho);
         }
     }
 }
@@ -649,15 +666,26 @@ bool TQuorORM::ComandoSQL(const QString& pConsulta) {
 }
 
 int TQuorORM::SelectMax(const QString& pTabela, const QString& pFiltro) {
-    return Escalar("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
+    return Escalar(kSelectMax, pTabela, pFiltro);
 }
 
 int TQuorORM::SelectMin(const QString& pTabela, const QString& pFiltro) {
-    return Escalar("SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
+    return Escalar(kSelectMin, pTabela, pFiltro);
 }
 
 int TQuorORM::SelectCount(const QString& pTabela) {
     return Escalar("SELECT COUNT(*) AS TOTAL FROM ", pTabela, QString());
+}
+
+void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pValores) {
+    TComando comando;
+    comando.Sql = pConsulta;
+    comando.Valores = pValores;
+    Executar(comando, false);
+}
+
+int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {
+    return LerEscalar(kSelectMax, pTabela, pFiltro);
 }
 
 // ---- writes ---------------------------------------------------------------------------------
@@ -665,7 +693,8 @@ int TQuorORM::SelectCount(const QString& pTabela) {
 int TQuorORM::Inserir(const TVO& pObjeto) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
     const TComando comando = SqlInserir(banco, pObjeto);
-    const bool idInformado = Eh(banco, "MySQL") && comando.SqlNovoId.isEmpty();
+    const bool idInformado =
+        TDialect::Of(banco).NewId == TDialect::TNewId::LastInsertId && comando.SqlNovoId.isEmpty();
     const int id = Executar(comando, !idInformado);
     return idInformado ? Identificador(pObjeto).IntValue(pObjeto) : id;
 }

@@ -115,6 +115,12 @@ public:
     static int SelectMax(const QString& pTabela, const QString& pFiltro);
     static int SelectMin(const QString& pTabela, const QString& pFiltro);
     static int SelectCount(const QString& pTabela);
+    // The same for code that must tell an error from an empty answer (the
+    // controllers): an SQL error throws EQuorError. The values are bound to
+    // the placeholders of the statement in order.
+    static void ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pValores = {});
+    // -1 when no row matches.
+    static int SelectMaxOuErro(const QString& pTabela, const QString& pFiltro);
 
     // ---- writes: errors throw EQuorError ----
     // The new row's id; the object is not changed.

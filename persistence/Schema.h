@@ -22,14 +22,12 @@ class TFDataModuleConexao;
 //   TDateTime             TIMESTAMP (DATETIME(3) on MySQL, whose TIMESTAMP converts time zones)
 // Transient and display columns, children and lists are not columns. A column
 // name mapped twice in one class is created once.
-//
-// Firebird also gets the domain TEXT (VARCHAR(1000) CHARACTER SET ISO8859_1),
-// which the mapper's case-insensitive filters cast to before COLLATE PT_BR.
+// The types of each kind are in its TDialect row.
 namespace TSchema {
 
 QString TipoColuna(const QString& pBanco, const TProperty& pPropriedade);
 QString CreateTable(const QString& pBanco, const TVOClass& pClasse);
-// Every CREATE statement for the classes (Firebird: the domain first).
+// Every CREATE statement for the classes.
 QStringList ScriptCriacao(const QString& pBanco, const std::vector<const TVOClass*>& pClasses);
 
 // Drops the tables of the classes that exist and creates them again, on the

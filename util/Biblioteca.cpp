@@ -20,7 +20,8 @@ constexpr int kTamanhoGeral = 32;
 // Writes the general form of `valor` into `out` with '.' as the decimal point and returns its length.
 // `posPonto` receives the index of the point, or -1 when there is none. Works from the exact
 // scientific rendering of the value to 15 digits, so nothing here depends on the C locale.
-template <typename Real> int EscreveGeral(Real valor, char* out, int* posPonto) {
+template <typename Real>
+int EscreveGeral(Real valor, char* out, int* posPonto) {
     *posPonto = -1;
     auto copia = [out](const char* texto) {
         const int tamanho = int(std::strlen(texto));
@@ -32,7 +33,7 @@ template <typename Real> int EscreveGeral(Real valor, char* out, int* posPonto) 
     if (std::isinf(valor))
         return copia(valor < 0 ? "-INF" : "INF");
     if (valor == 0)
-        return copia("0"); // negative zero too: a sign on nothing only confuses the reader
+        return copia("0");  // negative zero too: a sign on nothing only confuses the reader
 
     // Layout: [-]d.ddddddddddddddde(+|-)dd[dd]
     char sci[kTamanhoGeral];
@@ -45,7 +46,7 @@ template <typename Real> int EscreveGeral(Real valor, char* out, int* posPonto) 
     char digitos[kDigitosSignificativos];
     digitos[0] = p[0];
     std::memcpy(digitos + 1, p + 2, kDigitosSignificativos - 1);
-    p += kDigitosSignificativos + 1; // now at the 'e'
+    p += kDigitosSignificativos + 1;  // now at the 'e'
     int expoente = 0;
     std::from_chars(p + 2, fim, expoente);
     if (p[1] == '-')
@@ -133,10 +134,10 @@ QString ExtraiCitado(const QChar*& p, const QChar* fim) {
     }
 }
 
-} // namespace
+}  // namespace
 
 QString DigitoModulo11(const QString& digitos) {
-    int soma = 0; // kept reduced mod 11 so that no length of text can overflow it
+    int soma = 0;  // kept reduced mod 11 so that no length of text can overflow it
     int peso = 2;
     for (auto it = digitos.crbegin(); it != digitos.crend(); ++it) {
         const char16_t c = it->unicode();
@@ -187,7 +188,7 @@ long double TruncaDecimais(int casas, long double valor) {
     if (manter >= digitosMantissa)
         return LeReal(texto, texto + tamanho);
     char cortado[kTamanhoGeral];
-    const int mantissa = sinal + 1 + (manter > 1 ? int(manter) : 0); // "d" or "d.ddd"
+    const int mantissa = sinal + 1 + (manter > 1 ? int(manter) : 0);  // "d" or "d.ddd"
     std::memcpy(cortado, texto, mantissa);
     const int resto = int(texto + tamanho - e);
     std::memcpy(cortado + mantissa, e, resto);

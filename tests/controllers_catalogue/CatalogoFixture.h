@@ -1,7 +1,7 @@
 #pragma once
 
 // What the catalogue and document controller tests share: the controllers
-// registered once, a fresh SQLite database with the schema for every test, the
+// registered once, a fresh database of the program's kind for every test, the
 // two-tier call context, a recording error box, and raw SQL to check what the
 // controllers wrote.
 
@@ -23,14 +23,14 @@
 #include "support/DbFixture.h"
 #include "support/DbPrint.h"
 #include "support/RecordingErrorBox.h"
-#include "support/SqliteTestDatabase.h"
+#include "support/TestDatabase.h"
 #include "support/TestCallContext.h"
 #include "util/FormatSettings.h"
 #include "util/QuorError.h"
 
 namespace Catalogo {
 
-using TBancoNovo = TSqliteTestDatabase;
+using TBancoNovo = TTestDatabase;
 
 class TesteCatalogo : public ::testing::Test {
 protected:

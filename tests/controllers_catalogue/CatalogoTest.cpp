@@ -132,6 +132,49 @@ TEST_F(Numeracao, AFilterTheDatabaseRefusesFailsAndCreatesNoRow) {
     EXPECT_EQ(banco.Contar(QStringLiteral("NFE_NUMERO")), 0);
 }
 
+// Two numberings (series 001 at 10, series 002 at 20): a call moves only the
+// row its filter chooses and answers with that row; a filter that matches no
+// row fails and creates none, since a new row would give number 1 again.
+TEST_F(Numeracao, OnlyTheChosenRowMovesAndAnUnmatchedFilterCreatesNothing) {
+    banco.Sql(QStringLiteral("INSERT INTO NFE_NUMERO (ID_EMPRESA, SERIE, NUMERO) VALUES (1, '001', 10)"));
+    banco.Sql(QStringLiteral("INSERT INTO NFE_NUMERO (ID_EMPRESA, SERIE, NUMERO) VALUES (1, '002', 20)"));
+    const auto numeros = [&] {
+        return banco.Linhas(QStringLiteral("SELECT SERIE, NUMERO FROM NFE_NUMERO ORDER BY SERIE"));
+    };
+    struct TPasso {
+        const char* Filtro;
+        const char* Serie;  // nullptr: the call fails
+        int Numero001;
+        int Numero002;
+    };
+    const TPasso passos[] = {
+        {"SERIE = '002'", "002", 10, 21},
+        {"SERIE = '001'", "001", 11, 21},
+        {"SERIE = '003'", nullptr, 11, 21},
+        {"ID = -7", nullptr, 11, 21},
+        {"SERIE = '002'", "002", 11, 22},
+    };
+    for (const TPasso& passo : passos) {
+        SCOPED_TRACE(passo.Filtro);
+        box.Clear();
+        auto numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(
+            kNumero, QStringLiteral("ConsultaObjeto"), {QString::fromLatin1(passo.Filtro)}, QStringLiteral("GET"));
+        if (passo.Serie) {
+            ASSERT_NE(numeracao, nullptr);
+            EXPECT_EQ(numeracao->Serie, QString::fromLatin1(passo.Serie));
+            EXPECT_EQ(numeracao->Numero, passo.Serie[2] == '1' ? passo.Numero001 : passo.Numero002);
+            EXPECT_TRUE(box.Empty());
+        } else {
+            EXPECT_EQ(numeracao, nullptr);
+            EXPECT_TRUE(ErroUnico().contains(QStringLiteral("Nenhuma numeração")));
+        }
+        const std::vector<QVariantList> linhas = numeros();
+        ASSERT_EQ(linhas.size(), 2u);
+        EXPECT_EQ(linhas[0].at(1).toInt(), passo.Numero001);
+        EXPECT_EQ(linhas[1].at(1).toInt(), passo.Numero002);
+    }
+}
+
 TEST_F(Numeracao, InsideACallersTransactionTheNumberIsTakenInIt) {
     {
         TTransacao externa;

@@ -1,5 +1,6 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -53,10 +54,9 @@ std::unique_ptr<TDavCabecalhoVO> Dav(std::initializer_list<const char*> itens) {
     return dav;
 }
 
-// The next id that SQLite gives a table.
+// The next id that the database gives a table.
 void ProximoId(Catalogo::TBancoNovo& banco, const QString& tabela, int id) {
-    banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(tabela).arg(id - 1));
-    banco.Sql(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(tabela).arg(id - 1));
+    banco.ProximoId(tabela, id);
 }
 
 // ---- pre-sale documents ---------------------------------------------------------------
@@ -255,8 +255,9 @@ TEST_F(TesteCatalogo, InsereListaStoresEveryPaymentInOrder) {
 
 struct TFalhaNoMeio {
     const char* Nome;
-    // A trigger that refuses one of the rows that the operation writes.
-    const char* Gatilho;
+    // A trigger that refuses one of the rows that the operation writes: the
+    // table, the event and the condition (TTestDatabase::Recusar).
+    std::array<const char*, 3> Gatilho;
     std::function<void(Catalogo::TBancoNovo&)> Preparar;
     std::function<void()> Operacao;
     // Statements whose answers the failed operation must not change.
@@ -277,7 +278,8 @@ TEST_P(FalhaNoMeio, LeavesNoRowBehind) {
     std::vector<QVariant> antes;
     for (const char* sql : caso.Verificacoes)
         antes.push_back(banco.Valor(QString::fromLatin1(sql)));
-    banco.Sql(QString::fromLatin1(caso.Gatilho));
+    banco.Recusar(QString::fromLatin1(caso.Gatilho[0]), QString::fromLatin1(caso.Gatilho[1]),
+                  QString::fromLatin1(caso.Gatilho[2]));
 
     caso.Operacao();
 
@@ -294,8 +296,7 @@ void InserirDav(std::initializer_list<const char*> itens) {
 
 const TFalhaNoMeio kFalhas[] = {
     {"DavInsere",
-     "CREATE TRIGGER falha BEFORE INSERT ON DAV_DETALHE WHEN NEW.NOME_PRODUTO = 'FALHA' "
-     "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END",
+     {"DAV_DETALHE", "INSERT", "NEW.NOME_PRODUTO = 'FALHA'"},
      nullptr,
      [] {
          auto dav = Dav({"Arroz", "FALHA", "Feijao"});
@@ -309,8 +310,7 @@ const TFalhaNoMeio kFalhas[] = {
      },
      {"SELECT COUNT(*) FROM DAV_CABECALHO", "SELECT COUNT(*) FROM DAV_DETALHE"}},
     {"DavAltera",
-     "CREATE TRIGGER falha BEFORE INSERT ON DAV_DETALHE WHEN NEW.NOME_PRODUTO = 'FALHA' "
-     "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END",
+     {"DAV_DETALHE", "INSERT", "NEW.NOME_PRODUTO = 'FALHA'"},
      [](Catalogo::TBancoNovo&) { InserirDav({"Arroz"}); },
      [] {
          auto dav = TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QString(), true);
@@ -325,8 +325,7 @@ const TFalhaNoMeio kFalhas[] = {
      {"SELECT COUNT(*) FROM DAV_DETALHE", "SELECT NOME_DESTINATARIO FROM DAV_CABECALHO",
       "SELECT LOGSS FROM DAV_CABECALHO", "SELECT NOME_PRODUTO FROM DAV_DETALHE"}},
     {"ReceivableInsere",
-     "CREATE TRIGGER falha BEFORE INSERT ON FIN_PARCELA_RECEBER WHEN NEW.NUMERO_PARCELA = 3 "
-     "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END",
+     {"FIN_PARCELA_RECEBER", "INSERT", "NEW.NUMERO_PARCELA = 3"},
      nullptr,
      [] {
          TFinLancamentoReceberVO lancamento;
@@ -341,8 +340,7 @@ const TFalhaNoMeio kFalhas[] = {
      },
      {"SELECT COUNT(*) FROM FIN_LANCAMENTO_RECEBER", "SELECT COUNT(*) FROM FIN_PARCELA_RECEBER"}},
     {"InsereLista",
-     "CREATE TRIGGER falha BEFORE INSERT ON NFE_FORMA_PAGAMENTO WHEN NEW.FORMA = '99' "
-     "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END",
+     {"NFE_FORMA_PAGAMENTO", "INSERT", "NEW.FORMA = '99'"},
      nullptr,
      [] {
          TVOList lista;
@@ -357,8 +355,7 @@ const TFalhaNoMeio kFalhas[] = {
      },
      {"SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO"}},
     {"NumberingIncrement",
-     "CREATE TRIGGER falha BEFORE UPDATE ON NFE_NUMERO WHEN NEW.NUMERO > OLD.NUMERO "
-     "BEGIN SELECT RAISE(ABORT, 'falha provocada'); END",
+     {"NFE_NUMERO", "UPDATE", "NEW.NUMERO > OLD.NUMERO"},
      [](Catalogo::TBancoNovo&) {
          TController::BuscarObjeto(QStringLiteral("NfeNumeroController.TNfeNumeroController"),
                                    QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")}, QStringLiteral("GET"));

@@ -1,6 +1,6 @@
 #pragma once
 
-// A fresh SQLite database for each test of the sale and till controllers, the
+// A fresh database (TTestDatabase) for each test of the sale and till controllers, the
 // controllers registered, a two-tier call context and a recorded error box.
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@
 #include "controller/RegisterControllers.h"
 #include "controller/VendaController.h"
 #include "support/RecordingErrorBox.h"
-#include "support/SqliteTestDatabase.h"
+#include "support/TestDatabase.h"
 #include "support/TestCallContext.h"
 #include "util/QuorError.h"
 
 namespace TillTeste {
 
-using TBanco = TSqliteTestDatabase;
+using TBanco = TTestDatabase;
 
 // Members are public so that the tables of cases (lambdas) can reach them.
 class TTeste : public ::testing::Test {

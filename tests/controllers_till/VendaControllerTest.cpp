@@ -290,14 +290,14 @@ TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
              EXPECT_EQ(t.banco->Valor("SELECT INFORMACOES_ADICIONAIS FROM NFE_DETALHE").toString(), "");
          },
          true},
-        // The item row itself is refused, after its tax records were deleted.
-        {"CancelaItemVenda", "NFE_DETALHE",
+        // A record table of the cascade is refused after the tax records
+        // were deleted: the SQL error reaches the caller, never a quiet false.
+        {"CancelaItemVenda", "NFE_DETALHE_IMPOSTO_IPI",
          [](VendaController& t) {
              const int venda = t.NovaVenda();
              t.NovoItem(venda, 1);
              t.contexto->CurrentSale = [venda] { return venda; };
-             t.banco->Sql("CREATE TRIGGER RECUSA_EXCLUSAO BEFORE DELETE ON NFE_DETALHE "
-                          "BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+             t.banco->Sql("DROP TABLE NFE_DETALHE_IMPOSTO_IPI");
              TController::TratarRetorno(true);
              TController::ExecutarMetodo(kVenda, "CancelaItemVenda", {1}, "DELETE", "Boolean");
          },
@@ -309,7 +309,7 @@ TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
              EXPECT_EQ(t.banco->Contar("NFE_DETALHE_IMPOSTO_PIS"), 1);
              EXPECT_EQ(t.banco->Contar("NFE_DETALHE_IMPOSTO_ICMS"), 1);
          },
-         false},
+         true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

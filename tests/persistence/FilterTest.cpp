@@ -45,14 +45,14 @@ const TAceito kAceitos[] = {
     {"ID>0", "ID > ?", "0"},
     {"id = 7", "ID = ?", "7"},
     {"ID = -1", "ID = ?", "-1"},
-    {"ID = '7'", "ID = ?", "7"}, // a quoted key is bound as the integer the column keeps
+    {"ID = '7'", "ID = ?", "7"},  // a quoted key is bound as the integer the column keeps
     {"ID <> 3 and ID != 4", "ID <> ? AND ID <> ?", "3, 4"},
     {"ID >= 1 AND ID <= 9 OR ID < 0", "(ID >= ? AND ID <= ?) OR ID < ?", "1, 9, 0"},
     {"ID > 1 AND (ID < 5 OR ID = 9)", "ID > ? AND (ID < ? OR ID = ?)", "1, 5, 9"},
     {"NOT (ID = 1)", "NOT (ID = ?)", "1"},
     {"NOME = 'O''Brien; --'", "NOME = ?", "'O'Brien; --'"},
     {"NOME = \"dupla\"", "NOME = ?", "'dupla'"},
-    {"NOME = 12", "NOME = ?", "'12'"}, // a number against a text column is its text
+    {"NOME = 12", "NOME = ?", "'12'"},  // a number against a text column is its text
     {"VALOR_VENDA > 2.5", "VALOR_VENDA > ?", "2.5"},
     {"NOME LIKE '*ARROZ*'", "NOME LIKE ?", "'%ARROZ%'"},
     {"NOME NOT LIKE 'A|B*'", "NOME NOT LIKE ?", "'A/B%'"},
@@ -85,8 +85,8 @@ TEST(FiltroAceito, ColchetesPorDialeto) {
         const char* banco;
         const char* sql;
     } casos[] = {
-        {"Postgres", "CAST(NOME AS VARCHAR) ILIKE ? AND NOME ILIKE ?"},
-        {"Firebird", "UPPER(NOME) LIKE UPPER(CAST(? AS VARCHAR(8191))) AND NOME LIKE ?"},
+        {"Postgres", "CAST(NOME as VARCHAR) ILIKE ? AND NOME ILIKE ?"},
+        {"Firebird", "CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI LIKE ? AND NOME LIKE ?"},
         {"MySQL", "NOME LIKE ? AND NOME LIKE ?"},
     };
     for (const auto& c : casos) {
@@ -94,15 +94,15 @@ TEST(FiltroAceito, ColchetesPorDialeto) {
         EXPECT_EQ(r.sql, QString::fromUtf8(c.sql)) << c.banco;
         EXPECT_EQ(r.valores, "'%a%', 'b'") << c.banco;
     }
-    EXPECT_EQ(Produto("[NOME] IN ('a', 'b')", "Firebird").sql,
-              "UPPER(NOME) IN (UPPER(CAST(? AS VARCHAR(8191))), UPPER(CAST(? AS VARCHAR(8191))))");
+    EXPECT_EQ(Produto("[NOME] IN ('a', 'b')", "Postgres").sql, "CAST(NOME as VARCHAR) IN (?, ?)");
+    EXPECT_THROW(Filter::DialectOf(QStringLiteral("Access")), EQuorError);
 }
 
 // ---- refused forms ------------------------------------------------------------------------
 
 struct TRecusado {
     const char* filtro;
-    const char* mensagem; // a part of the message: the refused token
+    const char* mensagem;  // a part of the message: the refused token
 };
 
 const TRecusado kRecusados[] = {
@@ -228,4 +228,4 @@ TEST(FiltroConstruido, RecusaSegredoEValorQueNaoViajaComoTexto) {
         "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
 }
 
-} // namespace
+}  // namespace

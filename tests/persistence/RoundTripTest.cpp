@@ -377,6 +377,29 @@ TEST_F(Banco, FiltroEntreColchetesIgnoraMaiusculas) {
     }
 }
 
+// Rows holding characters outside Latin-1 take part in the search like any other.
+TEST_F(Banco, FiltroEntreColchetesComTextoForaDoLatin1) {
+    for (const char* nome : {"Café – especial", "Vale € 10", "Sorvete 🍦 grande", "Arroz"}) {
+        TProdutoVO produto;
+        produto.Nome = QString::fromUtf8(nome);
+        TQuorORM::Inserir(produto);
+    }
+    const struct {
+        const char* filtro;
+        int linhas;
+    } casos[] = {{"[NOME] LIKE '*ESPECIAL*'", 1}, {"[NOME] LIKE '*– ESP*'", 1}, {"[NOME] LIKE 'vale €*'", 1},
+                 {"[NOME] LIKE '*🍦*'", 1},       {"[NOME] LIKE '*a*'", 4}};
+    for (const auto& c : casos) {
+        try {
+            EXPECT_EQ(TQuorORM::ConsultarLista<TProdutoVO>(QString::fromUtf8(c.filtro), "0", false)->Count(),
+                      c.linhas)
+                << c.filtro;
+        } catch (const EQuorError& erro) {
+            ADD_FAILURE() << c.filtro << ": " << erro.Message().toStdString();
+        }
+    }
+}
+
 TEST_F(Banco, FormaDeConsultaAcrescentaOFiltro) {
     for (const char* nome : {"Arroz", "Feijao", "Farinha"}) {
         TProdutoVO produto;

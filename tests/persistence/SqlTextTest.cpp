@@ -9,6 +9,8 @@
 #include "model/NfeDuplicataVO.h"
 #include "model/ProdutoVO.h"
 #include "model/TributOperacaoFiscalVO.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Schema.h"
 #include "util/QuorError.h"
@@ -45,9 +47,11 @@ const TCasoConsulta kConsultas[] = {
     // The bracket filter of the client, first page.
     {"MySQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ? limit 50 offset 0", "'%ARROZ%'"},
     {"Postgres", "[NOME] LIKE '*ARROZ*'", "0",
-     "SELECT * FROM PRODUTO WHERE CAST(NOME AS VARCHAR) ILIKE ? limit 50 offset 0", "'%ARROZ%'"},
+     "SELECT * FROM PRODUTO WHERE CAST(NOME as VARCHAR) ILIKE ? limit 50 offset 0", "'%ARROZ%'"},
     {"Firebird", "[NOME] LIKE '*ARROZ*'", "0",
-     "SELECT first 50 skip 0 * FROM PRODUTO WHERE UPPER(NOME) LIKE UPPER(CAST(? AS VARCHAR(8191)))", "'%ARROZ%'"},
+     "SELECT first 50 skip 0 * FROM PRODUTO WHERE CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE "
+     "UNICODE_CI_AI LIKE ?",
+     "'%ARROZ%'"},
     {"MSSQL", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
     {"Oracle", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
     {"Interbase", "[NOME] LIKE '*ARROZ*'", "0", "SELECT * FROM PRODUTO WHERE NOME LIKE ?", "'%ARROZ%'"},
@@ -132,7 +136,9 @@ TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroEntreParenteses) {
         {"MySQL", "NOME LIKE '*A*'", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME LIKE ?)", "'%A%'"},
         {"Postgres", "NOME LIKE \"*A*\"", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME ILIKE ?)", "'%A%'"},
         {"Firebird", "[NOME] = 1",
-         "SELECT * FROM PRODUTO WHERE ID > 0 and (UPPER(NOME) = UPPER(CAST(? AS VARCHAR(8191))))", "'1'"},
+         "SELECT * FROM PRODUTO WHERE ID > 0 and (CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE "
+         "UNICODE_CI_AI = ?)",
+         "'1'"},
         {"SQLite", "NOME = 'A' OR ID = 2", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME = ? OR ID = ?)", "'A', 2"},
         {"MSSQL", "", "SELECT * FROM PRODUTO WHERE ID > 0", ""},
     };
@@ -146,7 +152,7 @@ TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroEntreParenteses) {
 
 TEST(ConsultarTexto, EscalaresAnalisamOFiltroDaTabela) {
     const TQuorORM::TComando maximo = TQuorORM::SqlSelectMax("Postgres", "PRODUTO", "[NOME] LIKE '*A*'");
-    EXPECT_EQ(maximo.Sql, "SELECT MAX(ID) AS MAXIMO FROM PRODUTO WHERE CAST(NOME AS VARCHAR) ILIKE ?");
+    EXPECT_EQ(maximo.Sql, "SELECT MAX(ID) AS MAXIMO FROM PRODUTO WHERE CAST(NOME as VARCHAR) ILIKE ?");
     EXPECT_EQ(ValoresTexto(maximo.Valores), "'%A%'");
     EXPECT_EQ(TQuorORM::SqlSelectMin("MySQL", "PRODUTO", "").Sql, "SELECT MIN(ID) AS MINIMO FROM PRODUTO");
     EXPECT_EQ(TQuorORM::SqlSelectCount("PRODUTO"), "SELECT COUNT(*) AS TOTAL FROM PRODUTO");
@@ -460,12 +466,52 @@ TEST(EsquemaTexto, ColunasExibidasETransientesFicamDeFora) {
                     .contains("INFORMACOES_ADICIONAIS VARCHAR(500)"));
 }
 
-TEST(EsquemaTexto, FirebirdCriaODominioDosFiltros) {
-    const QStringList script = TSchema::ScriptCriacao("Firebird", TClassRegistry::All());
-    ASSERT_FALSE(script.isEmpty());
-    EXPECT_EQ(script.first(), "CREATE DOMAIN TEXT AS VARCHAR(1000) CHARACTER SET ISO8859_1");
-    EXPECT_EQ(script.size(), static_cast<qsizetype>(TClassRegistry::All().size()) + 1);
-    EXPECT_FALSE(TSchema::ScriptCriacao("Postgres", TClassRegistry::All()).first().contains("DOMAIN"));
+// The case-insensitive filters compare in UTF8 without a domain of their own:
+// the script holds one CREATE TABLE per mapped class and nothing else.
+TEST(EsquemaTexto, UmaTabelaPorClasseEmCadaBanco) {
+    qsizetype tabelas = 0;
+    for (const TVOClass* classe : TClassRegistry::All())
+        tabelas += classe->Table ? 1 : 0;
+    for (const char* banco : {"SQLite", "MySQL", "Postgres", "Firebird", "Interbase"}) {
+        const QStringList script = TSchema::ScriptCriacao(banco, TClassRegistry::All());
+        EXPECT_EQ(script.size(), tabelas) << banco;
+        EXPECT_EQ(script.filter(QStringLiteral("CREATE TABLE ")).size(), tabelas) << banco;
+    }
+}
+
+// ---- the dialect table ----------------------------------------------------------------
+
+TEST(Dialeto, UmaLinhaPorTipoNaOrdemEmQueSaoOferecidos) {
+    QStringList tipos;
+    for (const TDialect::TRow& linha : TDialect::All())
+        tipos << QString::fromLatin1(linha.Kind);
+    EXPECT_EQ(tipos, kBancos);
+    EXPECT_EQ(TFDataModuleConexao::Bancos(), kBancos);
+    EXPECT_EQ(TDialect::Find("postgres"), nullptr);
+    EXPECT_THROW(TDialect::Of("Access"), EQuorError);
+}
+
+TEST(Dialeto, BloqueioDaNumeracaoECaseInsensitivePorTipo) {
+    const struct {
+        const char* banco;
+        const char* bloqueio;
+        const char* semCaixa;
+    } casos[] = {
+        {"Oracle", "LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE", "NOME"},
+        {"MSSQL", "SELECT ID FROM NFE_NUMERO WITH (UPDLOCK, HOLDLOCK)", "NOME"},
+        {"Firebird", "SELECT ID FROM NFE_NUMERO WITH LOCK",
+         "CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI"},
+        {"Interbase", "SELECT ID FROM NFE_NUMERO WITH LOCK", "NOME"},
+        {"MySQL", "SELECT ID FROM NFE_NUMERO FOR UPDATE", "NOME"},
+        {"DB2", "LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE", "NOME"},
+        {"Postgres", "LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE", "CAST(NOME as VARCHAR)"},
+        {"SQLite", "UPDATE NFE_NUMERO SET NUMERO = NUMERO WHERE 1 = 0", "NOME"},
+    };
+    for (const auto& c : casos) {
+        const TDialect::TRow& linha = TDialect::Of(c.banco);
+        EXPECT_EQ(TDialect::TRow::Statement(linha.NumberingLock, "NFE_NUMERO", "ID", "NUMERO"), c.bloqueio) << c.banco;
+        EXPECT_EQ(linha.CaseInsensitive("NOME"), c.semCaixa) << c.banco;
+    }
 }
 
 }  // namespace
