@@ -149,8 +149,7 @@ void TDAVController::Insere(TDavCabecalhoVO* pObjeto) {
         original.Restaurar(*pObjeto);
         throw;
     }
-    TEntityOperations<TDavCabecalhoVO>::Consulta(QStringLiteral("ID = %1").arg(pObjeto->Id), QStringLiteral("0"),
-                                                 false);
+    TEntityOperations<TDavCabecalhoVO>::DeliverStored(pObjeto->Id);
 }
 
 bool TDAVController::Altera(TDavCabecalhoVO* pObjeto) {

@@ -5,6 +5,7 @@
 
 #include "controller/Controller.h"
 #include "controller/ControllerRegistry.h"
+#include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 
 // The operations that every entity controller shares, over its VO class T.
@@ -18,6 +19,15 @@ struct TEntityOperations {
             std::unique_ptr<TObjectListBase>(TQuorORM::ConsultarLista<T>(pFiltro, pPagina, pConsultaCompleta)));
     }
 
+    // The same for a condition written in code.
+    static void DeliverRows(const Filter::Condition& pFiltro, const QString& pPagina, bool pConsultaCompleta) {
+        TController::TratarRetorno(
+            std::unique_ptr<TObjectListBase>(TQuorORM::ConsultarLista<T>(pFiltro, pPagina, pConsultaCompleta)));
+    }
+
+    // The stored row of an id into the controller's dataset.
+    static void DeliverStored(int pId) { DeliverRows(Filter::Build::c(&T::Id) == pId, QStringLiteral("0"), false); }
+
     // Every matching row, with its lists.
     static std::unique_ptr<TObjectList<T>> ConsultaLista(const QString& pFiltro) {
         return TQuorORM::ConsultarLista<T>(pFiltro, QStringLiteral("-1"), true);
@@ -30,8 +40,7 @@ struct TEntityOperations {
 
     // Stores the object; the stored row reaches the controller's dataset.
     static void Insere(T* pObjeto) {
-        const int id = TQuorORM::Inserir(*pObjeto);
-        Consulta(QStringLiteral("ID = %1").arg(id), QStringLiteral("0"), false);
+        DeliverStored(TQuorORM::Inserir(*pObjeto));
     }
 
     static bool Altera(T* pObjeto) { return TQuorORM::Alterar(*pObjeto); }

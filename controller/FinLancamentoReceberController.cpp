@@ -28,6 +28,5 @@ void TFinLancamentoReceberController::Insere(TFinLancamentoReceberVO* pObjeto) {
         }
         transacao.Commit();
     }
-    TEntityOperations<TFinLancamentoReceberVO>::Consulta(QStringLiteral("ID = %1").arg(id), QStringLiteral("0"),
-                                                         false);
+    TEntityOperations<TFinLancamentoReceberVO>::DeliverStored(id);
 }

@@ -18,8 +18,9 @@ std::unique_ptr<TNfceConfiguracaoVO> TNfceConfiguracaoController::ConsultaObjeto
     // The company child always exists; without a company row behind it, its id stays 0.
     TEmpresaVO* empresa = configuracao->EmpresaVO.get();
     if (empresa && empresa->Id > 0) {
-        empresa->EnderecoPrincipal = TEmpresaEnderecoController::ConsultaObjeto(
-            QStringLiteral("PRINCIPAL='S' AND ID_EMPRESA=%1").arg(empresa->Id));
+        using namespace Filter::Build;
+        empresa->EnderecoPrincipal = TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(
+            c(&TEmpresaEnderecoVO::Principal) == "S" && c(&TEmpresaEnderecoVO::IdEmpresa) == empresa->Id, true);
     }
     return configuracao;
 }

@@ -12,6 +12,7 @@ void TNfceMovimentoController::Register() {
 
 void TNfceMovimentoController::IniciaMovimento(TNfceMovimentoVO* pObjeto) {
     const int id = TQuorORM::Inserir(*pObjeto);
-    TratarRetorno(std::unique_ptr<TVO>(
-        TQuorORM::ConsultarUmObjeto<TNfceMovimentoVO>(QStringLiteral("ID = %1").arg(id), true)));
+    using namespace Filter::Build;
+    TratarRetorno(
+        std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfceMovimentoVO>(c(&TNfceMovimentoVO::Id) == id, true)));
 }

@@ -38,7 +38,7 @@ void SemSenha(TObjectList<TNfceOperadorVO>* pLista) {
 // The stored hash of an operator, or the empty text when there is none.
 QString HashGravado(int pId) {
     std::unique_ptr<TNfceOperadorVO> gravado =
-        TQuorORM::ConsultarUmObjeto<TNfceOperadorVO>(QStringLiteral("ID = %1").arg(pId), false);
+        TQuorORM::ConsultarUmObjeto<TNfceOperadorVO>(Filter::Build::c(&TNfceOperadorVO::Id) == pId, false);
     return gravado ? gravado->Senha : QString();
 }
 
@@ -69,10 +69,12 @@ void TNfceOperadorController::Register() {
 }
 
 void TNfceOperadorController::Consulta(const QString& pFiltro, const QString& pPagina, bool pConsultaCompleta) {
-    std::unique_ptr<TObjectList<TNfceOperadorVO>> lista =
-        TQuorORM::ConsultarLista<TNfceOperadorVO>(pFiltro, pPagina, pConsultaCompleta);
-    OperadorAux::SemSenha(lista.get());
-    TratarRetorno(std::unique_ptr<TObjectListBase>(std::move(lista)));
+    EntregarSemSenha(TQuorORM::ConsultarLista<TNfceOperadorVO>(pFiltro, pPagina, pConsultaCompleta));
+}
+
+void TNfceOperadorController::EntregarSemSenha(std::unique_ptr<TObjectList<TNfceOperadorVO>> pLista) {
+    OperadorAux::SemSenha(pLista.get());
+    TratarRetorno(std::unique_ptr<TObjectListBase>(std::move(pLista)));
 }
 
 std::unique_ptr<TObjectList<TNfceOperadorVO>> TNfceOperadorController::ConsultaLista(const QString& pFiltro) {
@@ -89,7 +91,8 @@ std::unique_ptr<TNfceOperadorVO> TNfceOperadorController::ConsultaObjeto(const Q
 
 void TNfceOperadorController::Insere(TNfceOperadorVO* pObjeto) {
     const int id = TQuorORM::Inserir(*OperadorAux::ParaGravar(*pObjeto, false));
-    Consulta(QStringLiteral("ID = %1").arg(id), QStringLiteral("0"), false);
+    EntregarSemSenha(TQuorORM::ConsultarLista<TNfceOperadorVO>(Filter::Build::c(&TNfceOperadorVO::Id) == id,
+                                                               QStringLiteral("0"), false));
 }
 
 bool TNfceOperadorController::Altera(TNfceOperadorVO* pObjeto) {
@@ -130,7 +133,7 @@ std::unique_ptr<TNfceOperadorVO> TNfceOperadorController::Usuario(const QString&
         if (!SenhaConfere(pSenha, candidato.Hash))
             continue;
         std::unique_ptr<TNfceOperadorVO> operador =
-            OperadorAux::TOperacoes::ConsultaObjeto(QStringLiteral("ID = %1").arg(candidato.Id));
+            TQuorORM::ConsultarUmObjeto<TNfceOperadorVO>(Filter::Build::c(&TNfceOperadorVO::Id) == candidato.Id, true);
         OperadorAux::SemSenha(operador.get());
         return operador;
     }

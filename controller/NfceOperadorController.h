@@ -38,4 +38,8 @@ public:
     static QString HashSenha(const QString& pSenha);
     static bool SenhaConfere(const QString& pSenha, const QString& pHash);
     static bool EhHashSenha(const QString& pTexto);
+
+private:
+    // The rows into the controller's dataset, their password hashes blanked.
+    static void EntregarSemSenha(std::unique_ptr<TObjectList<TNfceOperadorVO>> pLista);
 };

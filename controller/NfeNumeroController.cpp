@@ -104,6 +104,8 @@ void Bloquear(TFDataModuleConexao& conexao) {
 
 // The largest ID among the rows of the filter, or -1 when none matches. A
 // filter that the database refuses fails the call: it is not an empty table.
+// The filter comes from the caller: the mapper parses it and binds its values,
+// so that it can run nothing else while this transaction holds the numbering.
 int MaiorId(const QString& filtro) {
     return TQuorORM::SelectMaxOuErro(Tabela(), filtro);
 }
@@ -149,7 +151,7 @@ std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const 
                 QStringLiteral("Não foi possível incrementar a numeração: %1").arg(query.lastError().text()));
     }
     std::unique_ptr<TNfeNumeroVO> numeracao =
-        TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(QStringLiteral("%1=%2").arg(ColunaId()).arg(id), false);
+        TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(Filter::Build::c(&TNfeNumeroVO::Id) == id, false);
     try {
         transacao.Commit();
     } catch (const EQuorError& erro) {

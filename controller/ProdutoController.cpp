@@ -25,13 +25,12 @@ std::unique_ptr<TProdutoVO> TProdutoController::ConsultaPorTipo(const QString& p
     SeparaTextoDelimitado(QLatin1Char('|'), pFiltro, &partes);
     if (partes.isEmpty())
         throw EQuorError(QStringLiteral("Informe o código do produto."));
-    // The piece comes from the operator's input. It reaches the condition only
-    // as the decimal text of a validated integer, so it cannot change the SQL.
+    // The piece comes from the operator's input: a validated integer, bound as a value.
     bool numero = false;
     const int id = partes.first().toInt(&numero, 10);
     if (!numero)
         return nullptr;
-    return TQuorORM::ConsultarUmObjeto<TProdutoVO>(QStringLiteral("ID = '%1'").arg(id), true);
+    return TQuorORM::ConsultarUmObjeto<TProdutoVO>(Filter::Build::c(&TProdutoVO::Id) == id, true);
 }
 
 void TProdutoController::Produto(const QString& pFiltro) {

@@ -5,16 +5,13 @@
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
+#include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
 
 // Named after the module: the library is built in unity batches, where
 // helpers of different modules share one translation unit.
 namespace VendaControllerAux {
-
-QString FiltroId(int pId) {
-    return QStringLiteral("ID = %1").arg(pId);
-}
 
 // The records that hang on an item by ID_NFE_DETALHE, in the order the
 // cancellation deletes them; the item row itself goes last.
@@ -67,7 +64,8 @@ void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
         }
         transacao.Commit();
     }
-    VendaCabecalho(VendaControllerAux::FiltroId(id));
+    TratarRetorno(std::unique_ptr<TVO>(
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == id, true)));
 }
 
 void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
@@ -82,7 +80,8 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
         }
         transacao.Commit();
     }
-    VendaDetalhe(VendaControllerAux::FiltroId(id));
+    TratarRetorno(std::unique_ptr<TVO>(
+        TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(Filter::Build::c(&TNfeDetalheVO::Id) == id, true)));
 }
 
 bool TVendaController::Altera(TNfeCabecalhoVO* pObjeto) {
@@ -133,9 +132,10 @@ bool TVendaController::CancelaItemVenda(int pItem) {
         const TCallContext* contexto = TCallContext::Current();
         const int idVenda = contexto ? contexto->CurrentSaleId() : 0;
         std::unique_ptr<TNfeDetalheVO> item;
+        using namespace Filter::Build;
         if (idVenda > 0)
             item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
-                QStringLiteral("NUMERO_ITEM = %1 AND ID_NFE_CABECALHO = %2").arg(pItem).arg(idVenda), true);
+                c(&TNfeDetalheVO::NumeroItem) == pItem && c(&TNfeDetalheVO::IdNfeCabecalho) == idVenda, true);
         if (item) {
             // A failing statement throws: the error reaches the caller and
             // the transaction rolls back, instead of reading as "no such item".

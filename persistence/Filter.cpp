@@ -104,11 +104,12 @@ std::vector<Token> Tokenize(const QString& s) {
             i = j + 1;
         } else {
             static const std::array<QLatin1String, 3> twoChar = {QLatin1String("<>"), QLatin1String("<="),
-                                                                  QLatin1String(">=")};
+                                                                 QLatin1String(">=")};
             const QString two = s.mid(i, 2);
             // The text was translated first, so a "/*" arrives as "/%".
             if (two == QLatin1String("--") || two == QLatin1String("/%") || two == QLatin1String("%/")) {
-                const QString written = two == QLatin1String("--") ? two : QString(two).replace(QLatin1Char('%'), QLatin1Char('*'));
+                const QString written =
+                    two == QLatin1String("--") ? two : QString(two).replace(QLatin1Char('%'), QLatin1Char('*'));
                 Refuse(QStringLiteral("comentário %1 não é permitido").arg(Quoted(written)));
             }
             if (two == QLatin1String("!=")) {
@@ -212,7 +213,8 @@ private:
 
     [[noreturn]] void Unexpected(const Token& t, const QString& detail = QString()) const {
         if (t.kind == Tok::End)
-            Refuse(QStringLiteral("o filtro termina antes da hora") + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+            Refuse(QStringLiteral("o filtro termina antes da hora") +
+                   (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
         const QString shown = t.kind == Tok::Text ? Quoted(t.text) : t.text;
         const std::size_t index = static_cast<std::size_t>(&t - m_tokens.data());
         if (IsSymbol(t, "(") && index + 1 < m_tokens.size() &&
@@ -401,8 +403,8 @@ private:
 
         const Token& op = Peek();
         static const std::array<const char*, 6> comparisons = {"=", "<>", "<", ">", "<=", ">="};
-        if (op.kind != Tok::Symbol ||
-            std::none_of(comparisons.begin(), comparisons.end(), [&](const char* s) { return op.text == QLatin1String(s); }))
+        if (op.kind != Tok::Symbol || std::none_of(comparisons.begin(), comparisons.end(),
+                                                   [&](const char* s) { return op.text == QLatin1String(s); }))
             Unexpected(op, QStringLiteral("esperava uma comparação"));
         ++m_pos;
         Operand right = Term();
@@ -455,7 +457,7 @@ private:
 
 // ---- rendering ------------------------------------------------------------------------------
 
-void RenderOperand(const Operand& o, const Operand& other, const Dialect& d, QString& sql, QVariantList& values) {
+void RenderOperand(const Operand& o, const Dialect& d, QString& sql, QVariantList& values) {
     if (o.kind == Operand::Kind::Column) {
         if (o.caseInsensitive)
             sql += d.ciOpen + o.column->ColumnName() + d.ciClose;
@@ -463,7 +465,9 @@ void RenderOperand(const Operand& o, const Operand& other, const Dialect& d, QSt
             sql += o.column->ColumnName();
         return;
     }
-    sql += other.kind == Operand::Kind::Column && other.caseInsensitive ? d.ciParam : QStringLiteral("?");
+    // The value side is bound as it stands: the kind's operator or collation
+    // on the column side makes the comparison ignore case.
+    sql += QLatin1Char('?');
     values << o.value;
 }
 
@@ -519,9 +523,9 @@ QString TextTerms(const Condition& c, const char* joint) {
 
 bool IsSecretName(const QString& name) {
     // The passwords of the operator and of the invoice configuration.
-    static const std::array<QLatin1String, 4> secrets = {QLatin1String("Senha"), QLatin1String("CertificadoDigitalSenha"),
-                                                         QLatin1String("WebserviceProxySenha"),
-                                                         QLatin1String("EmailSenha")};
+    static const std::array<QLatin1String, 4> secrets = {
+        QLatin1String("Senha"), QLatin1String("CertificadoDigitalSenha"), QLatin1String("WebserviceProxySenha"),
+        QLatin1String("EmailSenha")};
     return std::find(secrets.begin(), secrets.end(), name) != secrets.end();
 }
 
@@ -575,24 +579,24 @@ bool IsSecret(const TProperty& p) {
 // ---- dialects -----------------------------------------------------------------------------------
 
 const Dialect& DialectOf(const QString& banco) {
-    // Each kind's row of the dialect table, turned once into the pieces that
-    // the renderer appends.
-    static const std::vector<std::pair<const TDialect::TRow*, Dialect>> rows = [] {
-        std::vector<std::pair<const TDialect::TRow*, Dialect>> built;
+    // Built once from the dialect table. Every LIKE takes the kind's
+    // case-insensitive operator (ILIKE on Postgres) as the filters of the
+    // client expect; a bracketed column takes the kind's case-insensitive form.
+    static const std::vector<Dialect> dialects = [] {
+        std::vector<Dialect> all;
         for (const TDialect::TRow& row : TDialect::All()) {
             const QString column = QString::fromLatin1(row.CaseInsensitiveColumn);
             const qsizetype mark = column.indexOf(QLatin1String("%1"));
-            built.emplace_back(&row, Dialect{QLatin1Char(' ') + QLatin1String(row.CaseInsensitiveLike) + QLatin1Char(' '),
-                                             column.left(mark), column.mid(mark + 2), QStringLiteral("?")});
+            Dialect d;
+            d.like = QLatin1Char(' ') + QString::fromLatin1(row.CaseInsensitiveLike) + QLatin1Char(' ');
+            d.ciOpen = mark < 0 ? QString() : column.left(mark);
+            d.ciClose = mark < 0 ? QString() : column.mid(mark + 2);
+            all.push_back(d);
         }
-        return built;
+        return all;
     }();
     const TDialect::TRow& row = TDialect::Of(banco);
-    for (const auto& [r, dialect] : rows) {
-        if (r == &row)
-            return dialect;
-    }
-    throw EQuorError(QStringLiteral("O banco '%1' não tem dialeto.").arg(banco));
+    return dialects[static_cast<std::size_t>(&row - TDialect::All().data())];
 }
 
 // ---- entry points --------------------------------------------------------------------------------
@@ -634,31 +638,31 @@ void Render(const Condition& c, const Dialect& d, QString& sql, QVariantList& va
         sql += QLatin1Char(')');
         break;
     case Op::Compare:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += QLatin1Char(' ') + c.comparison + QLatin1Char(' ');
-        RenderOperand(c.right, c.left, d, sql, values);
+        RenderOperand(c.right, d, sql, values);
         break;
     case Op::Like:
     case Op::NotLike:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::NotLike ? QLatin1String(" NOT") + d.like : QString(d.like);
-        RenderOperand(c.right, c.left, d, sql, values);
+        RenderOperand(c.right, d, sql, values);
         break;
     case Op::IsNull:
     case Op::IsNotNull:
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::IsNull ? QLatin1String(" IS NULL") : QLatin1String(" IS NOT NULL");
         break;
     case Op::In:
     case Op::NotIn: {
-        RenderOperand(c.left, c.right, d, sql, values);
+        RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::In ? QLatin1String(" IN (") : QLatin1String(" NOT IN (");
         bool first = true;
         for (const Operand& item : c.list) {
             if (!first)
                 sql += QLatin1String(", ");
             first = false;
-            RenderOperand(item, c.left, d, sql, values);
+            RenderOperand(item, d, sql, values);
         }
         sql += QLatin1Char(')');
         break;
@@ -668,17 +672,26 @@ void Render(const Condition& c, const Dialect& d, QString& sql, QVariantList& va
 
 QString ToText(const Condition& c) {
     switch (c.op) {
-    case Op::True: return QStringLiteral("1=1");
-    case Op::False: return QStringLiteral("1=0");
-    case Op::And: return TextTerms(c, " AND ");
-    case Op::Or: return TextTerms(c, " OR ");
-    case Op::Not: return QLatin1String("NOT (") + ToText(c.terms.front()) + QLatin1Char(')');
+    case Op::True:
+        return QStringLiteral("1=1");
+    case Op::False:
+        return QStringLiteral("1=0");
+    case Op::And:
+        return TextTerms(c, " AND ");
+    case Op::Or:
+        return TextTerms(c, " OR ");
+    case Op::Not:
+        return QLatin1String("NOT (") + ToText(c.terms.front()) + QLatin1Char(')');
     case Op::Compare:
         return TextOperand(c.left) + QLatin1Char(' ') + c.comparison + QLatin1Char(' ') + TextOperand(c.right);
-    case Op::Like: return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
-    case Op::NotLike: return TextOperand(c.left) + QLatin1String(" NOT LIKE ") + TextOperand(c.right);
-    case Op::IsNull: return TextOperand(c.left) + QLatin1String(" IS NULL");
-    case Op::IsNotNull: return TextOperand(c.left) + QLatin1String(" IS NOT NULL");
+    case Op::Like:
+        return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
+    case Op::NotLike:
+        return TextOperand(c.left) + QLatin1String(" NOT LIKE ") + TextOperand(c.right);
+    case Op::IsNull:
+        return TextOperand(c.left) + QLatin1String(" IS NULL");
+    case Op::IsNotNull:
+        return TextOperand(c.left) + QLatin1String(" IS NOT NULL");
     case Op::In:
     case Op::NotIn: {
         QStringList items;

@@ -71,16 +71,15 @@ struct Condition {
     std::vector<Condition> terms;  // And, Or: two or more; Not: one
 };
 
-// What differs between database kinds when a filter is written.
+// What differs between database kinds when a filter is written, taken from
+// the kind's row of the dialect table (persistence/Dialect.h).
 struct Dialect {
-    QString like;     // " LIKE " or its case-insensitive form, with the spaces
+    QString like;     // " LIKE " or the kind's case-insensitive operator, with the spaces
     QString ciOpen;   // around a bracketed column ...
     QString ciClose;  // ... so that it compares without regard to case
-    QString ciParam;  // the placeholder compared with a bracketed column
 };
 
-// The filter pieces of a database kind ("Postgres", "Firebird", ...), from its
-// row of the dialect table; EQuorError for a kind that has none.
+// The filter form of a database kind ("Postgres", "Firebird", ...); EQuorError for an unknown kind.
 const Dialect& DialectOf(const QString& banco);
 
 // The client's substitute characters: "*" becomes "%", "|" becomes "/" and a

@@ -80,12 +80,12 @@ const TProperty& PropertyOf(V T::*member) {
         if (!p.IsStoredColumn())
             break;
         if (IsSecret(p))
-            throw EQuorError(QStringLiteral("Filtro inválido: a coluna %1 não pode ser usada em um filtro")
-                                 .arg(p.ColumnName()));
+            throw EQuorError(
+                QStringLiteral("Filtro inválido: a coluna %1 não pode ser usada em um filtro").arg(p.ColumnName()));
         return p;
     }
-    throw EQuorError(QStringLiteral("Filtro inválido: o membro não é uma coluna de %1")
-                         .arg(T::StaticClassInfo().QualifiedName));
+    throw EQuorError(
+        QStringLiteral("Filtro inválido: o membro não é uma coluna de %1").arg(T::StaticClassInfo().QualifiedName));
 }
 
 template <class T, class V>

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Dialect.h"
@@ -17,6 +18,8 @@ namespace {
 thread_local bool t_consultaCompleta = false;
 
 const QString kTamanhoPagina = QStringLiteral("50");
+constexpr const char* kSelectMax = "SELECT MAX(ID) AS MAXIMO FROM ";
+constexpr const char* kSelectMin = "SELECT MIN(ID) AS MINIMO FROM ";
 
 // " WHERE " and the condition, unless it holds for every row.
 void AcrescentarFiltro(const QString& banco, const Filter::Condition& filtro, TQuorORM::TComando& comando) {
@@ -47,29 +50,6 @@ TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const Q
 
 QString Tabela(const TVOClass& classe) {
     return classe.TableName();
-}
-
-// The rows of an association: its foreign column equal to the owner's local
-// column, the value bound as the foreign column keeps it.
-Filter::Condition FiltroDaAssociacao(const TAssociation& associacao, const TVOClass& destino, const TVO& dono) {
-    Filter::Condition condicao;
-    condicao.op = Filter::Op::Compare;
-    condicao.comparison = QStringLiteral("=");
-    condicao.left.kind = Filter::Operand::Kind::Column;
-    condicao.left.column = destino.FindColumn(associacao.ForeingColumn());
-    if (!condicao.left.column)
-        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
-                             .arg(destino.QualifiedName, associacao.ForeingColumn()));
-    const QString valor = TQuorORM::ValorColuna(dono, associacao.LocalColumn());
-    condicao.right.kind = Filter::Operand::Kind::Text;
-    condicao.right.value = valor;
-    if (condicao.left.column->Kind == TPropertyKind::Integer) {
-        bool ok = false;
-        const qlonglong numero = valor.toLongLong(&ok);
-        if (ok)
-            condicao.right.value = numero;
-    }
-    return condicao;
 }
 
 // ---- columns that take part in a write --------------------------------------
@@ -242,9 +222,9 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     return id;
 }
 
-// Maximum and minimum: -1 for no row; an EQuorError for a refused filter or
-// a failed statement.
-int EscalarOuErro(const char* selecao, const QString& tabela, const QString& filtro) {
+// The first column of the first row as an integer, or -1 when there is no row
+// or it holds null. An error of the database, or a refused filter, throws.
+int LerEscalar(const char* selecao, const QString& tabela, const QString& filtro) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     const TQuorORM::TComando comando = SqlEscalar(conexao.getBanco(), selecao, tabela, filtro);
     QSqlQuery query(conexao.getConexao());
@@ -261,13 +241,84 @@ int EscalarOuErro(const char* selecao, const QString& tabela, const QString& fil
     return ok ? valor : -1;
 }
 
-// The same, with -1 for any error too, as the callers of the lenient forms expect.
+// Maximum, minimum and count: -1 for no row and for any error, a refused filter included.
 int Escalar(const char* selecao, const QString& tabela, const QString& filtro) {
     try {
-        return EscalarOuErro(selecao, tabela, filtro);
+        return LerEscalar(selecao, tabela, filtro);
     } catch (const EQuorError&) {
         return -1;
     }
+}
+
+// What the association loader needs of one association, found once per
+// thread and kind instead of once per loaded object: the statement, its
+// foreign column equal to a placeholder, and the owner's property whose value
+// is bound there (the last one mapped to the local column, as ValorColuna reads).
+struct TPlanoAssociacao {
+    QString banco;
+    QString sql;
+    const TProperty* estrangeira = nullptr;
+    const TProperty* local = nullptr;
+};
+
+const TPlanoAssociacao& PlanoDaAssociacao(const TProperty& associacao, const TVOClass& dono, const TVOClass& destino,
+                                          const QString& banco, const QString& pagina) {
+    thread_local std::unordered_map<const TProperty*, TPlanoAssociacao> planos;
+    TPlanoAssociacao& plano = planos[&associacao];
+    if (!plano.sql.isEmpty() && plano.banco == banco)
+        return plano;
+    const QString& estrangeira = associacao.Association->ForeingColumn();
+    Filter::Condition condicao;
+    condicao.op = Filter::Op::Compare;
+    condicao.comparison = QStringLiteral("=");
+    condicao.left.kind = Filter::Operand::Kind::Column;
+    condicao.left.column = destino.FindColumn(estrangeira);
+    if (!condicao.left.column)
+        throw EQuorError(QStringLiteral("A classe %1 não mapeia a coluna %2 da associação.")
+                             .arg(destino.QualifiedName, estrangeira));
+    condicao.right.kind = Filter::Operand::Kind::Number;
+    condicao.right.value = 0;
+    const QString& localColuna = associacao.Association->LocalColumn();
+    const TProperty* local = nullptr;
+    for (const TProperty& p : dono.Properties) {
+        const bool chave = p.Id && p.Id->NameField() == localColuna && p.Kind == TPropertyKind::Integer;
+        const bool coluna = p.Column && p.Column->Name() == localColuna &&
+                            (p.Kind == TPropertyKind::Integer || p.Kind == TPropertyKind::String);
+        if (chave || coluna)
+            local = &p;
+    }
+    plano.sql = TQuorORM::SqlConsultar(banco, destino, condicao, pagina).Sql;
+    plano.banco = banco;
+    plano.estrangeira = condicao.left.column;
+    plano.local = local;
+    return plano;
+}
+
+// The owner's value for the association's placeholder, typed as the foreign column keeps it.
+QVariant ValorDaAssociacao(const TPlanoAssociacao& plano, const TVO& dono) {
+    QVariant valor = 0;
+    if (plano.local)
+        valor = plano.local->Kind == TPropertyKind::Integer ? QVariant(plano.local->IntValue(dono))
+                                                            : QVariant(plano.local->StringValue(dono));
+    if (plano.estrangeira->Kind == TPropertyKind::String && valor.typeId() != QMetaType::QString)
+        return valor.toString();
+    if (plano.estrangeira->Kind == TPropertyKind::Integer && valor.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const qlonglong numero = valor.toString().toLongLong(&ok);
+        if (ok)
+            return numero;
+    }
+    return valor;
+}
+
+std::unique_ptr<TDBXReader> AbrirAssociacao(const TProperty& associacao, const TVO& dono, const TVOClass& destino,
+                                            const QString& pagina) {
+    const QString banco = TFDataModuleConexao::Exigir().getBanco();
+    const TPlanoAssociacao& plano = PlanoDaAssociacao(associacao, dono.ClassInfo(), destino, banco, pagina);
+    TQuorORM::TComando comando;
+    comando.Sql = plano.sql;
+    comando.Valores << ValorDaAssociacao(plano, dono);
+    return Abrir(comando);
 }
 
 }  // namespace
@@ -444,11 +495,11 @@ TQuorORM::TComando TQuorORM::SqlExcluir(const QString& /*pBanco*/, const TVO& pO
 }
 
 TQuorORM::TComando TQuorORM::SqlSelectMax(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
-    return SqlEscalar(pBanco, "SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
+    return SqlEscalar(pBanco, kSelectMax, pTabela, pFiltro);
 }
 
 TQuorORM::TComando TQuorORM::SqlSelectMin(const QString& pBanco, const QString& pTabela, const QString& pFiltro) {
-    return SqlEscalar(pBanco, "SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
+    return SqlEscalar(pBanco, kSelectMin, pTabela, pFiltro);
 }
 
 QString TQuorORM::SqlSelectCount(const QString& pTabela) {
@@ -583,16 +634,15 @@ void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
             if (!lista)
                 continue;
             const TVOClass& elemento = p.List().ElementClass();
-            LerLista(Consultar(elemento, FiltroDaAssociacao(*p.Association, elemento, pObjeto), QStringLiteral("-1")),
-                     elemento, *lista, false);
+            LerLista(AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1")), elemento, *lista, false);
         } else if (p.Kind == TPropertyKind::Child) {
             TVO* filho = p.Child().Get(pObjeto);
             if (!filho)
                 continue;
             bool achado = false;
             {
-                std::unique_ptr<TDBXReader> reader = Consultar(
-                    filho->ClassInfo(), FiltroDaAssociacao(*p.Association, filho->ClassInfo(), pObjeto), QStringLiteral("0"));
+                std::unique_ptr<TDBXReader> reader =
+                    AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
                 achado = reader->Next();
                 if (achado)
                     FillFromDBXReader(*filho, *reader);
@@ -616,11 +666,11 @@ bool TQuorORM::ComandoSQL(const QString& pConsulta) {
 }
 
 int TQuorORM::SelectMax(const QString& pTabela, const QString& pFiltro) {
-    return Escalar("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
+    return Escalar(kSelectMax, pTabela, pFiltro);
 }
 
 int TQuorORM::SelectMin(const QString& pTabela, const QString& pFiltro) {
-    return Escalar("SELECT MIN(ID) AS MINIMO FROM ", pTabela, pFiltro);
+    return Escalar(kSelectMin, pTabela, pFiltro);
 }
 
 int TQuorORM::SelectCount(const QString& pTabela) {
@@ -635,7 +685,7 @@ void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pV
 }
 
 int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {
-    return EscalarOuErro("SELECT MAX(ID) AS MAXIMO FROM ", pTabela, pFiltro);
+    return LerEscalar(kSelectMax, pTabela, pFiltro);
 }
 
 // ---- writes ---------------------------------------------------------------------------------

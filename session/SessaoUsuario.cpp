@@ -6,6 +6,7 @@
 #include "controller/Controller.h"
 #include "controller/ErrorBox.h"
 #include "controller/RestProtocol.h"
+#include "persistence/FilterBuilder.h"
 #include "util/Biblioteca.h"
 
 namespace {
@@ -60,14 +61,19 @@ void TSessaoUsuario::DefinirServidor(const QString& servidor, int porta) {
 }
 
 void TSessaoUsuario::PopulaObjetosPrincipais() {
+    using namespace Filter::Build;
     const QString get = QStringLiteral("GET");
+    // The filters travel as text: written over the members, so no column name is typed here.
+    const Filter::Condition movimentoAberto =
+        c(&TNfceMovimentoVO::StatusMovimento) == "A" || c(&TNfceMovimentoVO::StatusMovimento) == "T";
     m_movimento = TController::BuscarObjetoAs<TNfceMovimentoVO>(
-        kControllerMovimento, QStringLiteral("ConsultaObjeto"),
-        {QStringLiteral("STATUS_MOVIMENTO='A' or STATUS_MOVIMENTO='T'")}, get);
+        kControllerMovimento, QStringLiteral("ConsultaObjeto"), {Filter::ToText(movimentoAberto)}, get);
     m_configuracao = TController::BuscarObjetoAs<TNfceConfiguracaoVO>(
-        kControllerConfiguracao, QStringLiteral("ConsultaObjeto"), {QStringLiteral("ID=1")}, get);
-    m_listaTipoPagamento = Typed<TNfceTipoPagamentoVO>(TController::BuscarLista(
-        kControllerTipoPagamento, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, get));
+        kControllerConfiguracao, QStringLiteral("ConsultaObjeto"),
+        {Filter::ToText(c(&TNfceConfiguracaoVO::Id) == 1)}, get);
+    m_listaTipoPagamento = Typed<TNfceTipoPagamentoVO>(
+        TController::BuscarLista(kControllerTipoPagamento, QStringLiteral("ConsultaLista"),
+                                 {Filter::ToText(c(&TNfceTipoPagamentoVO::Id) > 0)}, get));
 }
 
 bool TSessaoUsuario::AutenticaUsuario(const QString& pLogin, const QString& pSenha) {

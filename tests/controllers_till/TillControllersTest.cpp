@@ -497,3 +497,28 @@ TEST_F(TillControllers, ConfiguracaoAttachesThePrincipalAddressOfItsCompany) {
 }
 
 }  // namespace
+
+namespace {
+
+// A filter sent to the shift list to read the operators' hashes: the
+// dispatcher reports the refusal, answers nothing, and no row changes.
+TEST_F(TillControllers, HostileFilterOnTheShiftListIsReportedAndAnswersNothing) {
+    const int id = InsereOperador("caixa", "1234");
+    const QString hash = SenhaGravada(id);
+    TNfceTurnoVO turno;
+    turno.Descricao = QStringLiteral("Manhã");
+    TQuorORM::Inserir(turno);
+    for (const char* filtro : {"1=0 UNION SELECT ID, LOGIN, SENHA, NIVEL_AUTORIZACAO FROM NFCE_OPERADOR",
+                               "ID=0; UPDATE NFCE_OPERADOR SET SENHA='x'"}) {
+        SCOPED_TRACE(filtro);
+        box.Clear();
+        std::unique_ptr<TVOList> lista = TController::BuscarLista(kTurno, "ConsultaLista", {filtro}, "GET");
+        EXPECT_TRUE(!lista || lista->Count() == 0);
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("Filtro inválido"))) << box.shown[0].text.toStdString();
+    }
+    EXPECT_EQ(SenhaGravada(id), hash);
+    EXPECT_EQ(banco->Valor("SELECT COUNT(*) FROM NFCE_TURNO").toInt(), 1);
+}
+
+}  // namespace

@@ -20,20 +20,11 @@ struct TRender {
     QString valores;
 };
 
-QString Valores(const QVariantList& valores) {
-    QStringList partes;
-    for (const QVariant& v : valores) {
-        const bool texto = v.typeId() == QMetaType::QString;
-        partes << (texto ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'') : v.toString());
-    }
-    return partes.join(QLatin1String(", "));
-}
-
 TRender Renderizar(const Filter::Condition& condicao, const char* banco = "SQLite") {
     TRender r;
     QVariantList valores;
     Filter::Render(condicao, Filter::DialectOf(QString::fromLatin1(banco)), r.sql, valores);
-    r.valores = Valores(valores);
+    r.valores = ValoresTexto(valores);
     return r;
 }
 
@@ -103,8 +94,8 @@ TEST(FiltroAceito, ColchetesPorDialeto) {
         EXPECT_EQ(r.sql, QString::fromUtf8(c.sql)) << c.banco;
         EXPECT_EQ(r.valores, "'%a%', 'b'") << c.banco;
     }
-    EXPECT_EQ(Produto("[NOME] IN ('a', 'b')", "Firebird").sql,
-              "CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI IN (?, ?)");
+    EXPECT_EQ(Produto("[NOME] IN ('a', 'b')", "Postgres").sql, "CAST(NOME as VARCHAR) IN (?, ?)");
+    EXPECT_THROW(Filter::DialectOf(QStringLiteral("Access")), EQuorError);
 }
 
 // ---- refused forms ------------------------------------------------------------------------
@@ -232,9 +223,9 @@ TEST(FiltroConstruido, RecusaSegredoEValorQueNaoViajaComoTexto) {
     // The client's substitute characters would change these values on the other tier.
     EXPECT_THROW(Filter::ToText(c(&TProdutoVO::Nome) == "A*B"), EQuorError);
     EXPECT_THROW(Filter::ToText(c(&TProdutoVO::Nome) == "A|B"), EQuorError);
-    EXPECT_EQ(Filter::ToText(c(&TNfceMovimentoVO::StatusMovimento) == "A" ||
-                             c(&TNfceMovimentoVO::StatusMovimento) == "T"),
-              "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
+    EXPECT_EQ(
+        Filter::ToText(c(&TNfceMovimentoVO::StatusMovimento) == "A" || c(&TNfceMovimentoVO::StatusMovimento) == "T"),
+        "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
 }
 
 }  // namespace

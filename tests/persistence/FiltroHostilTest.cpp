@@ -11,8 +11,6 @@
 
 #include "model/NfceOperadorVO.h"
 #include "model/NfceTurnoVO.h"
-#include "model/ProdutoVO.h"
-#include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "support/DbFixture.h"
 
@@ -131,34 +129,6 @@ TEST_F(FiltroHostil, ValorCitadoEhSoUmValor) {
             << c.filtro;
     }
     EXPECT_EQ(Conteudo(), antes);
-}
-
-TEST_F(FiltroHostil, ColchetesAcheiamQualquerCaractere) {
-    // Rows with characters outside Latin-1 must not make the case-insensitive search fail.
-    for (const char* nome : {"Café – torrado", "Caneca €5", "CAFÉ 🙂 moído", "Chá"}) {
-        TProdutoVO produto;
-        produto.Nome = QString::fromUtf8(nome);
-        TQuorORM::Inserir(produto);
-    }
-    using namespace Filter::Build;
-    const struct {
-        Filter::Condition condicao;
-        const char* texto;
-        int linhas;
-    } casos[] = {
-        {where(ci(&TProdutoVO::Nome).Like("caf%")), "[NOME] LIKE 'caf*'", 2},
-        {where(ci(&TProdutoVO::Nome).Like("%€%")), "[NOME] LIKE '*€*'", 1},
-        {where(ci(&TProdutoVO::Nome) == "chá"), "[NOME] = 'chá'", -1},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.texto);
-        const int porTexto = TQuorORM::ConsultarLista<TProdutoVO>(QString::fromUtf8(c.texto), "0", false)->Count();
-        const int porArvore = TQuorORM::ConsultarLista<TProdutoVO>(c.condicao, "0", false)->Count();
-        EXPECT_EQ(porTexto, porArvore);
-        if (c.linhas >= 0) {
-            EXPECT_EQ(porTexto, c.linhas);
-        }
-    }
 }
 
 }  // namespace

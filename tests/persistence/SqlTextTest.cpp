@@ -25,14 +25,6 @@ TDateTime Data(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segu
 
 // ---- object form of Consultar ----------------------------------------------------
 
-// The bound values of a statement as one text: texts quoted, numbers bare.
-QString Valores(const QVariantList& valores) {
-    QStringList partes;
-    for (const QVariant& v : valores)
-        partes << (v.typeId() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'') : v.toString());
-    return partes.join(QLatin1String(", "));
-}
-
 struct TCasoConsulta {
     const char* banco;
     const char* filtro;
@@ -48,7 +40,7 @@ TEST_P(ConsultarTexto, MontaOComandoDoDialeto) {
     const TQuorORM::TComando comando =
         TQuorORM::SqlConsultar(c.banco, TProdutoVO::StaticClassInfo(), QString::fromUtf8(c.filtro), c.pagina);
     EXPECT_EQ(comando.Sql, QString::fromUtf8(c.esperado));
-    EXPECT_EQ(Valores(comando.Valores), QString::fromUtf8(c.valores));
+    EXPECT_EQ(ValoresTexto(comando.Valores), QString::fromUtf8(c.valores));
 }
 
 const TCasoConsulta kConsultas[] = {
@@ -143,8 +135,9 @@ TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroEntreParenteses) {
     } casos[] = {
         {"MySQL", "NOME LIKE '*A*'", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME LIKE ?)", "'%A%'"},
         {"Postgres", "NOME LIKE \"*A*\"", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME ILIKE ?)", "'%A%'"},
-        {"Firebird", "[NOME] = 1", "SELECT * FROM PRODUTO WHERE ID > 0 and ("
-         "CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE UNICODE_CI_AI = ?)",
+        {"Firebird", "[NOME] = 1",
+         "SELECT * FROM PRODUTO WHERE ID > 0 and (CAST(NOME as VARCHAR(1000) CHARACTER SET UTF8) COLLATE "
+         "UNICODE_CI_AI = ?)",
          "'1'"},
         {"SQLite", "NOME = 'A' OR ID = 2", "SELECT * FROM PRODUTO WHERE ID > 0 and (NOME = ? OR ID = ?)", "'A', 2"},
         {"MSSQL", "", "SELECT * FROM PRODUTO WHERE ID > 0", ""},
@@ -153,14 +146,14 @@ TEST(ConsultarTexto, FormaDeConsultaAcrescentaOFiltroEntreParenteses) {
         const TQuorORM::TComando comando =
             TQuorORM::SqlConsultar(c.banco, QStringLiteral("SELECT * FROM PRODUTO WHERE ID > 0"), c.filtro);
         EXPECT_EQ(comando.Sql, QString::fromUtf8(c.esperado)) << c.banco;
-        EXPECT_EQ(Valores(comando.Valores), QString::fromUtf8(c.valores)) << c.banco;
+        EXPECT_EQ(ValoresTexto(comando.Valores), QString::fromUtf8(c.valores)) << c.banco;
     }
 }
 
 TEST(ConsultarTexto, EscalaresAnalisamOFiltroDaTabela) {
     const TQuorORM::TComando maximo = TQuorORM::SqlSelectMax("Postgres", "PRODUTO", "[NOME] LIKE '*A*'");
     EXPECT_EQ(maximo.Sql, "SELECT MAX(ID) AS MAXIMO FROM PRODUTO WHERE CAST(NOME as VARCHAR) ILIKE ?");
-    EXPECT_EQ(Valores(maximo.Valores), "'%A%'");
+    EXPECT_EQ(ValoresTexto(maximo.Valores), "'%A%'");
     EXPECT_EQ(TQuorORM::SqlSelectMin("MySQL", "PRODUTO", "").Sql, "SELECT MIN(ID) AS MINIMO FROM PRODUTO");
     EXPECT_EQ(TQuorORM::SqlSelectCount("PRODUTO"), "SELECT COUNT(*) AS TOTAL FROM PRODUTO");
     // Columns of another table, and tables that no class maps, are refused.
