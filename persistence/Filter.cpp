@@ -521,14 +521,6 @@ QString TextTerms(const Condition& c, const char* joint) {
     return text;
 }
 
-bool IsSecretName(const QString& name) {
-    // The passwords of the operator and of the invoice configuration.
-    static const std::array<QLatin1String, 4> secrets = {
-        QLatin1String("Senha"), QLatin1String("CertificadoDigitalSenha"), QLatin1String("WebserviceProxySenha"),
-        QLatin1String("EmailSenha")};
-    return std::find(secrets.begin(), secrets.end(), name) != secrets.end();
-}
-
 }  // namespace
 
 // ---- columns ------------------------------------------------------------------------------------
@@ -573,7 +565,7 @@ bool ColumnSet::IsSecret(const QString& coluna) const {
 }
 
 bool IsSecret(const TProperty& p) {
-    return IsSecretName(p.Name);
+    return p.Secret;
 }
 
 // ---- dialects -----------------------------------------------------------------------------------
