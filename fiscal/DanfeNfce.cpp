@@ -31,6 +31,9 @@ QFont Fonte(const char* pFamilia, qreal pPontos, bool pNegrito) {
     fonte.setStyleHint(QFont::SansSerif);
     fonte.setPointSizeF(pPontos);
     fonte.setBold(pNegrito);
+    // A letter spacing of a hair keeps the shaper from joining "fi" into one
+    // ligature glyph, so the PDF's text is the receipt's text when copied or searched.
+    fonte.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
     return fonte;
 }
 
@@ -38,7 +41,8 @@ QFont Fonte(const char* pFamilia, qreal pPontos, bool pNegrito) {
 struct TColuna {
     QString Texto;
     qreal LarguraMm;
-    int Alinhamento;
+    // Alignment and wrapping flags of the cell.
+    int Formato;
 };
 
 // Places the receipt's elements top to bottom over the print width, measuring
@@ -81,10 +85,12 @@ public:
     void Linha(const std::vector<TColuna>& pColunas, TFonte pFonte) {
         qreal x = m_x0;
         qreal altura = 0;
+        // A hair of space between neighbouring cells, on the side away from the alignment.
+        const qreal folga = Mm(0.6);
         for (const TColuna& coluna : pColunas) {
             const qreal largura = Mm(coluna.LarguraMm);
-            const int quebra = coluna.Alinhamento & Qt::AlignLeft ? Qt::TextWrapAnywhere : 0;
-            altura = std::max(altura, Colocar(coluna.Texto, pFonte, coluna.Alinhamento | quebra, x, largura));
+            const qreal inicio = coluna.Formato & Qt::AlignLeft ? x : x + folga;
+            altura = std::max(altura, Colocar(coluna.Texto, pFonte, coluna.Formato, inicio, largura - folga));
             x += largura;
         }
         m_y += altura;
@@ -154,13 +160,15 @@ void Emitente(TDiagramador& d, const TDadosDanfe& pDados) {
 }
 
 void Itens(TDiagramador& d, const TDadosDanfe& pDados) {
-    // Widths in millimetres over the 72 mm line.
-    constexpr qreal codigo = 15, descricao = 22, qtde = 8, un = 5, unitario = 11, total = 11;
+    // Widths in millimetres over the 72 mm line: a 13-digit GTIN fits its column.
+    constexpr qreal codigo = 17, descricao = 19.5, qtde = 8.5, un = 5, unitario = 11, total = 11;
     static_assert(codigo + descricao + qtde + un + unitario + total == TDanfeNfce::LarguraImpressaoMm);
-    const int esquerda = Qt::AlignLeft | Qt::AlignTop, direita = Qt::AlignRight | Qt::AlignTop,
+    // A code too long for its column breaks anywhere, a description between words.
+    const int esquerda = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+              texto = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, direita = Qt::AlignRight | Qt::AlignTop,
               centro = Qt::AlignHCenter | Qt::AlignTop;
     d.Linha({{QStringLiteral("Código"), codigo, esquerda},
-             {QStringLiteral("Descrição"), descricao, esquerda},
+             {QStringLiteral("Descrição"), descricao, texto},
              {QStringLiteral("Qtde"), qtde, direita},
              {QStringLiteral("Un"), un, centro},
              {QStringLiteral("Vl Unit"), unitario, direita},
@@ -169,7 +177,7 @@ void Itens(TDiagramador& d, const TDadosDanfe& pDados) {
     for (const TItemDanfe& item : pDados.Itens) {
         d.Espaco(0.3);
         d.Linha({{item.Codigo, codigo, esquerda},
-                 {item.Descricao, descricao, esquerda},
+                 {item.Descricao, descricao, texto},
                  {FormatoFiscal::Quantidade(item.Quantidade, 3), qtde, direita},
                  {item.Unidade, un, centro},
                  {FormatoFiscal::Moeda(item.ValorUnitario), unitario, direita},
@@ -200,8 +208,8 @@ void Totais(TDiagramador& d, const TDadosDanfe& pDados) {
 
 void Consulta(TDiagramador& d, const TDadosDanfe& pDados, const QrCodeNfce::TQrCode& pQr) {
     d.Texto(QStringLiteral("Consulte pela Chave de Acesso em"), TFonte::Negrito, Qt::AlignHCenter);
-    d.TextoQuebrado(pQr.UrlConsulta, TFonte::Normal, Qt::AlignHCenter);
-    d.Texto(FormatoFiscal::ChaveAgrupada(pDados.Chave), TFonte::Normal, Qt::AlignHCenter);
+    d.TextoQuebrado(pQr.UrlConsulta, TFonte::Tabela, Qt::AlignHCenter);
+    d.Texto(FormatoFiscal::ChaveAgrupada(pDados.Chave), TFonte::Tabela, Qt::AlignHCenter);
     d.Regua();
     if (pDados.DestinatarioCpfCnpj.isEmpty()) {
         d.Texto(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"), TFonte::Negrito, Qt::AlignHCenter);
@@ -218,9 +226,10 @@ void Consulta(TDiagramador& d, const TDadosDanfe& pDados, const QrCodeNfce::TQrC
 }
 
 void Identificacao(TDiagramador& d, const TDadosDanfe& pDados) {
-    d.Texto(QStringLiteral("NFC-e nº %1   Série %2   %3")
-                .arg(pDados.Numero, pDados.Serie, pDados.DataHoraEmissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))),
-            TFonte::Negrito, Qt::AlignHCenter);
+    d.Texto(QStringLiteral("NFC-e nº %1   Série %2").arg(pDados.Numero, pDados.Serie), TFonte::Negrito,
+            Qt::AlignHCenter);
+    d.Texto(QStringLiteral("Emissão: ") + pDados.DataHoraEmissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+            TFonte::Normal, Qt::AlignHCenter);
     d.Texto(QStringLiteral("Via Consumidor"), TFonte::Normal, Qt::AlignHCenter);
     if (pDados.Ambiente == 2) {
         d.Espaco(1.5);
@@ -241,7 +250,7 @@ void QrCode(TDiagramador& d, const QrCodeNfce::TQrCode& pQr) {
 
 void Tributos(TDiagramador& d, const TDadosDanfe& pDados) {
     d.Par(QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012) R$"),
-          FormatoFiscal::Moeda(pDados.TotalIcms()), TFonte::Normal);
+          FormatoFiscal::Moeda(pDados.TotalIcms()), TFonte::Tabela);
 }
 
 void PintarQr(QPainter& p, const QRectF& pArea, const QrCodeNfce::TMatriz& pMatriz) {
