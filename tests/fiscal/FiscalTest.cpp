@@ -11,7 +11,7 @@
 #include "fiscal/FormatoFiscal.h"
 #include "fiscal/QrCodeNfce.h"
 #include "fiscal/TabelaNfce.h"
-#include "DanfeProbe.h"
+#include "support/DanfeProbe.h"
 #include "util/QuorError.h"
 
 // The DANFE NFC-e without a database: QR content, the state table, number
