@@ -51,13 +51,16 @@ class TDiagramador {
 public:
     TDiagramador(TLayoutDanfe& pLayout, QPaintDevice& pMedida) : m_layout(pLayout) {
         m_layout.Resolucao = TDanfeNfce::Resolucao;
+        // One family in two faces: the PDF embeds each face it uses, and that
+        // embedding is most of a receipt's cost. The condensed cut fits a
+        // 13-digit code and six columns in 72 mm.
         m_layout.Largura = Mm(TDanfeNfce::LarguraPaginaMm);
-        m_layout.Fontes[TElementoDanfe::Normal] = Fonte("DejaVu Sans", 7, false);
-        m_layout.Fontes[TElementoDanfe::Negrito] = Fonte("DejaVu Sans", 7, true);
+        m_layout.Fontes[TElementoDanfe::Normal] = Fonte("DejaVu Sans Condensed", 7, false);
+        m_layout.Fontes[TElementoDanfe::Negrito] = Fonte("DejaVu Sans Condensed", 7, true);
         m_layout.Fontes[TElementoDanfe::Tabela] = Fonte("DejaVu Sans Condensed", 6, false);
         m_layout.Fontes[TElementoDanfe::TabelaNegrito] = Fonte("DejaVu Sans Condensed", 6, true);
-        m_layout.Fontes[TElementoDanfe::Titulo] = Fonte("DejaVu Sans", 7.5, true);
-        m_layout.Fontes[TElementoDanfe::Destaque] = Fonte("DejaVu Sans", 8.5, true);
+        m_layout.Fontes[TElementoDanfe::Titulo] = Fonte("DejaVu Sans Condensed", 7.5, true);
+        m_layout.Fontes[TElementoDanfe::Destaque] = Fonte("DejaVu Sans Condensed", 8.5, true);
         for (int i = 0; i < TElementoDanfe::QuantidadeFontes; ++i)
             m_metricas.emplace_back(m_layout.Fontes[i], &pMedida);
         m_y = Mm(MargemMm);

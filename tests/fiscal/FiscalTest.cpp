@@ -221,9 +221,6 @@ struct TCaso {
 const QString kQrHom = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave +
                        QStringLiteral("|3|2");
 const QString kHomologacao = QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
-// The prominent notice takes two lines of the receipt.
-const QString kHomologacao1 = QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO");
-const QString kHomologacao2 = QStringLiteral("SEM VALOR FISCAL");
 const QString kAnonimo = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
 
 std::vector<TCaso> Casos() {
@@ -231,16 +228,16 @@ std::vector<TCaso> Casos() {
         {"um item", [](TDadosDanfe& d) { d = Venda(1); },
          {QStringLiteral("MERCADO EXEMPLO LTDA"), QStringLiteral("CNPJ: 14.200.166/0001-87"),
           QStringLiteral("Inscrição Estadual: 111222333444"), QStringLiteral("Rua das Flores, 100"),
-          QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota"), QStringLiteral("Fiscal de Consumidor Eletrônica"),
+          QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"),
           QStringLiteral("Código"),
           QStringLiteral("Descrição"), QStringLiteral("Qtde"), QStringLiteral("Vl Unit"), QStringLiteral("Vl Total"),
           QStringLiteral("PRODUTO 1"), QStringLiteral("7890000000001"), QStringLiteral("1,000"),
           QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR PAGO R$"),
           QStringLiteral("Consulte pela Chave de Acesso em"),
-          QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsulta"),
+          QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"),
           QStringLiteral("3526 1214 2001 6600 0187 6500 1000 0000 0110 0000 0012"), kAnonimo,
           QStringLiteral("NFC-e nº 000000001"), QStringLiteral("Série 001"), QStringLiteral("15/12/2026 14:05:09"),
-          QStringLiteral("Via Consumidor"), kHomologacao1, kHomologacao2, QStringLiteral("Consulta via leitor de QR Code"),
+          QStringLiteral("Via Consumidor"), kHomologacao, QStringLiteral("Consulta via leitor de QR Code"),
           QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)")},
          {{QStringLiteral("Qtde. total de itens"), QStringLiteral("1")},
           {QStringLiteral("Valor total R$"), QStringLiteral("10,00")},
@@ -327,7 +324,7 @@ std::vector<TCaso> Casos() {
          },
          {QStringLiteral("https://www.nfce.fazenda.sp.gov.br/NFCeConsultaPublica")},
          {},
-         {kHomologacao1, kHomologacao2, QStringLiteral("homologacao")},
+         {kHomologacao, QStringLiteral("homologacao")},
          QStringLiteral("https://www.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave +
              QStringLiteral("|2|1|1|9D9B7D8B96153E54123E919291706AD7F56B22EC")},
     };
@@ -347,13 +344,15 @@ TEST_P(DanfeRenderizado, ShowsItsBlocksAndValuesAndAQrCodeThatDecodesToTheExpect
     caso.preparar(dados);
     const DanfeProbe::TLeitura leitura = DanfeProbe::Ler(TDanfeNfce::GerarPdf(dados, ComCsc()));
     const QString texto = Compacto(leitura.Texto);
+    // A text that the receipt wraps is looked for with its line breaks as spaces.
+    const QString corrido = leitura.Texto.simplified();
     EXPECT_EQ(leitura.Paginas, 1);
     for (const QString& esperado : caso.presentes)
-        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+        EXPECT_TRUE(corrido.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
     for (const auto& [rotulo, valor] : caso.valores)
         EXPECT_EQ(ValorDaLinha(texto, rotulo), valor) << rotulo.toStdString() << "\n" << texto.toStdString();
     for (const QString& ausente : caso.ausentes)
-        EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
+        EXPECT_FALSE(corrido.contains(ausente)) << ausente.toStdString();
     EXPECT_EQ(leitura.QrCode, caso.qrCode);
 }
 
