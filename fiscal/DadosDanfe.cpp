@@ -11,8 +11,7 @@
 
 namespace DadosDanfeAux {
 
-template <class F>
-long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
+template <class F> long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
     long double total = 0;
     for (const TItemDanfe& item : pItens)
         total += pCampo(item);

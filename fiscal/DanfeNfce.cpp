@@ -80,7 +80,8 @@ public:
         const qreal larguraValor = m_metricas[pFonte].horizontalAdvance(pValor) + Mm(1);
         const qreal alturaRotulo =
             Colocar(pRotulo, pFonte, Qt::AlignLeft | Qt::TextWordWrap, m_x0, Largura() - larguraValor);
-        const qreal alturaValor = Colocar(pValor, pFonte, Qt::AlignRight, m_x0 + Largura() - larguraValor, larguraValor);
+        const qreal alturaValor =
+            Colocar(pValor, pFonte, Qt::AlignRight, m_x0 + Largura() - larguraValor, larguraValor);
         m_y += std::max(alturaRotulo, alturaValor);
     }
 
@@ -220,8 +221,9 @@ void Consulta(TDiagramador& d, const TDadosDanfe& pDados, const QrCodeNfce::TQrC
         const QString documento = FormatoFiscal::Digitos(pDados.DestinatarioCpfCnpj).size() == 14
                                       ? QStringLiteral("CNPJ")
                                       : QStringLiteral("CPF");
-        d.Texto(QStringLiteral("CONSUMIDOR - %1: %2").arg(documento, FormatoFiscal::CpfCnpj(pDados.DestinatarioCpfCnpj)),
-                TFonte::Negrito, Qt::AlignHCenter);
+        d.Texto(
+            QStringLiteral("CONSUMIDOR - %1: %2").arg(documento, FormatoFiscal::CpfCnpj(pDados.DestinatarioCpfCnpj)),
+            TFonte::Negrito, Qt::AlignHCenter);
         if (!pDados.DestinatarioNome.isEmpty())
             d.Texto(pDados.DestinatarioNome, TFonte::Normal, Qt::AlignHCenter);
     }

@@ -47,8 +47,8 @@ TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TC
         qr.SemCsc = true;
         qr.Conteudo = qr.UrlConsulta + QStringLiteral("?p=") + pChave;
     } else {
-        qr.Conteudo = urlQr + QStringLiteral("?p=") + ParametroV2(pChave, pAmbiente, pConfiguracao.IdCsc,
-                                                                   pConfiguracao.Csc);
+        qr.Conteudo =
+            urlQr + QStringLiteral("?p=") + ParametroV2(pChave, pAmbiente, pConfiguracao.IdCsc, pConfiguracao.Csc);
     }
     return qr;
 }

@@ -29,8 +29,7 @@ TDadosDanfe VendaDemonstracao() {
         long double quantidade, unitario;
     } itens[] = {
         {"7891000100103", "ARROZ BRANCO TIPO 1 5KG", "UN", 1, 27.9L},
-        {"7896005800016", "BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO EMBALAGEM FAMILIA 400 GRAMAS", "UN", 3,
-         4.35L},
+        {"7896005800016", "BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO EMBALAGEM FAMILIA 400 GRAMAS", "UN", 3, 4.35L},
         {"2000100", "BANANA PRATA", "KG", 1.255L, 6.99L},
         {"7894900011517", "REFRIGERANTE COLA 2L", "UN", 2, 9.49L},
     };
@@ -41,7 +40,8 @@ TDadosDanfe VendaDemonstracao() {
         item.Unidade = QString::fromUtf8(i.unidade);
         item.Quantidade = i.quantidade;
         item.ValorUnitario = i.unitario;
-        item.ValorTotal = static_cast<long double>(qRound64(static_cast<double>(i.quantidade * i.unitario * 100))) / 100;
+        item.ValorTotal =
+            static_cast<long double>(qRound64(static_cast<double>(i.quantidade * i.unitario * 100))) / 100;
         item.ValorIcms = item.ValorTotal * 18 / 100;
         dados.Itens.push_back(item);
     }

@@ -2,8 +2,8 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <thread>
 
 #include "fiscal/ConfiguracaoDanfe.h"
@@ -118,7 +118,8 @@ TEST(TabelaNfce, EveryStateHasBothEnvironmentsWithVersionTwoInProductionAndThree
 TEST(TabelaNfce, ARowThatDoesNotFitIsRefusedByItsLine) {
     const char* const textos[] = {
         "uf,ibge,ambiente,versao_qr,url_qrcode,url_consulta\nSP,35,1,200,http://a\n",
-        "uf,ibge,ambiente,versao_qr,url_qrcode,url_consulta\nSP,35,1,200,http://a,http://b\nSP,x,2,300,http://a,http://b\n",
+        "uf,ibge,ambiente,versao_qr,url_qrcode,url_consulta\nSP,35,1,200,http://a,http://b\nSP,x,2,300,http://a,http://"
+        "b\n",
         "uf,ibge,ambiente,versao_qr,url_qrcode,url_consulta\nSP,35,3,200,http://a,http://b\n",
         "uf,ibge,ambiente,versao_qr,url_qrcode,url_consulta\nSP,35,1,400,http://a,http://b\n",
     };
@@ -146,8 +147,14 @@ TEST(ConfiguracaoDanfe, ReadsTheFiscalGroupAndIgnoresAnUnknownVersion) {
 
 TEST(FormatoFiscal, MoneyQuantitiesAndDocumentsInTheBrazilianForm) {
     const std::pair<long double, const char*> moedas[] = {
-        {0, "0,00"},          {0.5L, "0,50"},          {1.005L, "1,01"},     {1234.56L, "1.234,56"},
-        {-1234.565L, "-1.234,57"}, {1234567.891L, "1.234.567,89"}, {999.999L, "1.000,00"}, {-0.001L, "0,00"},
+        {0, "0,00"},
+        {0.5L, "0,50"},
+        {1.005L, "1,01"},
+        {1234.56L, "1.234,56"},
+        {-1234.565L, "-1.234,57"},
+        {1234567.891L, "1.234.567,89"},
+        {999.999L, "1.000,00"},
+        {-0.001L, "0,00"},
     };
     for (const auto& [valor, texto] : moedas)
         EXPECT_EQ(FormatoFiscal::Moeda(valor), QString::fromLatin1(texto)) << texto;
@@ -218,26 +225,40 @@ struct TCaso {
     QString qrCode;
 };
 
-const QString kQrHom = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave +
-                       QStringLiteral("|3|2");
+const QString kQrHom =
+    QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + kChave + QStringLiteral("|3|2");
 const QString kHomologacao = QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
 const QString kAnonimo = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
 
 std::vector<TCaso> Casos() {
     return {
-        {"um item", [](TDadosDanfe& d) { d = Venda(1); },
-         {QStringLiteral("MERCADO EXEMPLO LTDA"), QStringLiteral("CNPJ: 14.200.166/0001-87"),
-          QStringLiteral("Inscrição Estadual: 111222333444"), QStringLiteral("Rua das Flores, 100"),
+        {"um item",
+         [](TDadosDanfe& d) { d = Venda(1); },
+         {QStringLiteral("MERCADO EXEMPLO LTDA"),
+          QStringLiteral("CNPJ: 14.200.166/0001-87"),
+          QStringLiteral("Inscrição Estadual: 111222333444"),
+          QStringLiteral("Rua das Flores, 100"),
           QStringLiteral("DANFE NFC-e - Documento Auxiliar da Nota Fiscal de Consumidor Eletrônica"),
           QStringLiteral("Código"),
-          QStringLiteral("Descrição"), QStringLiteral("Qtde"), QStringLiteral("Vl Unit"), QStringLiteral("Vl Total"),
-          QStringLiteral("PRODUTO 1"), QStringLiteral("7890000000001"), QStringLiteral("1,000"),
-          QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR PAGO R$"),
+          QStringLiteral("Descrição"),
+          QStringLiteral("Qtde"),
+          QStringLiteral("Vl Unit"),
+          QStringLiteral("Vl Total"),
+          QStringLiteral("PRODUTO 1"),
+          QStringLiteral("7890000000001"),
+          QStringLiteral("1,000"),
+          QStringLiteral("FORMA PAGAMENTO"),
+          QStringLiteral("VALOR PAGO R$"),
           QStringLiteral("Consulte pela Chave de Acesso em"),
           QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"),
-          QStringLiteral("3526 1214 2001 6600 0187 6500 1000 0000 0110 0000 0012"), kAnonimo,
-          QStringLiteral("NFC-e nº 000000001"), QStringLiteral("Série 001"), QStringLiteral("15/12/2026 14:05:09"),
-          QStringLiteral("Via Consumidor"), kHomologacao, QStringLiteral("Consulta via leitor de QR Code"),
+          QStringLiteral("3526 1214 2001 6600 0187 6500 1000 0000 0110 0000 0012"),
+          kAnonimo,
+          QStringLiteral("NFC-e nº 000000001"),
+          QStringLiteral("Série 001"),
+          QStringLiteral("15/12/2026 14:05:09"),
+          QStringLiteral("Via Consumidor"),
+          kHomologacao,
+          QStringLiteral("Consulta via leitor de QR Code"),
           QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)")},
          {{QStringLiteral("Qtde. total de itens"), QStringLiteral("1")},
           {QStringLiteral("Valor total R$"), QStringLiteral("10,00")},
@@ -247,7 +268,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("(Lei Federal 12.741/2012) R$"), QStringLiteral("1,80")}},
          {QStringLiteral("Desconto R$"), QStringLiteral("Acréscimos R$"), QStringLiteral("CSC não configurado")},
          kQrHom},
-        {"três itens", [](TDadosDanfe& d) { d = Venda(3); },
+        {"três itens",
+         [](TDadosDanfe& d) { d = Venda(3); },
          {QStringLiteral("PRODUTO 1"), QStringLiteral("PRODUTO 2"), QStringLiteral("PRODUTO 3")},
          {{QStringLiteral("Qtde. total de itens"), QStringLiteral("3")},
           {QStringLiteral("Valor total R$"), QStringLiteral("30,00")},
@@ -255,7 +277,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("(Lei Federal 12.741/2012) R$"), QStringLiteral("5,40")}},
          {},
          kQrHom},
-        {"sessenta itens", [](TDadosDanfe& d) {
+        {"sessenta itens",
+         [](TDadosDanfe& d) {
              d = Venda(60);
              d.Itens[59].Quantidade = 1234.5L;
              d.Itens[59].ValorUnitario = 10;
@@ -268,7 +291,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("Valor a Pagar R$"), QStringLiteral("12.935,00")}},
          {},
          kQrHom},
-        {"nome longo", [](TDadosDanfe& d) {
+        {"nome longo",
+         [](TDadosDanfe& d) {
              d = Venda(1);
              d.Itens[0].Descricao = QStringLiteral("BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO EMBALAGEM "
                                                    "FAMILIA 400 GRAMAS");
@@ -277,7 +301,8 @@ std::vector<TCaso> Casos() {
          {{QStringLiteral("Valor a Pagar R$"), QStringLiteral("10,00")}},
          {},
          kQrHom},
-        {"destinatário com CPF", [](TDadosDanfe& d) {
+        {"destinatário com CPF",
+         [](TDadosDanfe& d) {
              d = Venda(1);
              d.DestinatarioCpfCnpj = QStringLiteral("12345678909");
              d.DestinatarioNome = QStringLiteral("MARIA DA SILVA");
@@ -286,7 +311,8 @@ std::vector<TCaso> Casos() {
          {},
          {kAnonimo},
          kQrHom},
-        {"desconto", [](TDadosDanfe& d) {
+        {"desconto",
+         [](TDadosDanfe& d) {
              d = Venda(2);
              d.DescontoVenda = 1.5L;
              d.Itens[1].Desconto = 0.25L;
@@ -298,7 +324,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("Valor a Pagar R$"), QStringLiteral("18,25")}},
          {QStringLiteral("Acréscimos R$")},
          kQrHom},
-        {"acréscimo", [](TDadosDanfe& d) {
+        {"acréscimo",
+         [](TDadosDanfe& d) {
              d = Venda(1);
              d.AcrescimoVenda = 2;
              d.Pagamentos = {{QStringLiteral("Dinheiro"), 12}};
@@ -308,7 +335,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("Valor a Pagar R$"), QStringLiteral("12,00")}},
          {QStringLiteral("Desconto R$")},
          kQrHom},
-        {"dois pagamentos com troco", [](TDadosDanfe& d) {
+        {"dois pagamentos com troco",
+         [](TDadosDanfe& d) {
              d = Venda(3);
              d.Pagamentos = {{QStringLiteral("Cartão de Débito"), 20}, {QStringLiteral("Dinheiro"), 50}};
          },
@@ -318,7 +346,8 @@ std::vector<TCaso> Casos() {
           {QStringLiteral("Troco R$"), QStringLiteral("40,00")}},
          {},
          kQrHom},
-        {"produção", [](TDadosDanfe& d) {
+        {"produção",
+         [](TDadosDanfe& d) {
              d = Venda(1);
              d.Ambiente = 1;
          },

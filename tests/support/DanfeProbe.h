@@ -51,12 +51,11 @@ inline TLeitura Ler(const QByteArray& pdf) {
             }
         }
     const QString raiz = pasta.filePath(QStringLiteral("danfe"));
-    Executar(QStringLiteral("pdftoppm"),
-             {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-              arquivo, raiz});
-    leitura.QrCode =
-        Executar(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), raiz + QStringLiteral(".png")})
-            .trimmed();
+    Executar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                                          QStringLiteral("-singlefile"), arquivo, raiz});
+    leitura.QrCode = Executar(QStringLiteral("zbarimg"),
+                              {QStringLiteral("--raw"), QStringLiteral("-q"), raiz + QStringLiteral(".png")})
+                         .trimmed();
     return leitura;
 }
 
