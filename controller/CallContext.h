@@ -31,6 +31,10 @@ struct TCallContext {
     // that act on "the sale" and receive no sale id take it from here; with no
     // provider there is no sale.
     std::function<int()> CurrentSale;
+    // The settings file of the process that runs the call: the client's in two
+    // tiers, the server's on a worker. Fiscal secrets (the CSC) are read from
+    // it when a DANFE is rendered. Empty: QuorPDV.ini beside the program.
+    QString SettingsFile;
 
     int CurrentSaleId() const { return CurrentSale ? CurrentSale() : 0; }
 

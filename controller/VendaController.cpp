@@ -1,13 +1,19 @@
 #include "controller/VendaController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
+#include "fiscal/ConfiguracaoDanfe.h"
+#include "fiscal/DanfeNfce.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
+#include "util/QuorError.h"
 
 // Named after the module: the library is built in unity batches, where
 // helpers of different modules share one translation unit.
@@ -155,7 +161,37 @@ bool TVendaController::CancelaItemVenda(int pItem) {
 }
 
 QString TVendaController::GerarNFe(const QString& /*pFiltro*/) {
-    return CaminhoDanfe(QCoreApplication::applicationDirPath() + QStringLiteral("/QuorPDV.ini"));
+    const QByteArray pdf = GerarNFePdf();
+    const QString caminho = CaminhoDanfe(ArquivoConfiguracao());
+    // Written whole or not at all: a viewer never opens half a receipt, nor a
+    // previous sale's receipt left at the path when this one failed.
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf) != pdf.size() || !arquivo.commit())
+        throw EQuorError(QStringLiteral("Não foi possível gravar o DANFE em %1").arg(caminho));
+    return caminho;
+}
+
+QByteArray TVendaController::GerarNFePdf() {
+    const int idVenda = VendaDoDanfe();
+    if (idVenda <= 0)
+        throw EQuorError(QStringLiteral("Nenhuma venda para gerar o DANFE"));
+    return TDanfeNfce::GerarPdf(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+}
+
+int TVendaController::VendaDoDanfe() {
+    const TCallContext* contexto = TCallContext::Current();
+    const int atual = contexto ? contexto->CurrentSaleId() : 0;
+    if (atual > 0)
+        return atual;
+    return std::max(0, TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(), QString()));
+}
+
+QString TVendaController::ArquivoConfiguracao() {
+    const TCallContext* contexto = TCallContext::Current();
+    if (contexto && !contexto->SettingsFile.isEmpty())
+        return contexto->SettingsFile;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/QuorPDV.ini");
 }
 
 QString TVendaController::CaminhoDanfe(const QString& pArquivoConfiguracao) {

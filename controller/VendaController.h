@@ -38,8 +38,20 @@ public:
     // vehicle, weapon and medicine details. False, and nothing deleted, when
     // the caller has no sale or the sale has no such item.
     static bool CancelaItemVenda(int pItem);
-    // The path of the sale's DANFE PDF; the argument plays no part.
+    // Renders the DANFE NFC-e of the caller's sale in progress (or else of the
+    // newest sale) to the configured DANFE path and returns that path; the
+    // argument plays no part.
     static QString GerarNFe(const QString& pFiltro);
+    // The same DANFE as PDF bytes, written nowhere: what the application server
+    // sends as the file answer of "GerarNFe". The sale is the call context's
+    // current sale, or else the newest sale; the CSC and the QR settings come
+    // from the call context's settings file.
+    static QByteArray GerarNFePdf();
+    // The sale that the DANFE shows: the call context's current sale, or else
+    // the newest sale; 0 when there is no sale at all.
+    static int VendaDoDanfe();
+    // The call context's settings file, or QuorPDV.ini beside the program.
+    static QString ArquivoConfiguracao();
 
     // The DANFE path that the settings file names ([Fiscal] CaminhoDanfe), or
     // the default beside the program when it names none.

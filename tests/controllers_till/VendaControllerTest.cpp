@@ -5,6 +5,7 @@
 
 #include "controllers_till/TillFixture.h"
 #include "persistence/QuorORM.h"
+#include "support/DanfeProbe.h"
 
 // The sale controller over a real SQLite database, driven as the sale screen
 // drives it: through the dispatcher with two tiers.
@@ -353,12 +354,9 @@ TEST_F(VendaController, QueriesReadTheSaleAndItsItems) {
     EXPECT_TRUE(box.Empty());
 }
 
-TEST_F(VendaController, GerarNFeGivesTheConfiguredPathOrTheDefaultBesideTheProgram) {
+TEST_F(VendaController, DanfePathIsTheConfiguredOneOrTheDefaultBesideTheProgram) {
     const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/DANFeNFCe.pdf");
     EXPECT_EQ(TVendaController::CaminhoDanfePadrao(), padrao);
-    // No settings file beside the test program: the default, whatever the argument.
-    for (const char* argumento : {"", "ID=1"})
-        EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {argumento}, "GET"), padrao);
 
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -381,6 +379,141 @@ TEST_F(VendaController, GerarNFeGivesTheConfiguredPathOrTheDefaultBesideTheProgr
         }
         EXPECT_EQ(TVendaController::CaminhoDanfe(arquivo), caso.esperado) << arquivo.toStdString();
     }
+}
+
+// A sale as the sale flow leaves it when the viewer asks for the DANFE: the
+// items and the payment stored, the header's totals not yet final.
+class GerarNFe : public VendaController {
+public:
+    void SetUp() override {
+        VendaController::SetUp();
+        TEmpresaVO empresa;
+        empresa.RazaoSocial = QStringLiteral("MERCADO QUOR LTDA");
+        empresa.Cnpj = QStringLiteral("14200166000187");
+        empresa.InscricaoEstadual = QStringLiteral("0321234567");
+        empresa.CodigoIbgeUf = 26;
+        idEmpresa = TQuorORM::Inserir(empresa);
+        TEmpresaEnderecoVO endereco;
+        endereco.IdEmpresa = idEmpresa;
+        endereco.Logradouro = QStringLiteral("Rua da Aurora");
+        endereco.Numero = QStringLiteral("325");
+        endereco.Cidade = QStringLiteral("Recife");
+        endereco.Uf = QStringLiteral("PE");
+        endereco.Principal = QStringLiteral("S");
+        TQuorORM::Inserir(endereco);
+        TNfceTipoPagamentoVO tipo;
+        tipo.Codigo = QStringLiteral("01");
+        tipo.Descricao = QStringLiteral("Dinheiro");
+        idTipo = TQuorORM::Inserir(tipo);
+
+        ASSERT_TRUE(pasta.isValid());
+        caminho = pasta.filePath(QStringLiteral("saida/DANFeNFCe.pdf"));
+        QFile ini(pasta.filePath(QStringLiteral("QuorPDV.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Fiscal]\nCaminhoDanfe=%1\nIdCsc=000001\nCsc=CSC-DE-TESTE\n").arg(caminho).toUtf8());
+        ini.close();
+        contexto->SettingsFile = ini.fileName();
+    }
+
+    // A sale of `itens` items at 10,00 each, paid with `pago` in cash.
+    int Venda(const QString& numero, int itens, long double pago, const QString& cpf = QString()) {
+        TNfeCabecalhoVO venda;
+        venda.Numero = numero;
+        venda.Serie = QStringLiteral("001");
+        venda.IdEmpresa = idEmpresa;
+        venda.UfEmitente = 26;
+        venda.Ambiente = 2;
+        venda.ChaveAcesso = QStringLiteral("2612121420016600018765001") + numero + QStringLiteral("100000001");
+        venda.DigitoChaveAcesso = QStringLiteral("5");
+        // Stale totals: the closing update has not arrived.
+        venda.ValorTotal = 999;
+        venda.NfeDestinatarioVO->CpfCnpj = cpf;
+        venda.NfeDestinatarioVO->Nome = QStringLiteral("JOSE DOS SANTOS");
+        TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
+        const int id = TakeObjetoRetorno<TNfeCabecalhoVO>()->Id;
+        for (int n = 1; n <= itens; ++n) {
+            TNfeDetalheVO item;
+            item.IdNfeCabecalho = id;
+            item.NumeroItem = n;
+            item.CodigoProduto = QStringLiteral("78900000000%1").arg(n, 2, 10, QLatin1Char('0'));
+            item.NomeProduto = QStringLiteral("ITEM %1 DA VENDA %2").arg(n).arg(numero);
+            item.UnidadeComercial = QStringLiteral("UN");
+            item.QuantidadeComercial = 1;
+            item.ValorUnitarioComercial = 10;
+            item.ValorBrutoProduto = 10;
+            item.ValorTotal = 10;
+            item.NfeDetalheImpostoIcmsVO->ValorIcms = 1.8L;
+            TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+            TakeObjetoRetorno<TNfeDetalheVO>();
+        }
+        TNfeFormaPagamentoVO pagamento;
+        pagamento.IdNfeCabecalho = id;
+        pagamento.IdNfceTipoPagamento = idTipo;
+        pagamento.Valor = pago;
+        pagamento.Estorno = QStringLiteral("N");
+        TQuorORM::Inserir(pagamento);
+        return id;
+    }
+
+    QString Texto(const QString& arquivo) {
+        QFile pdf(arquivo);
+        if (!pdf.open(QIODevice::ReadOnly))
+            return QStringLiteral("<sem arquivo>");
+        return DanfeProbe::Ler(pdf.readAll()).Texto.simplified();
+    }
+
+    int idEmpresa = 0;
+    int idTipo = 0;
+    QTemporaryDir pasta;
+    QString caminho;
+};
+
+TEST_F(GerarNFe, WritesTheCurrentSalesDanfeWithTotalsFromTheStoredRows) {
+    const int atual = Venda(QStringLiteral("000000007"), 3, 50, QStringLiteral("12345678909"));
+    Venda(QStringLiteral("000000008"), 1, 10);
+    contexto->CurrentSale = [atual] { return atual; };
+
+    EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), caminho);
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    const QString texto = Texto(caminho);
+    for (const QString& esperado :
+         {QStringLiteral("MERCADO QUOR LTDA"), QStringLiteral("CNPJ: 14.200.166/0001-87"),
+          QStringLiteral("Rua da Aurora, 325, Recife - PE"), QStringLiteral("ITEM 3 DA VENDA"),
+          QStringLiteral("Qtde. total de itens 3"), QStringLiteral("Valor total R$ 30,00"),
+          QStringLiteral("Valor a Pagar R$ 30,00"), QStringLiteral("Dinheiro 50,00"), QStringLiteral("Troco R$ 20,00"),
+          QStringLiteral("CONSUMIDOR - CPF: 123.456.789-09"), QStringLiteral("JOSE DOS SANTOS"),
+          QStringLiteral("NFC-e nº 000000007"), QStringLiteral("(Lei Federal 12.741/2012) R$ 5,40")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("000000008")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("999,00")));
+}
+
+TEST_F(GerarNFe, WithoutASaleInProgressItIsTheNewestSale) {
+    Venda(QStringLiteral("000000007"), 1, 10);
+    Venda(QStringLiteral("000000008"), 2, 20);
+    EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), caminho);
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    const QString texto = Texto(caminho);
+    EXPECT_TRUE(texto.contains(QStringLiteral("NFC-e nº 000000008"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"))) << texto.toStdString();
+}
+
+TEST_F(GerarNFe, NoSaleGivesAClearErrorAndWritesNoFile) {
+    EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), QString());
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("Nenhuma venda para gerar o DANFE")));
+    EXPECT_FALSE(QFile::exists(caminho));
+}
+
+TEST_F(GerarNFe, TheServersEntryPointGivesTheSameDocumentAsBytes) {
+    const int id = Venda(QStringLiteral("000000009"), 2, 20);
+    contexto->CurrentSale = [id] { return id; };
+    const QByteArray pdf = TVendaController::GerarNFePdf();
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(DanfeProbe::Ler(pdf).Texto.simplified().contains(QStringLiteral("NFC-e nº 000000009")));
+    // The CSC of the settings file feeds the hash, and never the document.
+    EXPECT_FALSE(pdf.contains("CSC-DE-TESTE"));
+    EXPECT_FALSE(QFile::exists(caminho));
 }
 
 }  // namespace

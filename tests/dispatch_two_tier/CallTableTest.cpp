@@ -1,5 +1,6 @@
 // Every call that the front end and the session make, through the dispatcher
 // with two tiers, against the real controllers on a fresh SQLite database.
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "controller/Controller.h"
@@ -96,6 +97,7 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
     cabecalho.Numero = QString::number(numero->Numero);
     cabecalho.Serie = numero->Serie;
     cabecalho.CodigoModelo = QStringLiteral("65");
+    cabecalho.UfEmitente = 26;
     TController::ExecutarMetodo(venda, "Insere", {&cabecalho}, "PUT", "Objeto");
     auto vendaAtual = TakeObjetoRetorno<TNfeCabecalhoVO>();
     ASSERT_TRUE(vendaAtual);
@@ -146,7 +148,10 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
               4);
 
     // The DANFE viewer asks for the file with one empty text.
-    EXPECT_FALSE(TController::BuscarArquivo(venda, "GerarNFe", {""}, "GET").isEmpty());
+    const QString danfe = TController::BuscarArquivo(venda, "GerarNFe", {""}, "GET");
+    QFile arquivo(danfe);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << danfe.toStdString();
+    EXPECT_TRUE(arquivo.read(5).startsWith("%PDF"));
     EXPECT_TRUE(box.Empty()) << (box.Empty() ? std::string() : box.shown[0].text.toStdString());
 }
 

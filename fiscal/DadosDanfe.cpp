@@ -1,0 +1,162 @@
+#include "fiscal/DadosDanfe.h"
+
+#include <algorithm>
+
+#include "model/EmpresaEnderecoVO.h"
+#include "model/NfeCabecalhoVO.h"
+#include "model/NfeConfiguracaoVO.h"
+#include "persistence/QuorORM.h"
+#include "util/DataHora.h"
+#include "util/QuorError.h"
+
+namespace DadosDanfeAux {
+
+template <class F> long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
+    long double total = 0;
+    for (const TItemDanfe& item : pItens)
+        total += pCampo(item);
+    return total;
+}
+
+QString Juntar(const QStringList& pPartes, const QString& pSeparador) {
+    QStringList preenchidas;
+    for (const QString& parte : pPartes)
+        if (!parte.trimmed().isEmpty())
+            preenchidas << parte.trimmed();
+    return preenchidas.join(pSeparador);
+}
+
+QString EnderecoCompleto(const TEmpresaEnderecoVO& e) {
+    QString cidade = Juntar({e.Cidade, e.Uf}, QStringLiteral(" - "));
+    const QString cep = e.Cep.trimmed();
+    return Juntar({e.Logradouro, e.Numero, e.Complemento, e.Bairro, cidade,
+                   cep.isEmpty() ? QString() : QStringLiteral("CEP ") + cep},
+                  QStringLiteral(", "));
+}
+
+void LerEmitente(int pIdEmpresa, TDadosDanfe& pDados) {
+    const QString filtroEmpresa = QStringLiteral("ID_EMPRESA = %1").arg(pIdEmpresa);
+    std::unique_ptr<TEmpresaEnderecoVO> endereco =
+        TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(filtroEmpresa + QStringLiteral(" AND PRINCIPAL = 'S'"), false);
+    if (!endereco)
+        endereco = TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(filtroEmpresa, false);
+    if (endereco)
+        pDados.Endereco = EnderecoCompleto(*endereco);
+    if (auto configuracao = TQuorORM::ConsultarUmObjeto<TNfeConfiguracaoVO>(filtroEmpresa, false))
+        pDados.CaminhoLogomarca = configuracao->CaminhoLogomarca.trimmed();
+}
+
+} // namespace DadosDanfeAux
+
+long double TDadosDanfe::TotalProdutos() const {
+    return DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.ValorTotal; });
+}
+
+long double TDadosDanfe::Desconto() const {
+    return DescontoVenda + DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.Desconto; });
+}
+
+long double TDadosDanfe::Acrescimos() const {
+    return AcrescimoVenda + DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.Acrescimo; });
+}
+
+long double TDadosDanfe::ValorAPagar() const {
+    return TotalProdutos() - Desconto() + Acrescimos();
+}
+
+long double TDadosDanfe::TotalPago() const {
+    long double total = 0;
+    for (const TPagamentoDanfe& pagamento : Pagamentos)
+        total += pagamento.Valor;
+    return total;
+}
+
+long double TDadosDanfe::Troco() const {
+    return std::max(0.0L, TotalPago() - ValorAPagar());
+}
+
+long double TDadosDanfe::TotalIcms() const {
+    return DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.ValorIcms; });
+}
+
+TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
+    const std::unique_ptr<TNfeCabecalhoVO> venda =
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(pIdVenda), false);
+    if (!venda)
+        throw EQuorError(QStringLiteral("Venda %1 não encontrada para o DANFE").arg(pIdVenda));
+
+    TDadosDanfe dados;
+    dados.Chave = venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed();
+    dados.Numero = venda->Numero;
+    dados.Serie = venda->Serie;
+    dados.DataHoraEmissao = QDateTimeFromDateTime(venda->DataHoraEmissao);
+    // Anything but production is printed as homologation: a receipt without
+    // fiscal value must never pass for one that has it.
+    dados.Ambiente = venda->Ambiente == 1 ? 1 : 2;
+    dados.CodigoIbgeUf = venda->UfEmitente > 0 ? venda->UfEmitente : dados.Chave.left(2).toInt();
+    dados.DescontoVenda = venda->ValorDesconto;
+    dados.AcrescimoVenda = venda->ValorDespesasAcessorias;
+
+    // The header's company, or the first company when the sale names none.
+    int idEmpresa = venda->EmpresaVO && venda->EmpresaVO->Id > 0 ? venda->EmpresaVO->Id : 0;
+    std::unique_ptr<TEmpresaVO> outraEmpresa;
+    const TEmpresaVO* empresa = venda->EmpresaVO.get();
+    if (idEmpresa == 0) {
+        idEmpresa = TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), QString());
+        if (idEmpresa > 0)
+            outraEmpresa = TQuorORM::ConsultarUmObjeto<TEmpresaVO>(QStringLiteral("ID = %1").arg(idEmpresa), false);
+        empresa = outraEmpresa.get();
+    }
+    if (empresa) {
+        dados.RazaoSocial = empresa->RazaoSocial.trimmed().isEmpty() ? empresa->NomeFantasia : empresa->RazaoSocial;
+        dados.Cnpj = empresa->Cnpj;
+        dados.InscricaoEstadual = empresa->InscricaoEstadual;
+        if (dados.CodigoIbgeUf <= 0)
+            dados.CodigoIbgeUf = empresa->CodigoIbgeUf;
+        DadosDanfeAux::LerEmitente(idEmpresa, dados);
+    }
+
+    if (const TNfeDestinatarioVO* destinatario = venda->NfeDestinatarioVO.get();
+        destinatario && !destinatario->CpfCnpj.trimmed().isEmpty()) {
+        dados.DestinatarioCpfCnpj = destinatario->CpfCnpj.trimmed();
+        dados.DestinatarioNome = destinatario->Nome.trimmed();
+    }
+
+    const QString filtroVenda = QStringLiteral("ID_NFE_CABECALHO = %1").arg(pIdVenda);
+    const auto itens = TQuorORM::ConsultarLista<TNfeDetalheVO>(filtroVenda, QStringLiteral("-1"), false);
+    std::vector<const TNfeDetalheVO*> ordenados;
+    for (const TNfeDetalheVO* item : *itens)
+        ordenados.push_back(item);
+    std::stable_sort(ordenados.begin(), ordenados.end(), [](const TNfeDetalheVO* a, const TNfeDetalheVO* b) {
+        return a->NumeroItem != b->NumeroItem ? a->NumeroItem < b->NumeroItem : a->Id < b->Id;
+    });
+    dados.Itens.reserve(ordenados.size());
+    for (const TNfeDetalheVO* item : ordenados) {
+        TItemDanfe linha;
+        linha.Codigo = item->CodigoProduto;
+        linha.Descricao = item->NomeProduto;
+        linha.Unidade = item->UnidadeComercial;
+        linha.Quantidade = item->QuantidadeComercial;
+        linha.ValorUnitario = item->ValorUnitarioComercial;
+        // The gross value of the line; its discount and expense are totalled apart.
+        linha.ValorTotal = item->ValorBrutoProduto != 0 ? item->ValorBrutoProduto : item->ValorSubtotal;
+        linha.Desconto = item->ValorDesconto;
+        linha.Acrescimo = item->ValorOutrasDespesas;
+        if (item->NfeDetalheImpostoIcmsVO)
+            linha.ValorIcms = item->NfeDetalheImpostoIcmsVO->ValorIcms;
+        dados.Itens.push_back(std::move(linha));
+    }
+
+    const auto pagamentos = TQuorORM::ConsultarLista<TNfeFormaPagamentoVO>(filtroVenda, QStringLiteral("-1"), false);
+    for (const TNfeFormaPagamentoVO* pagamento : *pagamentos) {
+        // A reversed payment was given back: it paid nothing.
+        if (pagamento->Estorno == QLatin1String("S"))
+            continue;
+        TPagamentoDanfe linha;
+        const TNfceTipoPagamentoVO* tipo = pagamento->NfceTipoPagamentoVO.get();
+        linha.Descricao = tipo && !tipo->Descricao.trimmed().isEmpty() ? tipo->Descricao.trimmed() : pagamento->Forma;
+        linha.Valor = pagamento->Valor;
+        dados.Pagamentos.push_back(std::move(linha));
+    }
+    return dados;
+}

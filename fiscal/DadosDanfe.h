@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// What the DANFE of one sale shows, read from the stored rows. The header's
+// totals are not used: in the sale flow the DANFE is made before the closing
+// update of the header arrives, so the item count, the totals and the
+// payments come from the stored items and payments; the key, number, series,
+// date and environment come from the header.
+struct TItemDanfe {
+    QString Codigo;
+    QString Descricao;
+    QString Unidade;
+    long double Quantidade = 0;
+    long double ValorUnitario = 0;
+    long double ValorTotal = 0;
+    long double Desconto = 0;
+    long double Acrescimo = 0;
+    long double ValorIcms = 0;
+};
+
+struct TPagamentoDanfe {
+    QString Descricao;
+    long double Valor = 0;
+};
+
+struct TDadosDanfe {
+    // The issuer.
+    QString RazaoSocial;
+    QString Cnpj;
+    QString InscricaoEstadual;
+    QString Endereco;
+    QString CaminhoLogomarca;
+
+    // The sale. Chave is the 44-digit key (ChaveAcesso followed by its check digit).
+    QString Chave;
+    QString Numero;
+    QString Serie;
+    QDateTime DataHoraEmissao;
+    // 1 production, 2 homologation.
+    int Ambiente = 2;
+    int CodigoIbgeUf = 0;
+    std::vector<TItemDanfe> Itens;
+    std::vector<TPagamentoDanfe> Pagamentos;
+    // A discount or an expense given to the sale as a whole, beside those of the items.
+    long double DescontoVenda = 0;
+    long double AcrescimoVenda = 0;
+
+    // The recipient; an empty CPF/CNPJ is an anonymous consumer.
+    QString DestinatarioCpfCnpj;
+    QString DestinatarioNome;
+
+    long double TotalProdutos() const;
+    long double Desconto() const;
+    long double Acrescimos() const;
+    long double ValorAPagar() const;
+    long double TotalPago() const;
+    // What was paid above the amount due; never below zero.
+    long double Troco() const;
+    long double TotalIcms() const;
+
+    // Reads the sale with the given header id, with its items, payments,
+    // company, main address and recipient, over the current connection.
+    // Throws EQuorError when there is no such sale.
+    static TDadosDanfe Carregar(int pIdVenda);
+};

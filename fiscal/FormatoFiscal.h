@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The printed forms of the DANFE's numbers and identifiers, in the Brazilian way.
+namespace FormatoFiscal {
+
+// Money with two decimals, "." between thousands and "," before the cents: 1.234,56.
+// Rounded half away from zero.
+QString Moeda(long double pValor);
+// A quantity with the given decimals, in the same form: 1.000,500.
+QString Quantidade(long double pValor, int pCasas);
+// Only the digits of the text.
+QString Digitos(const QString& pTexto);
+// 14 digits as a CNPJ (12.345.678/0001-95), 11 digits as a CPF (123.456.789-09); anything else as given.
+QString CpfCnpj(const QString& pTexto);
+// The 44-digit access key in 11 groups of 4 separated by spaces; another length as given.
+QString ChaveAgrupada(const QString& pChave);
+
+} // namespace FormatoFiscal
