@@ -13,6 +13,7 @@
 namespace {
 
 thread_local bool t_consultaCompleta = false;
+thread_local int t_limiteLinhas = 0;
 
 const QString kTamanhoPagina = QStringLiteral("50");
 
@@ -453,6 +454,14 @@ bool TQuorORM::ConsultaCompleta() {
     return t_consultaCompleta;
 }
 
+void TQuorORM::SetLimiteLinhas(int pLimite) {
+    t_limiteLinhas = pLimite;
+}
+
+int TQuorORM::LimiteLinhas() {
+    return t_limiteLinhas;
+}
+
 void TQuorORM::SetConsultaCompleta(bool pValor) {
     t_consultaCompleta = pValor;
 }
@@ -478,6 +487,9 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
     t_consultaCompleta = pConsultaCompleta;
     std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
     while (reader->Next()) {
+        if (t_limiteLinhas > 0 && pLista.Count() >= t_limiteLinhas)
+            throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
+                                 .arg(t_limiteLinhas));
         std::unique_ptr<TVO> objeto = GenericVO::FromDBXReader(pClasse, *reader);
         PopularObjetosRelacionados(*objeto);
         pLista.AddVO(std::move(objeto));
