@@ -173,7 +173,8 @@ protected:
             // The shared test database: its tables emptied, then the demo data as --seed-demo stores it.
             TFDataModuleConexao& connection = DbFixture::Banco(kBanco).Conexao();
             ServerStore::EnsureTables(connection);
-            DbFixture::Banco(kBanco).Limpar(QStringList(TabelasDaVenda().begin(), TabelasDaVenda().end()));
+            const std::vector<QString> tabelas = TabelasDaVenda();
+            DbFixture::Banco(kBanco).Limpar(QStringList(tabelas.begin(), tabelas.end()));
             g_shared->Password = DemoSeed::Seed(connection);
             g_shared->ParamsFile = g_shared->Folder.filePath(QStringLiteral("params.txt"));
             WriteFile(g_shared->ParamsFile, DbFixture::LinhasParametros(kBanco));
@@ -181,7 +182,8 @@ protected:
         }
         g_shared->Guarded = std::make_unique<TServerProcess>(
             QStringList{QStringLiteral("--require-login"), QStringLiteral("--list-limit"), QStringLiteral("5"),
-                        QStringLiteral("--workers"), QStringLiteral("2")} +
+                        QStringLiteral("--workers"), QStringLiteral("2"), QStringLiteral("--max-connections"),
+                        QStringLiteral("2")} +
                 g_shared->DatabaseOptions(),
             g_shared->Server->DataDir());
     }
@@ -560,6 +562,26 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
         TController::ExecutarMetodo(kVenda, "VendaDetalhe", {itemFiltro}, "GET", "Objeto");
         return TController::TakeObjetoRetorno();
     }));
+}
+
+// Past the connection limit a connection is answered 503 at once instead of
+// waiting behind the ones that hold the workers.
+TEST_F(ServerTest, TurnsAwayConnectionsPastTheLimit) {
+    const int port = g_shared->Guarded->Port();
+    {
+        TRawConnection first(port);
+        TRawConnection second(port);
+        ASSERT_TRUE(first.Send("GET " + kBase));
+        ASSERT_TRUE(second.Send("GET " + kBase));
+        const std::string response = RawRequest(port, "GET " + kBase + " HTTP/1.1\r\nHost: x\r\n");
+        EXPECT_EQ(RawStatus(response), 503) << response;
+        EXPECT_EQ(RawBody(response).rfind(R"({"result":[["ERRO")", 0), 0u) << response;
+    }
+    // The held connections are gone: the server serves again once their workers notice.
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt)
+        status = Http(port, "GET", kBase).Status;
+    EXPECT_EQ(status, 200);
 }
 
 // The last test of the program: SIGTERM ends the server normally; a second
