@@ -125,6 +125,11 @@ THttpFront::THttpFront(const TServerSettings& settings)
     // Runs before any body is read: refuse what must not be read at all.
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         t_started.start();
+        if (ServerLog::Enabled(ServerLog::TLevel::Debug))
+            ServerLog::Write(ServerLog::TLevel::Debug,
+                             QStringLiteral("begin %1 %2")
+                                 .arg(QString::fromStdString(request.method).left(10),
+                                      TRestFront::LogPath(QByteArray::fromStdString(request.target))));
         if (t_turningAway) {
             SetEnvelope(response, 503, RestProtocol::WriteErrorAnswer(QStringLiteral("Servidor ocupado; tente de novo.")));
             response.set_header("Connection", "close");

@@ -68,6 +68,22 @@ public:
             return -1;
         return m_process.exitCode();
     }
+    // SIGTERM without waiting; WaitFinished() then gives the exit code as Stop() does.
+    void Terminate() { m_process.terminate(); }
+    int WaitFinished() {
+        if (!m_process.waitForFinished(60000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    // Waits until the log holds the text; false when it did not come.
+    bool WaitForLog(const QString& text) {
+        for (int attempt = 0; attempt < 600 && !Log().contains(text); ++attempt) {
+            m_process.setReadChannel(QProcess::StandardError);
+            m_process.waitForReadyRead(100);
+            m_process.setReadChannel(QProcess::StandardOutput);
+        }
+        return Log().contains(text);
+    }
     // What the server wrote to standard error so far (its log).
     QString Log() {
         m_stderr += QString::fromUtf8(m_process.readAllStandardError());

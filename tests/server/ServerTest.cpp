@@ -590,8 +590,23 @@ TEST_F(ServerTest, StopsCleanlyAndRestartsOnItsData) {
     const int produtos = Count(TProdutoVO::StaticClassInfo().TableName());
     ASSERT_EQ(g_shared->Guarded->Stop(), 0);
     EXPECT_TRUE(g_shared->Guarded->Log().contains(QStringLiteral("Stopped.")));
-    g_shared->Guarded = std::make_unique<TServerProcess>(g_shared->DatabaseOptions(), g_shared->Server->DataDir());
+    g_shared->Guarded = std::make_unique<TServerProcess>(
+        g_shared->DatabaseOptions() + QStringList{QStringLiteral("--log-level"), QStringLiteral("debug")},
+        g_shared->Server->DataDir());
     EXPECT_TRUE(g_shared->Guarded->DemoPassword().isEmpty()) << g_shared->Guarded->Stdout().toStdString();
     EXPECT_EQ(Count(TProdutoVO::StaticClassInfo().TableName()), produtos);
-    EXPECT_EQ(g_shared->Guarded->Stop(), 0);
+
+    // A request whose body is still arriving when the stop comes is answered before the server ends.
+    TRawConnection inFlight(g_shared->Guarded->Port());
+    const std::string body = R"({"type":"NfeCabecalhoVO.TNfeCabecalhoVO","id":1,"fields":{}})";
+    ASSERT_TRUE(inFlight.Send("PUT " + kBase + "/" + kVenda.toStdString() + "/Insere/Objeto/ HTTP/1.1\r\nHost: x\r\n" +
+                              "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10)));
+    ASSERT_TRUE(g_shared->Guarded->WaitForLog(QStringLiteral("begin PUT")));
+    g_shared->Guarded->Terminate();
+    ASSERT_TRUE(g_shared->Guarded->WaitForLog(QStringLiteral("Stopping")));
+    ASSERT_TRUE(inFlight.Send(body.substr(10)));
+    const std::string response = inFlight.ReadUntilClosed();
+    EXPECT_EQ(RawStatus(response), 200) << response;
+    EXPECT_TRUE(inFlight.ClosedByServer());
+    EXPECT_EQ(g_shared->Guarded->WaitFinished(), 0);
 }
