@@ -69,6 +69,14 @@ Tier TierOf(const TCallContext& context) {
     }
 }
 
+// The flag of a "Boolean" call that ran here: the operation's own, else the
+// one it gave to TratarRetorno, else true (it succeeded without one).
+bool FlagOf(const TResultado& result) {
+    if (result.IsFlag())
+        return result.Flag();
+    return t_retornoBooleanEscrito ? t_retornoBoolean : true;
+}
+
 TResultado InvokeLocal(const QString& controllerName, const QString& methodName, const TParametros& parameters) {
     const TControllerClass& controller = TControllerRegistry::Require(controllerName);
     return TControllerRegistry::RequireMethod(controller, methodName)(parameters);
@@ -146,10 +154,8 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
             const TResultado result = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros);
             // A list kept by the dataset fill has served its purpose.
             t_listaObjetosRetorno.reset();
-            if (askedForFlag && result.IsFlag())
-                t_retornoBoolean = result.Flag();
-            else if (askedForFlag && !t_retornoBooleanEscrito)
-                t_retornoBoolean = true; // an operation without a flag of its own succeeded
+            if (askedForFlag)
+                t_retornoBoolean = FlagOf(result);
             break;
         }
         case Tier::Rest: {
@@ -239,6 +245,36 @@ QString TController::BuscarArquivo(const QString& pNomeClasseController, const Q
         pNomeClasseController, pNomeMetodo, pParametros, pMetodoRest, RestProtocol::KindArquivo,
         [](const TResultado& result) { return result.Text(); },
         [](const RestProtocol::TRestAnswer& answer, QString& path) { path = DeliverFile(answer); });
+}
+
+TController::TChamadaServida TController::ServirChamada(const QString& pNomeClasseController,
+                                                       const QString& pNomeMetodo, const TParametros& pParametros,
+                                                       const QString& pTipoRetorno) {
+    DecimalSeparatorFrame frame;
+    t_classeControllerAtual = pNomeClasseController;
+    t_objetoRetorno.reset();
+    t_listaObjetosRetorno.reset();
+    t_retornoBoolean = false;
+    t_retornoBooleanEscrito = false;
+    TResultado result = InvokeLocal(pNomeClasseController, pNomeMetodo, pParametros);
+
+    TChamadaServida served;
+    if (pTipoRetorno == RestProtocol::KindObjeto) {
+        served.Objeto = result.TakeObject();
+        if (!served.Objeto)
+            served.Objeto = std::move(t_objetoRetorno);
+    } else if (pTipoRetorno == RestProtocol::KindLista) {
+        served.Lista = result.TakeList();
+        if (!served.Lista)
+            served.Lista = std::move(t_listaObjetosRetorno);
+    } else if (pTipoRetorno == RestProtocol::KindBoolean) {
+        served.Flag = FlagOf(result);
+    }
+    served.Texto = result.Text();
+    // Nothing of this call stays behind for the next one on this worker.
+    t_objetoRetorno.reset();
+    t_listaObjetosRetorno.reset();
+    return served;
 }
 
 bool TController::ServidorAtivo() {

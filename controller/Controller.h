@@ -33,6 +33,26 @@ public:
                                  const TParametros& pParametros, const QString& pMetodoRest);
     static bool ServidorAtivo();
 
+    // What a call served for a remote caller gives back, by result kind.
+    struct TChamadaServida {
+        std::unique_ptr<TVO> Objeto;
+        std::unique_ptr<TObjectListBase> Lista;
+        bool Flag = false;
+        QString Texto;
+    };
+    // Runs the registered operation on this thread for the application
+    // server, whatever the tier count, inside the same frame as a dispatcher
+    // call (separator, ClasseControllerAtual, emptied slots), and collects
+    // what pTipoRetorno asks for:
+    //   "Objeto": the operation's object, else what it left in ObjetoRetorno;
+    //   "Lista": the operation's list, else what the dataset fill kept;
+    //   "Boolean": the operation's flag, else the one given to TratarRetorno,
+    //              else true (the operation ran without one);
+    //   any kind: a text result in Texto.
+    // Errors are thrown, never shown: the server answers them.
+    static TChamadaServida ServirChamada(const QString& pNomeClasseController, const QString& pNomeMetodo,
+                                        const TParametros& pParametros, const QString& pTipoRetorno);
+
     template <class T>
     static std::unique_ptr<T> BuscarObjetoAs(const QString& controller, const QString& method,
                                              const TParametros& parameters, const QString& verb) {

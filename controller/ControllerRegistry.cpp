@@ -31,6 +31,11 @@ const TClassMethod* TControllerClass::FindMethod(const QString& name) const {
     return found == Methods.end() ? nullptr : &found->second;
 }
 
+const TAssinatura* TControllerClass::FindSignature(const QString& name) const {
+    auto found = Signatures.find(name);
+    return found == Signatures.end() ? nullptr : &found->second;
+}
+
 namespace {
 
 std::map<QString, std::unique_ptr<TControllerClass>>& Controllers() {

@@ -40,6 +40,13 @@ private:
 // fails with a message instead of crashing.
 using TClassMethod = std::function<TResultado(const TParametros&)>;
 
+// The kind of one declared argument of a class operation. The application
+// server reads the signature to type the texts of a URL before the call, and
+// to read a missing trailing text as empty (an empty text leaves no position
+// in the parameter segment).
+enum class TTipoArgumento { Texto, Inteiro, Logico, Objeto, Lista };
+using TAssinatura = std::vector<TTipoArgumento>;
+
 // A controller class as the dispatcher sees it: its qualified name, its named
 // class operations and its class-level dataset.
 class TControllerClass {
@@ -47,8 +54,12 @@ public:
     QString QualifiedName;
     std::map<QString, TClassMethod> Methods;
 
+    // The declared argument kinds of each operation, in order.
+    std::map<QString, TAssinatura> Signatures;
+
     const TClassMethod* FindMethod(const QString& name) const;
     bool HasMethod(const QString& name) const { return FindMethod(name) != nullptr; }
+    const TAssinatura* FindSignature(const QString& name) const;
 
     // The dataset into which list results are delivered; none by default.
     MemTable* GetDataSet() const { return m_dataSet; }
@@ -139,6 +150,29 @@ struct Argument<TVOList*> {
     }
 };
 
+template <class A>
+struct ArgumentKind;
+template <>
+struct ArgumentKind<QString> {
+    static constexpr TTipoArgumento value = TTipoArgumento::Texto;
+};
+template <>
+struct ArgumentKind<int> {
+    static constexpr TTipoArgumento value = TTipoArgumento::Inteiro;
+};
+template <>
+struct ArgumentKind<bool> {
+    static constexpr TTipoArgumento value = TTipoArgumento::Logico;
+};
+template <class T>
+struct ArgumentKind<T*> {
+    static constexpr TTipoArgumento value = TTipoArgumento::Objeto;
+};
+template <>
+struct ArgumentKind<TVOList*> {
+    static constexpr TTipoArgumento value = TTipoArgumento::Lista;
+};
+
 template <class T>
 std::unique_ptr<TVOList> ToVOList(std::unique_ptr<TObjectList<T>> typed) {
     if (!typed)
@@ -195,6 +229,7 @@ public:
         m_class->Methods[name] = [function, name](const TParametros& arguments) {
             return ControllerInvoke::Call(function, name, arguments, std::index_sequence_for<A...>{});
         };
+        m_class->Signatures[name] = TAssinatura{ControllerInvoke::ArgumentKind<std::decay_t<A>>::value...};
         return *this;
     }
 

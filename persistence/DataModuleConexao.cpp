@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSqlError>
 #include <QTextStream>
@@ -100,6 +101,12 @@ TFDataModuleConexao& TFDataModuleConexao::Exigir() {
     return *t_atual;
 }
 
+void TFDataModuleConexao::SetArquivoParametros(const QString& pArquivo) {
+    const QFileInfo arquivo(pArquivo);
+    FArquivo = arquivo.absoluteFilePath();
+    FPasta = arquivo.absolutePath();
+}
+
 QString TFDataModuleConexao::PastaParametros() const {
     if (!FPasta.isEmpty())
         return FPasta;
@@ -169,7 +176,8 @@ void TFDataModuleConexao::ConfigurarConexao(const QString& BD) {
         throw EQuorError(QStringLiteral("O driver %1 do banco %2 não está instalado.").arg(driver, BD));
     }
 
-    const QString caminho = QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->ParameterFile));
+    const QString caminho =
+        FArquivo.isEmpty() ? QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->ParameterFile)) : FArquivo;
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
         throw EQuorError(QStringLiteral("Não foi possível ler o arquivo de parâmetros %1: %2")

@@ -76,6 +76,9 @@ public:
 
     QString PastaParametros() const;
     void SetPastaParametros(const QString& pPasta) { FPasta = pPasta; }
+    // A parameter file named by the caller instead of "<Kind>_DBExpress_conn.txt"
+    // in the folder; its own folder becomes the parameter folder.
+    void SetArquivoParametros(const QString& pArquivo);
     QStringList Parametros() const { return FParametros; }
     QString NomeConexao() const { return FNomeConexao; }
     QString DriverQt() const;
@@ -111,6 +114,7 @@ private:
     // name under Qt's global lock; released before the name is removed.
     QSqlDatabase FDb;
     QString FPasta;
+    QString FArquivo;
     QString FBanco;
     const TDialect::TRow* FDialeto = nullptr;
     QString FErro;

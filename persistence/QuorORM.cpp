@@ -16,6 +16,7 @@
 namespace {
 
 thread_local bool t_consultaCompleta = false;
+thread_local int t_limiteLinhas = 0;
 
 const QString kTamanhoPagina = QStringLiteral("50");
 constexpr const char* kSelectMax = "SELECT MAX(ID) AS MAXIMO FROM ";
@@ -527,6 +528,14 @@ bool TQuorORM::ConsultaCompleta() {
     return t_consultaCompleta;
 }
 
+void TQuorORM::SetLimiteLinhas(int pLimite) {
+    t_limiteLinhas = pLimite;
+}
+
+int TQuorORM::LimiteLinhas() {
+    return t_limiteLinhas;
+}
+
 void TQuorORM::SetConsultaCompleta(bool pValor) {
     t_consultaCompleta = pValor;
 }
@@ -569,6 +578,9 @@ void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjec
     const bool aninharLendo = AninharLendo();
     const int primeiro = lista.Count();
     while (reader->Next()) {
+        if (t_limiteLinhas > 0 && lista.Count() - primeiro >= t_limiteLinhas)
+            throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
+                                 .arg(t_limiteLinhas));
         std::unique_ptr<TVO> objeto;
         if (porReflexao) {
             objeto = GenericVO::FromDBXReader(classe, *reader);

@@ -109,6 +109,11 @@ public:
     // Per thread: each typed query sets it; the association loader reads it.
     static bool ConsultaCompleta();
     static void SetConsultaCompleta(bool pValor);
+    // The most rows that one list read may bring into memory on this thread
+    // (0: no cap). Past it the read fails and asks for pages, so that a filter
+    // that matches everything cannot fill a server's memory.
+    static void SetLimiteLinhas(int pLimite);
+    static int LimiteLinhas();
 
     // ---- scalar statements: false / -1 on any error ----
     static bool ComandoSQL(const QString& pConsulta);

@@ -1,0 +1,301 @@
+#include "server/RestFront.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+#include "controller/CallContext.h"
+#include "controller/Controller.h"
+#include "controller/ControllerRegistry.h"
+#include "controller/ErrorBox.h"
+#include "controller/RestProtocol.h"
+#include "model/NfceOperadorVO.h"
+#include "model/NfeCabecalhoVO.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/QuorORM.h"
+#include "server/ServerDatabase.h"
+#include "server/ServerLog.h"
+#include "server/ServerStore.h"
+#include "util/QuorError.h"
+
+// Named after the module: the library is built in unity batches.
+namespace RestFrontAux {
+
+const QLatin1String kOperador("NfceOperadorController.TNfceOperadorController");
+const QLatin1String kLogin("Usuario");
+const QLatin1String kVenda("VendaController.TVendaController");
+const QLatin1String kInsere("Insere");
+const QLatin1String kGerarNFe("GerarNFe");
+
+// A file larger than this is not sent: a DANFE is a few dozen kilobytes.
+constexpr qint64 kMaxFileAnswer = 32 * 1024 * 1024;
+
+// A name from the network, cut short for a message.
+QString Shown(const QString& name) {
+    return name.size() > 80 ? name.left(80) + QStringLiteral("…") : name;
+}
+
+// Errors that a controller shows instead of throwing go to the log on a worker.
+class TWorkerErrorBox final : public TErrorBox {
+public:
+    void ShowError(const QString& caption, const QString& text) override {
+        ServerLog::Warning(caption + QStringLiteral(": ") + text);
+    }
+};
+
+// The request that the calling worker serves, for the call context's sale provider.
+struct TCurrentRequest {
+    QString SessionId;
+    QString Address;
+    std::optional<int> Sale; // looked up on first use
+};
+
+} // namespace RestFrontAux
+
+struct TWorkerScope::TState {
+    TServerSettings Settings;
+    std::unique_ptr<TFDataModuleConexao> Connection;
+    RestFrontAux::TWorkerErrorBox Box;
+    TCallContext Context;
+    RestFrontAux::TCurrentRequest Request;
+    std::optional<TCallContextScope> Scope;
+};
+
+namespace RestFrontAux {
+
+thread_local TWorkerScope::TState* t_worker = nullptr;
+
+TFDataModuleConexao& WorkerConnection() {
+    TWorkerScope::TState& worker = *t_worker;
+    // A connection lost since the last request (database restarted) is opened again.
+    if (!worker.Connection || !worker.Connection->Conectado()) {
+        worker.Connection.reset();
+        worker.Connection = ServerDatabase::Open(worker.Settings);
+    }
+    TFDataModuleConexao::SetAtual(worker.Connection.get());
+    return *worker.Connection;
+}
+
+int CurrentSaleOfRequest() {
+    TCurrentRequest& request = t_worker->Request;
+    if (!request.Sale)
+        request.Sale = ServerStore::CurrentSale(WorkerConnection(), request.SessionId, request.Address);
+    return *request.Sale;
+}
+
+qint64 NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QByteArray ErrorBody(const QString& message) {
+    return RestProtocol::WriteErrorAnswer(message);
+}
+
+// The texts of the URL typed to the operation's signature. A missing trailing
+// text is read as empty (an empty argument leaves nothing in the URL); pieces
+// past the last argument, when that is a text, are its own "|" put back (the
+// product lookup reads "15|x" as one text).
+TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts,
+                           std::unique_ptr<TVO>& body, bool withBody) {
+    const std::size_t fromUrl = signature.size() - (withBody ? 1 : 0);
+    if (!signature.empty() && signature.back() == TTipoArgumento::Texto && fromUrl > 0 &&
+        static_cast<std::size_t>(texts.size()) > fromUrl) {
+        const qsizetype last = static_cast<qsizetype>(fromUrl) - 1;
+        texts[last] = texts.mid(last).join(QLatin1Char('|'));
+        texts.erase(texts.begin() + last + 1, texts.end());
+    }
+    TParametros arguments;
+    std::size_t next = 0;
+    if (withBody) {
+        if (signature.empty() || signature.front() != TTipoArgumento::Objeto)
+            throw EQuorError(QStringLiteral("%1 não recebe um objeto no corpo da requisição.").arg(method));
+        arguments.emplace_back(body.get());
+        next = 1;
+    }
+    const std::size_t available = next + static_cast<std::size_t>(texts.size());
+    if (available > signature.size())
+        throw EQuorError(QStringLiteral("%1 espera %2 argumento(s) e recebeu %3")
+                             .arg(method)
+                             .arg(signature.size())
+                             .arg(available));
+    for (std::size_t position = next; position < signature.size(); ++position) {
+        const qsizetype index = static_cast<qsizetype>(position - next);
+        const bool given = index < texts.size();
+        switch (signature[position]) {
+        case TTipoArgumento::Texto:
+            arguments.emplace_back(given ? texts[index] : QString());
+            break;
+        case TTipoArgumento::Inteiro: {
+            bool ok = false;
+            const int number = given ? texts[index].trimmed().toInt(&ok) : 0;
+            if (!ok)
+                throw EQuorError(QStringLiteral("Argumento %1 de %2: esperado um número inteiro.")
+                                     .arg(position + 1)
+                                     .arg(method));
+            arguments.emplace_back(number);
+            break;
+        }
+        case TTipoArgumento::Logico:
+            if (!given)
+                throw EQuorError(
+                    QStringLiteral("Argumento %1 de %2: esperado um valor lógico.").arg(position + 1).arg(method));
+            arguments.emplace_back(texts[index]);
+            break;
+        case TTipoArgumento::Objeto:
+        case TTipoArgumento::Lista:
+            throw EQuorError(QStringLiteral("Argumento %1 de %2: um objeto só viaja no corpo de PUT ou POST.")
+                                 .arg(position + 1)
+                                 .arg(method));
+        }
+    }
+    return arguments;
+}
+
+// The file that an "Arquivo" call produced, as a file answer; "RESPOSTA" when there is none.
+QByteArray FileAnswer(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return RestProtocol::WriteNoFileAnswer();
+    if (info.size() > kMaxFileAnswer)
+        throw EQuorError(QStringLiteral("O arquivo gerado é grande demais para a resposta."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EQuorError(QStringLiteral("Não foi possível ler o arquivo gerado: %1").arg(file.errorString()));
+    const QString type = info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("application/pdf")
+                             : QStringLiteral("application/octet-stream");
+    return RestProtocol::WriteFileAnswer(file.readAll(), info.fileName(), type);
+}
+
+} // namespace RestFrontAux
+
+using namespace RestFrontAux;
+
+TWorkerScope::TWorkerScope(const TServerSettings& settings) : m_state(std::make_unique<TState>()) {
+    m_state->Settings = settings;
+    m_state->Context.Tiers = 2;
+    m_state->Context.Box = &m_state->Box;
+    m_state->Context.CurrentSale = [] { return CurrentSaleOfRequest(); };
+    m_state->Scope.emplace(m_state->Context);
+    t_worker = m_state.get();
+    TQuorORM::SetLimiteLinhas(settings.ListLimit);
+    try {
+        WorkerConnection();
+    } catch (const EQuorError& error) {
+        // Each request tries again and answers the error until the database is back.
+        ServerLog::Error(QStringLiteral("Worker sem conexão com o banco: %1").arg(error.Message()));
+    }
+}
+
+TWorkerScope::~TWorkerScope() {
+    TQuorORM::SetLimiteLinhas(0);
+    t_worker = nullptr;
+    m_state->Scope.reset();
+    if (m_state->Connection && TFDataModuleConexao::Atual() == m_state->Connection.get())
+        TFDataModuleConexao::SetAtual(nullptr);
+}
+
+TRestFront::TRestFront(const TServerSettings& settings) : m_settings(settings) {}
+
+QString TRestFront::LogPath(const QByteArray& target) {
+    if (RestProtocol::IsBasePath(target))
+        return RestProtocol::BasePath;
+    try {
+        const RestProtocol::TRestCall call = RestProtocol::ParseCallTarget(target);
+        return RestProtocol::BasePath + (call.SessionId.isEmpty() ? QString() : QStringLiteral("***")) +
+               QLatin1Char('/') + call.Controller + QLatin1Char('/') + call.Method + QLatin1Char('/') + call.Kind +
+               QLatin1Char('/');
+    } catch (const EQuorError&) {
+        return QStringLiteral("(caminho inválido, %1 bytes)").arg(target.size());
+    }
+}
+
+TRestResponse TRestFront::Handle(const TRestRequest& request) const {
+    if (!t_worker)
+        return {500, ErrorBody(QStringLiteral("Requisição fora de um worker do servidor."))};
+    const QByteArray& verb = request.Method;
+    const bool withBody = verb == "PUT" || verb == "POST";
+    if (!withBody && verb != "GET" && verb != "DELETE")
+        return {405, ErrorBody(QStringLiteral("Método HTTP não aceito."))};
+    if (RestProtocol::IsBasePath(request.Target)) {
+        if (verb != "GET")
+            return {405, ErrorBody(QStringLiteral("O endereço base só atende GET."))};
+        return {200, RestProtocol::WriteEmptyAnswer()};
+    }
+
+    RestProtocol::TRestCall call;
+    try {
+        call = RestProtocol::ParseCallTarget(request.Target);
+    } catch (const EQuorError& error) {
+        const bool outside = !request.Target.startsWith(QByteArray(RestProtocol::BasePath.data(),
+                                                                   RestProtocol::BasePath.size()));
+        return {outside ? 404 : 400, ErrorBody(error.Message())};
+    }
+
+    t_worker->Request = TCurrentRequest{call.SessionId, request.Address, std::nullopt};
+    try {
+        const TControllerClass* controller = TControllerRegistry::Find(call.Controller);
+        if (!controller)
+            throw EQuorError(QStringLiteral("Controller desconhecido: %1").arg(Shown(call.Controller)));
+        const TAssinatura* signature = controller->FindSignature(call.Method);
+        if (!controller->HasMethod(call.Method) || !signature)
+            throw EQuorError(
+                QStringLiteral("%1 não tem o método %2").arg(call.Controller, Shown(call.Method)));
+
+        TFDataModuleConexao& connection = WorkerConnection();
+        const bool login = call.Controller == kOperador && call.Method == kLogin;
+        if (!login && !call.SessionId.isEmpty()) {
+            const std::optional<int> operatorId =
+                ServerStore::TouchSession(connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000,
+                                          NowMs());
+            if (!operatorId && m_settings.LoginRequired())
+                throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
+        } else if (!login && m_settings.LoginRequired()) {
+            throw EQuorError(QStringLiteral("Sessão não autenticada: faça o login do operador."));
+        }
+
+        std::unique_ptr<TVO> body;
+        if (withBody)
+            body = RestProtocol::ReadRequestBody(request.Body);
+        const TParametros arguments =
+            TypedArguments(call.Method, *signature,
+                           withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters), body,
+                           withBody);
+
+        if (call.Controller == kVenda && call.Method == kGerarNFe && CurrentSaleOfRequest() == 0)
+            return {200, RestProtocol::WriteNoFileAnswer()};
+
+        TController::TChamadaServida served =
+            TController::ServirChamada(call.Controller, call.Method, arguments, call.Kind);
+
+        if (login && !call.SessionId.isEmpty())
+            if (const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get()))
+                ServerStore::BindSession(connection, call.SessionId, operador->Id, NowMs());
+        if (call.Controller == kVenda && call.Method == kInsere)
+            if (const auto* venda = dynamic_cast<const TNfeCabecalhoVO*>(served.Objeto.get()))
+                ServerStore::RecordSale(connection, venda->Id, call.SessionId, request.Address, NowMs());
+
+        if (call.Kind == RestProtocol::KindObjeto)
+            return {200, RestProtocol::WriteObjectAnswer(served.Objeto.get())};
+        if (call.Kind == RestProtocol::KindLista) {
+            if (!served.Lista)
+                return {200, RestProtocol::WriteListAnswer(TVOList())};
+            if (served.Lista->Count() > m_settings.ListLimit)
+                throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
+                                     .arg(m_settings.ListLimit));
+            return {200, RestProtocol::WriteListAnswer(*served.Lista)};
+        }
+        if (call.Kind == RestProtocol::KindBoolean)
+            return {200, RestProtocol::WriteBooleanAnswer(served.Flag)};
+        if (call.Kind == RestProtocol::KindArquivo)
+            return {200, FileAnswer(served.Texto)};
+        return {200, RestProtocol::WriteEmptyAnswer()};
+    } catch (const EQuorError& error) {
+        return {200, ErrorBody(error.Message())};
+    } catch (const std::exception& error) {
+        ServerLog::Error(QStringLiteral("Falha inesperada em %1.%2: %3")
+                             .arg(Shown(call.Controller), Shown(call.Method), QString::fromUtf8(error.what())));
+        return {200, ErrorBody(QStringLiteral("Erro interno do servidor: %1").arg(QString::fromUtf8(error.what())))};
+    }
+}

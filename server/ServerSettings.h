@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything that quor-server can be told: "QuorServer.ini" beside the
+// program ([Server] section, the keys named like the long options) and the
+// command line over it.
+struct TServerSettings {
+    QString Bind = QStringLiteral("127.0.0.1");
+    int Port = 8080;
+    int Workers = 4;
+    // "SQLite" (the embedded default, a file in DataDir) or another kind of
+    // the connection module, whose parameter file is DatabaseParams (or
+    // "<Kind>_DBExpress_conn.txt" in DataDir).
+    QString Database = QStringLiteral("SQLite");
+    QString DatabaseParams;
+    QString DataDir;
+    QString LogLevel = QStringLiteral("info");
+    bool RequireLogin = false;
+    int SessionIdleMinutes = 30;
+    // Past this many rows a list answer is refused and asks for pages.
+    int ListLimit = 10000;
+    qint64 BodyLimit = 4 * 1024 * 1024;
+    int ReadTimeoutSeconds = 10;
+    int WriteTimeoutSeconds = 10;
+    // Connections served at once; the ones past it are closed on arrival.
+    int MaxConnections = 64;
+    bool InitSchema = false;
+    bool SeedDemo = false;
+
+    bool IsLoopback() const;
+    // Outside loopback every call needs a logged-in session.
+    bool LoginRequired() const { return RequireLogin || !IsLoopback(); }
+};
+
+struct TSettingsOutcome {
+    enum class Kind { Run, Help, Error } What = Kind::Run;
+    QString Message; // the help text or the error
+};
+
+// Reads the ini file (absent: defaults), then the arguments (argv, the
+// program name first) over it. DataDir defaults to "data" beside the ini file.
+TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& iniFile, TServerSettings& settings);

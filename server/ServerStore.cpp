@@ -1,0 +1,205 @@
+#include "server/ServerStore.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+#include "persistence/DataModuleConexao.h"
+#include "persistence/Transacao.h"
+#include "util/QuorError.h"
+
+namespace ServerStore {
+
+namespace {
+
+const QString kSessao = QStringLiteral("QUOR_SERVIDOR_SESSAO");
+const QString kVenda = QStringLiteral("QUOR_SERVIDOR_VENDA");
+const QString kInfo = QStringLiteral("QUOR_SERVIDOR_INFO");
+
+// Plain types that every supported kind reads the same way.
+QStringList CreateStatements(const QString& table) {
+    if (table == kSessao)
+        return {QStringLiteral("CREATE TABLE QUOR_SERVIDOR_SESSAO (ID_SESSAO VARCHAR(64) NOT NULL PRIMARY KEY, "
+                               "ID_NFCE_OPERADOR INTEGER NOT NULL, ULTIMO_ACESSO BIGINT NOT NULL)")};
+    if (table == kVenda)
+        return {QStringLiteral("CREATE TABLE QUOR_SERVIDOR_VENDA (ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, "
+                               "ID_SESSAO VARCHAR(64) NOT NULL, ENDERECO VARCHAR(64) NOT NULL, "
+                               "INSERIDA BIGINT NOT NULL)"),
+                QStringLiteral("CREATE INDEX QUOR_SERVIDOR_VENDA_SESSAO ON QUOR_SERVIDOR_VENDA (ID_SESSAO, ENDERECO)")};
+    return {QStringLiteral("CREATE TABLE QUOR_SERVIDOR_INFO (CHAVE VARCHAR(64) NOT NULL PRIMARY KEY, "
+                           "VALOR VARCHAR(255))")};
+}
+
+[[noreturn]] void Fail(const QSqlQuery& query, const QString& sql) {
+    throw EQuorError(QStringLiteral("Erro no banco de dados do servidor: %1\nComando: %2")
+                         .arg(query.lastError().text(), sql));
+}
+
+// A statement of this module with its values bound in order, run. It is
+// prepared once per connection, except on the drivers that must not keep a
+// statement between calls (QIBASE holds its transaction, QODBC its cursor):
+// there it lives as long as this object.
+class TStatement {
+public:
+    TStatement(TFDataModuleConexao& connection, const QString& sql, std::initializer_list<QVariant> values) {
+        const QString driver = connection.getConexao().driverName();
+        if (driver == QLatin1String("QIBASE") || driver == QLatin1String("QODBC")) {
+            m_local = std::make_unique<QSqlQuery>(connection.getConexao());
+            m_local->setForwardOnly(true);
+            if (!m_local->prepare(sql))
+                Fail(*m_local, sql);
+            m_query = m_local.get();
+        } else {
+            m_query = &connection.Preparada(sql);
+        }
+        int position = 0;
+        for (const QVariant& value : values)
+            m_query->bindValue(position++, value);
+        if (!m_query->exec())
+            Fail(*m_query, sql);
+    }
+    ~TStatement() {
+        if (!m_local)
+            m_query->finish();
+    }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    QSqlQuery& Query() { return *m_query; }
+
+private:
+    std::unique_ptr<QSqlQuery> m_local;
+    QSqlQuery* m_query = nullptr;
+};
+
+void Run(TFDataModuleConexao& connection, const QString& sql, std::initializer_list<QVariant> values) {
+    TStatement statement(connection, sql, values);
+}
+
+// The first column of the first row.
+QVariant RunScalar(TFDataModuleConexao& connection, const QString& sql, std::initializer_list<QVariant> values) {
+    TStatement statement(connection, sql, values);
+    return statement.Query().next() ? statement.Query().value(0) : QVariant();
+}
+
+// An absent session id is stored as the empty text: a null would not match "= ?".
+QString Stored(const QString& text) {
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+bool TableExists(TFDataModuleConexao& connection, const QString& table) {
+    QSqlQuery query(connection.getConexao());
+    const bool exists = query.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(table));
+    query.finish();
+    return exists;
+}
+
+void EnsureTables(TFDataModuleConexao& connection) {
+    for (const QString& table : {kSessao, kVenda, kInfo}) {
+        if (TableExists(connection, table))
+            continue;
+        for (const QString& sql : CreateStatements(table)) {
+            QSqlQuery query(connection.getConexao());
+            // Another process may have created it meanwhile.
+            if (!query.exec(sql) && !TableExists(connection, table))
+                Fail(query, sql);
+        }
+    }
+}
+
+// Each operation runs in a transaction of its own (or joins the caller's):
+// the statements are prepared once per connection, and on Firebird a cached
+// statement outside a transaction would keep reading its first snapshot and
+// never commit its writes.
+template <class Body>
+auto InTransaction(TFDataModuleConexao& connection, Body&& body) {
+    TTransacao transaction(connection);
+    auto result = body();
+    transaction.Commit();
+    return result;
+}
+
+void BindSession(TFDataModuleConexao& connection, const QString& sessionId, int operatorId, qint64 nowMs) {
+    InTransaction(connection, [&] {
+        Run(connection, QStringLiteral("DELETE FROM QUOR_SERVIDOR_SESSAO WHERE ID_SESSAO = ?"), {sessionId});
+        Run(connection,
+            QStringLiteral(
+                "INSERT INTO QUOR_SERVIDOR_SESSAO (ID_SESSAO, ID_NFCE_OPERADOR, ULTIMO_ACESSO) VALUES (?, ?, ?)"),
+            {sessionId, operatorId, nowMs});
+        return true;
+    });
+}
+
+std::optional<int> TouchSession(TFDataModuleConexao& connection, const QString& sessionId, qint64 idleMs,
+                                qint64 nowMs) {
+    if (sessionId.isEmpty())
+        return std::nullopt;
+    return InTransaction(connection, [&]() -> std::optional<int> {
+        int operatorId = 0;
+        qint64 lastUse = 0;
+        {
+            TStatement statement(
+                connection,
+                QStringLiteral("SELECT ID_NFCE_OPERADOR, ULTIMO_ACESSO FROM QUOR_SERVIDOR_SESSAO WHERE ID_SESSAO = ?"),
+                {sessionId});
+            if (!statement.Query().next())
+                return std::nullopt;
+            operatorId = statement.Query().value(0).toInt();
+            lastUse = statement.Query().value(1).toLongLong();
+        }
+        if (nowMs - lastUse > idleMs) {
+            Run(connection, QStringLiteral("DELETE FROM QUOR_SERVIDOR_SESSAO WHERE ID_SESSAO = ?"), {sessionId});
+            return std::nullopt;
+        }
+        Run(connection, QStringLiteral("UPDATE QUOR_SERVIDOR_SESSAO SET ULTIMO_ACESSO = ? WHERE ID_SESSAO = ?"),
+            {nowMs, sessionId});
+        return operatorId;
+    });
+}
+
+void RecordSale(TFDataModuleConexao& connection, int saleId, const QString& sessionId, const QString& address,
+                qint64 nowMs) {
+    InTransaction(connection, [&] {
+        Run(connection,
+            QStringLiteral("INSERT INTO QUOR_SERVIDOR_VENDA (ID_NFE_CABECALHO, ID_SESSAO, ENDERECO, INSERIDA) "
+                           "VALUES (?, ?, ?, ?)"),
+            {saleId, Stored(sessionId), Stored(address), nowMs});
+        return true;
+    });
+}
+
+int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const QString& address) {
+    const QVariant newest = InTransaction(connection, [&] {
+        return sessionId.isEmpty()
+            ? RunScalar(connection,
+                        QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA "
+                                       "WHERE ID_SESSAO = ? AND ENDERECO = ?"),
+                        {Stored(QString()), Stored(address)})
+            : RunScalar(connection,
+                        QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA WHERE ID_SESSAO = ?"),
+                        {sessionId});
+    });
+    return newest.isNull() ? 0 : newest.toInt();
+}
+
+std::optional<QString> Fact(TFDataModuleConexao& connection, const QString& key) {
+    const QVariant value = InTransaction(connection, [&] {
+        return RunScalar(connection, QStringLiteral("SELECT VALOR FROM QUOR_SERVIDOR_INFO WHERE CHAVE = ?"), {key});
+    });
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+void SetFact(TFDataModuleConexao& connection, const QString& key, const QString& value) {
+    InTransaction(connection, [&] {
+        Run(connection, QStringLiteral("DELETE FROM QUOR_SERVIDOR_INFO WHERE CHAVE = ?"), {key});
+        Run(connection, QStringLiteral("INSERT INTO QUOR_SERVIDOR_INFO (CHAVE, VALOR) VALUES (?, ?)"), {key, value});
+        return true;
+    });
+}
+
+} // namespace ServerStore

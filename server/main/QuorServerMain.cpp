@@ -1,0 +1,122 @@
+// quor-server: the application server of the Quor PDV client.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+#include "controller/RegisterControllers.h"
+#include "controller/RestProtocol.h"
+#include "model/RegisterClasses.h"
+#include "persistence/DataModuleConexao.h"
+#include "server/DemoSeed.h"
+#include "server/HttpFront.h"
+#include "server/ServerDatabase.h"
+#include "server/ServerLog.h"
+#include "server/ServerSettings.h"
+#include "util/QuorError.h"
+
+namespace {
+
+void PrintLine(FILE* stream, const QString& text) {
+    const QByteArray line = text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stream);
+    std::fflush(stream);
+}
+
+// --init-schema and --seed-demo: one job on the database, then the process ends.
+int RunDatabaseJobs(const TServerSettings& settings) {
+    std::unique_ptr<TFDataModuleConexao> connection = ServerDatabase::Open(settings);
+    if (settings.InitSchema) {
+        DemoSeed::CreateSchema(*connection);
+        PrintLine(stdout, QStringLiteral("Schema created on %1.").arg(ServerDatabase::Describe(settings)));
+    }
+    if (settings.SeedDemo) {
+        const QString password = DemoSeed::Seed(*connection);
+        PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
+                                         "(shown only now; it is stored as a hash).")
+                              .arg(password));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // SIGTERM and SIGINT are taken by one thread with sigwait; every thread
+    // started from here on inherits the blocked mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // The DANFE is painted with QPdfWriter, which needs fonts, not a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quor-server"));
+
+    TServerSettings settings;
+    const TSettingsOutcome outcome = ReadServerSettings(
+        QCoreApplication::arguments(), QDir(QCoreApplication::applicationDirPath()).filePath("QuorServer.ini"),
+        settings);
+    if (outcome.What == TSettingsOutcome::Kind::Help) {
+        PrintLine(stdout, outcome.Message);
+        return 0;
+    }
+    if (outcome.What == TSettingsOutcome::Kind::Error) {
+        PrintLine(stderr, outcome.Message);
+        return 2;
+    }
+    ServerLog::SetLevel(settings.LogLevel);
+
+    RegisterClasses();
+    RegisterControllers();
+
+    try {
+        if (settings.InitSchema || settings.SeedDemo)
+            return RunDatabaseJobs(settings);
+        {
+            std::unique_ptr<TFDataModuleConexao> connection = ServerDatabase::Open(settings);
+            const QString password = ServerDatabase::Prepare(*connection, settings);
+            if (!password.isEmpty())
+                PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
+                                                 "(shown only now; it is stored as a hash).")
+                                      .arg(password));
+        }
+        if (settings.LoginRequired() && !settings.RequireLogin)
+            ServerLog::Warning(QStringLiteral("Not on loopback: every call needs an operator login."));
+
+        THttpFront front(settings);
+        front.Bind();
+
+        std::thread stopper([&front, &stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            ServerLog::Info(QStringLiteral("Stopping: requests in flight finish."));
+            do {
+                front.Stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } while (front.Running());
+        });
+
+        PrintLine(stdout, QStringLiteral("quor-server ready on %1, database %2")
+                              .arg(RestProtocol::BaseUrl(settings.Bind, front.Port()),
+                                   ServerDatabase::Describe(settings)));
+        front.Run();
+        // Ends the stopper when the server stopped for a reason of its own.
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        ServerLog::Info(QStringLiteral("Stopped."));
+        return 0;
+    } catch (const EQuorError& error) {
+        PrintLine(stderr, QStringLiteral("quor-server: %1").arg(error.Message()));
+        return 1;
+    }
+}

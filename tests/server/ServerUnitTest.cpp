@@ -1,0 +1,132 @@
+// The server's pieces that need no HTTP: settings, the session and sale
+// records of its tables, the demo data's GTINs.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "persistence/DataModuleConexao.h"
+#include "server/DemoSeed.h"
+#include "server/ServerSettings.h"
+#include "server/ServerStore.h"
+#include "support/SqliteTestDatabase.h"
+
+namespace {
+
+TSettingsOutcome Read(const QStringList& arguments, const QStringList& ini, TServerSettings& settings) {
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("QuorServer.ini"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    file.write(ini.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    return ReadServerSettings(QStringList{QStringLiteral("quor-server")} + arguments, path, settings);
+}
+
+} // namespace
+
+TEST(ServerSettingsTest, CommandLineOverridesTheIniFile) {
+    TServerSettings settings;
+    const TSettingsOutcome outcome =
+        Read({"--port", "9090", "--workers", "2"}, {"[Server]", "port=8181", "bind=0.0.0.0", "session-idle=5"},
+             settings);
+    ASSERT_EQ(outcome.What, TSettingsOutcome::Kind::Run) << outcome.Message.toStdString();
+    EXPECT_EQ(settings.Port, 9090);
+    EXPECT_EQ(settings.Workers, 2);
+    EXPECT_EQ(settings.SessionIdleMinutes, 5);
+    EXPECT_EQ(settings.Bind, QStringLiteral("0.0.0.0"));
+    // Off loopback, a login is always required.
+    EXPECT_FALSE(settings.IsLoopback());
+    EXPECT_TRUE(settings.LoginRequired());
+}
+
+TEST(ServerSettingsTest, DefaultsServeLoopbackWithoutLogin) {
+    TServerSettings settings;
+    ASSERT_EQ(Read({}, {}, settings).What, TSettingsOutcome::Kind::Run);
+    EXPECT_EQ(settings.Port, 8080);
+    EXPECT_EQ(settings.Database, QStringLiteral("SQLite"));
+    EXPECT_EQ(settings.ListLimit, 10000);
+    EXPECT_TRUE(settings.IsLoopback());
+    EXPECT_FALSE(settings.LoginRequired());
+    EXPECT_TRUE(settings.DataDir.endsWith(QStringLiteral("/data")));
+}
+
+TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
+    const struct {
+        QStringList Arguments;
+        QStringList Ini;
+        TSettingsOutcome::Kind Expected;
+    } cases[] = {
+        {{"--port", "http"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--port", "70000"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--workers", "0"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--log-level", "verbose"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--no-such-option"}, {}, TSettingsOutcome::Kind::Error},
+        {{}, {"[Server]", "list-limit=many"}, TSettingsOutcome::Kind::Error},
+        {{"--help"}, {}, TSettingsOutcome::Kind::Help},
+    };
+    for (const auto& c : cases) {
+        TServerSettings settings;
+        EXPECT_EQ(Read(c.Arguments, c.Ini, settings).What, c.Expected) << c.Arguments.join(' ').toStdString();
+    }
+}
+
+class ServerStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { ServerStore::EnsureTables(m_db.Conexao()); }
+    TSqliteTestDatabase m_db;
+};
+
+TEST_F(ServerStoreTest, SessionsExpireWhenIdle) {
+    TFDataModuleConexao& db = m_db.Conexao();
+    const qint64 minute = 60000;
+    ServerStore::BindSession(db, QStringLiteral("s1"), 7, 0);
+    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 10 * minute), 7);
+    // Each use restarts the idle time.
+    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 39 * minute), 7);
+    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 70 * minute));
+    // Gone for good once expired.
+    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 71 * minute));
+    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("other"), 30 * minute, 0));
+    EXPECT_FALSE(ServerStore::TouchSession(db, QString(), 30 * minute, 0));
+    // A new login replaces the binding.
+    ServerStore::BindSession(db, QStringLiteral("s1"), 8, 100 * minute);
+    ServerStore::BindSession(db, QStringLiteral("s1"), 9, 100 * minute);
+    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 101 * minute), 9);
+}
+
+TEST_F(ServerStoreTest, TheCallersSaleIsItsNewest) {
+    TFDataModuleConexao& db = m_db.Conexao();
+    ServerStore::RecordSale(db, 10, QStringLiteral("a"), QStringLiteral("10.0.0.1"), 0);
+    ServerStore::RecordSale(db, 11, QString(), QStringLiteral("10.0.0.1"), 0);
+    ServerStore::RecordSale(db, 12, QStringLiteral("a"), QStringLiteral("10.0.0.2"), 0);
+    ServerStore::RecordSale(db, 13, QString(), QStringLiteral("10.0.0.2"), 0);
+    EXPECT_EQ(ServerStore::CurrentSale(db, QStringLiteral("a"), QStringLiteral("10.0.0.9")), 12);
+    EXPECT_EQ(ServerStore::CurrentSale(db, QString(), QStringLiteral("10.0.0.1")), 11);
+    EXPECT_EQ(ServerStore::CurrentSale(db, QString(), QStringLiteral("10.0.0.3")), 0);
+    EXPECT_EQ(ServerStore::CurrentSale(db, QStringLiteral("b"), QStringLiteral("10.0.0.1")), 0);
+}
+
+TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
+    ASSERT_FALSE(DemoSeed::IsSeeded(m_db.Conexao()));
+    EXPECT_EQ(DemoSeed::Seed(m_db.Conexao()).size(), 16);
+    EXPECT_TRUE(DemoSeed::IsSeeded(m_db.Conexao()));
+    EXPECT_EQ(m_db.Contar(QStringLiteral("PRODUTO")), 20);
+    EXPECT_EQ(m_db.Valor(QStringLiteral("SELECT CFOP FROM NFCE_CONFIGURACAO WHERE ID = 1")).toInt(), 5102);
+    EXPECT_THROW(DemoSeed::Seed(m_db.Conexao()), EQuorError);
+    EXPECT_EQ(m_db.Contar(QStringLiteral("PRODUTO")), 20);
+    // The schema is never created over an existing one.
+    EXPECT_THROW(DemoSeed::CreateSchema(m_db.Conexao()), EQuorError);
+    // The stored GTINs carry valid check digits.
+    for (const QVariantList& row : m_db.Linhas(QStringLiteral("SELECT GTIN FROM PRODUTO"))) {
+        const QString gtin = row.at(0).toString();
+        ASSERT_EQ(gtin.size(), 13);
+        EXPECT_EQ(DemoSeed::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
+    }
+}
+
+TEST(GtinTest, CheckDigit) {
+    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("789100200001")), 2);
+    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("400638133393")), 1); // 4006381333931
+}
