@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TTelaCelular::TTelaCelular(QWidget* parent, const QString& nomeObjeto, const QString& legenda, const QString& titulo)
     : QDialog(parent) {
@@ -37,7 +38,9 @@ TTelaCelular::TTelaCelular(QWidget* parent, const QString& nomeObjeto, const QSt
 QPushButton* TTelaCelular::BotaoBarra(const QString& texto, const QString& nomeObjeto, bool direita) {
     auto* botao = new QPushButton(texto, m_titulo->parentWidget());
     botao->setObjectName(nomeObjeto);
-    botao->setFixedSize(60, 48);
+    // 60 wide, or as wide as its caption needs.
+    const int largura = botao->fontMetrics().horizontalAdvance(texto) + 16;
+    botao->setFixedSize(std::max(60, largura), 48);
     botao->setAutoDefault(false);
     if (direita)
         m_barra->addWidget(botao);

@@ -34,7 +34,7 @@ TFPagamento::TFPagamento(QWidget* parent)
     m_lblValor->setAlignment(Qt::AlignCenter);
     m_lblValor->setMinimumHeight(56);
     QFont grande = m_lblValor->font();
-    grande.setPointSize(18);
+    grande.setPointSize(15);
     grande.setBold(true);
     m_lblValor->setFont(grande);
     Corpo()->addWidget(m_lblValor);
@@ -64,7 +64,7 @@ void TFPagamento::showEvent(QShowEvent* event) {
 
 void TFPagamento::FormShow() {
     const long double valor = TruncaDecimais(CasasDecimaisValor, FMenu->SubtotalVenda());
-    m_lblValor->setText(QStringLiteral("Total a pagar: ") + FormataMoeda(valor));
+    m_lblValor->setText(QStringLiteral("Total a pagar ") + FormataMoeda(valor));
     TCursorOcupado cursor;
     MemTable& tabela = *m_tabela;
     tabela.DisableControls();
