@@ -41,8 +41,8 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     m_danfe = std::make_unique<TFDanfe>(m_menu.get());
     FDanfe = m_danfe.get();
     // Three tiers need no database here: the server owns it.
-    m_conexao = std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao,
-                                                      m_configuracao.PastaDados);
+    m_conexao =
+        std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);
     FDataModuleConexao = m_conexao.get();
     if (m_configuracao.Camadas == 2)
         m_menu->SetPreparoBanco([this] { return PrepararBancoLocal(); });

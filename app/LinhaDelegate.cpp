@@ -6,7 +6,7 @@
 namespace {
 constexpr int kMargem = 8;
 constexpr int kAltura = 48;
-}  // namespace
+} // namespace
 
 TLinhaDelegate::TLinhaDelegate(Texto detalhe, Texto direita, QObject* parent)
     : QStyledItemDelegate(parent), m_detalhe(std::move(detalhe)), m_direita(std::move(direita)) {}
@@ -33,8 +33,8 @@ void TLinhaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setPen(corTexto);
     painter->setFont(negrito);
     const int meio = area.top() + area.height() / 2;
-    const QRect linha1(areaTexto.left(), area.top(), areaTexto.width(), detalhe.isEmpty() ? area.height()
-                                                                                          : meio - area.top());
+    const QRect linha1(areaTexto.left(), area.top(), areaTexto.width(),
+                       detalhe.isEmpty() ? area.height() : meio - area.top());
     painter->drawText(linha1, Qt::AlignLeft | (detalhe.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom),
                       QFontMetrics(negrito).elidedText(index.data().toString(), Qt::ElideRight, linha1.width()));
     if (!direita.isEmpty())

@@ -32,7 +32,7 @@ QString TextoErro(QPdfDocument::Error erro) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TFDanfe::TFDanfe(QWidget* parent) : QDialog(parent), m_documento(std::make_unique<QPdfDocument>()) {
     setObjectName(QStringLiteral("FDanfe"));
@@ -119,15 +119,15 @@ bool TFDanfe::Exibir(const QString& pCaminho) {
         return false;
     }
     if (!QFileInfo(pCaminho).isFile()) {
-        MostrarMensagem(QStringLiteral("DANFE indisponível: o arquivo %1 não foi encontrado.")
-                            .arg(QFileInfo(pCaminho).fileName()));
+        MostrarMensagem(
+            QStringLiteral("DANFE indisponível: o arquivo %1 não foi encontrado.").arg(QFileInfo(pCaminho).fileName()));
         return false;
     }
     const QPdfDocument::Error erro = m_documento->load(pCaminho);
     if (erro != QPdfDocument::Error::None || m_documento->pageCount() < 1) {
         m_documento->close();
-        MostrarMensagem(QStringLiteral("DANFE indisponível: %1 (%2).")
-                            .arg(TextoErro(erro), QFileInfo(pCaminho).fileName()));
+        MostrarMensagem(
+            QStringLiteral("DANFE indisponível: %1 (%2).").arg(TextoErro(erro), QFileInfo(pCaminho).fileName()));
         return false;
     }
     m_caminho = pCaminho;

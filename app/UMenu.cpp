@@ -53,15 +53,14 @@ QString PreencheZeros(int numero, int largura) {
     return QString::number(numero).rightJustified(largura, QLatin1Char('0'));
 }
 
-template <class T>
-std::unique_ptr<T> TakeObjetoRetornoAs() {
+template <class T> std::unique_ptr<T> TakeObjetoRetornoAs() {
     std::unique_ptr<TVO> objeto = TController::TakeObjetoRetorno();
     if (!objeto || !dynamic_cast<T*>(objeto.get()))
         return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
 }
 
-}  // namespace
+} // namespace
 
 TFMenu::TFMenu(QWidget* parent) : QWidget(parent), m_cdsVendaDetalhe(std::make_unique<MemTable>()) {
     setObjectName(QStringLiteral("FMenu"));
@@ -394,9 +393,9 @@ bool TFMenu::InstanciaVendaAtual() {
     const int numero = numeracao->Numero;
 
     auto venda = std::make_unique<TNfeCabecalhoVO>();
-    venda->ChaveAcesso = QString::number(empresa.CodigoIbgeUf) + agora.toString(QStringLiteral("yyMM")) +
-                         empresa.Cnpj + QStringLiteral("65") + numeracao->Serie + PreencheZeros(numero, 9) +
-                         QStringLiteral("1") + PreencheZeros(numero, 8);
+    venda->ChaveAcesso = QString::number(empresa.CodigoIbgeUf) + agora.toString(QStringLiteral("yyMM")) + empresa.Cnpj +
+                         QStringLiteral("65") + numeracao->Serie + PreencheZeros(numero, 9) + QStringLiteral("1") +
+                         PreencheZeros(numero, 8);
     venda->DigitoChaveAcesso = DigitoModulo11(venda->ChaveAcesso);
     venda->UfEmitente = empresa.CodigoIbgeUf;
     venda->CodigoNumerico = PreencheZeros(numero, 8);

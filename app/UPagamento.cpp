@@ -70,9 +70,9 @@ void TFPagamento::FormShow() {
     tabela.DisableControls();
     try {
         tabela.EmptyDataSet();
-        std::unique_ptr<TVOList> lista = TController::BuscarLista(
-            QStringLiteral("NfceTipoPagamentoController.TNfceTipoPagamentoController"), QStringLiteral("ConsultaLista"),
-            {QStringLiteral("ID>0")}, QStringLiteral("GET"));
+        std::unique_ptr<TVOList> lista =
+            TController::BuscarLista(QStringLiteral("NfceTipoPagamentoController.TNfceTipoPagamentoController"),
+                                     QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, QStringLiteral("GET"));
         for (int i = 0; lista && i < lista->Count(); ++i) {
             const auto* tipo = dynamic_cast<const TNfceTipoPagamentoVO*>(lista->ItemAt(i));
             if (!tipo)

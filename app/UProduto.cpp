@@ -42,7 +42,7 @@ private:
     QString m_texto;
 };
 
-}  // namespace
+} // namespace
 
 TFProduto::TFProduto(QWidget* parent)
     : TTelaCelular(parent, QStringLiteral("FProduto"), QStringLiteral("Produto"), QStringLiteral("Selecionar Produto")),
@@ -104,9 +104,9 @@ void TFProduto::FormShow() {
     tabela.DisableControls();
     try {
         tabela.EmptyDataSet();
-        std::unique_ptr<TVOList> lista = TController::BuscarLista(
-            QStringLiteral("ProdutoController.TProdutoController"), QStringLiteral("ConsultaLista"),
-            {QStringLiteral("ID>0")}, QStringLiteral("GET"));
+        std::unique_ptr<TVOList> lista =
+            TController::BuscarLista(QStringLiteral("ProdutoController.TProdutoController"),
+                                     QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, QStringLiteral("GET"));
         for (int i = 0; lista && i < lista->Count(); ++i) {
             const auto* produto = dynamic_cast<const TProdutoVO*>(lista->ItemAt(i));
             if (!produto)
@@ -138,7 +138,8 @@ void TFProduto::ListViewProdutoItemClick(int pLinha) {
     if (!itens.IsOpen())
         itens.Open();
     itens.Append();
-    itens.SetFieldValue(QStringLiteral("ID_PRODUTO"), produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("ID"))));
+    itens.SetFieldValue(QStringLiteral("ID_PRODUTO"),
+                        produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("ID"))));
     itens.SetFieldValue(QStringLiteral("NOME_PRODUTO"),
                         produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("NOME"))));
     itens.SetFieldValue(QStringLiteral("VALOR_UNITARIO"),

@@ -21,7 +21,7 @@ bool SemTela() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (SemTela()) {
@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral("Quor PDV: NFC-e point of sale"));
     opcoes.addHelpOption();
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Settings file (default: QuorPDV.ini "
-                                                                             "beside the program)."),
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Settings file (default: QuorPDV.ini "
+                                                   "beside the program)."),
                                     QStringLiteral("file"));
     const QCommandLineOption demo(QStringLiteral("demo"),
                                   QStringLiteral("Run one demo sale through the screens, write a screenshot of each "
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     RegisterClasses();
     RegisterControllers();
 
-    const QString arquivo = opcoes.isSet(config) ? QFileInfo(opcoes.value(config)).absoluteFilePath()
-                                                 : TConfiguracaoPDV::ArquivoPadrao();
+    const QString arquivo =
+        opcoes.isSet(config) ? QFileInfo(opcoes.value(config)).absoluteFilePath() : TConfiguracaoPDV::ArquivoPadrao();
     TConfiguracaoPDV configuracao;
     try {
         configuracao = TConfiguracaoPDV::Ler(arquivo);

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListView>
-#include <QPdfWriter>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -153,4 +153,4 @@ protected:
     int danfeVezes = 0;
 };
 
-}  // namespace AppTeste
+} // namespace AppTeste

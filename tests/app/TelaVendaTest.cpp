@@ -8,6 +8,10 @@
 #include "app/ULogin.h"
 #include "controller/Controller.h"
 #include "controller/NfceOperadorController.h"
+#include "controller/RestProtocol.h"
+#include "model/NfeNumeroVO.h"
+#include "model/ProdutoVO.h"
+#include "support/HttpTestServer.h"
 #include "util/Constantes.h"
 
 namespace AppTeste {
@@ -74,13 +78,12 @@ TEST_P(TFaltaPrincipal, DisablesTheButtonsSaysWhyAndRetries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, TFaltaPrincipal,
-    ::testing::Values(
-        TCasoFalta{"configuracao", "UPDATE NFCE_CONFIGURACAO SET ID = 2", "UPDATE NFCE_CONFIGURACAO SET ID = 1",
-                   "configuração deste caixa"},
-        TCasoFalta{"empresa", "UPDATE NFCE_CONFIGURACAO SET ID_EMPRESA = 99", "UPDATE NFCE_CONFIGURACAO SET ID_EMPRESA = 1",
-                   "empresa emitente"},
-        TCasoFalta{"movimento", "UPDATE NFCE_MOVIMENTO SET STATUS_MOVIMENTO = 'F'",
-                   "UPDATE NFCE_MOVIMENTO SET STATUS_MOVIMENTO = 'A'", "movimento de caixa aberto"}),
+    ::testing::Values(TCasoFalta{"configuracao", "UPDATE NFCE_CONFIGURACAO SET ID = 2",
+                                 "UPDATE NFCE_CONFIGURACAO SET ID = 1", "configuração deste caixa"},
+                      TCasoFalta{"empresa", "UPDATE NFCE_CONFIGURACAO SET ID_EMPRESA = 99",
+                                 "UPDATE NFCE_CONFIGURACAO SET ID_EMPRESA = 1", "empresa emitente"},
+                      TCasoFalta{"movimento", "UPDATE NFCE_MOVIMENTO SET STATUS_MOVIMENTO = 'F'",
+                                 "UPDATE NFCE_MOVIMENTO SET STATUS_MOVIMENTO = 'A'", "movimento de caixa aberto"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(TTelaVenda, ServerThatDoesNotAnswerLeavesTheScreenDisabled) {
@@ -95,6 +98,90 @@ TEST_F(TTelaVenda, ServerThatDoesNotAnswerLeavesTheScreenDisabled) {
     EXPECT_TRUE(FMenu->Motivo().contains(QStringLiteral("não responde"))) << qPrintable(FMenu->Motivo());
     EXPECT_FALSE(FMenu->BotaoIncluirItem()->isEnabled());
     EXPECT_FALSE(FMenu->BotaoEmitirNFCe()->isEnabled());
+    EXPECT_EQ(Sessao().VendaAtual(), nullptr);
+}
+
+// Three tiers against a server on loopback that serves the start-up loads and
+// the catalogue, answers "ERRO" to the sale's "Insere", and is then stopped.
+TEST_F(TTelaVenda, ThreeTiersInsereAnsweringErroAndAStoppedServerAddNothing) {
+    TNfceMovimentoVO movimento;
+    movimento.Id = 1;
+    movimento.StatusMovimento = QStringLiteral("A");
+    TNfceConfiguracaoVO configuracao;
+    configuracao.Id = 1;
+    configuracao.Cfop = 5102;
+    configuracao.DecimaisQuantidade = 3;
+    configuracao.DecimaisValor = 2;
+    if (!configuracao.EmpresaVO)
+        configuracao.EmpresaVO = std::make_unique<TEmpresaVO>();
+    configuracao.EmpresaVO->Id = 1;
+    configuracao.EmpresaVO->Cnpj = QStringLiteral("11222333000181");
+    configuracao.EmpresaVO->CodigoIbgeUf = 35;
+    TObjectList<TNfceTipoPagamentoVO> tipos;
+    auto dinheiro = std::make_unique<TNfceTipoPagamentoVO>();
+    dinheiro->Id = 1;
+    dinheiro->Codigo = QStringLiteral("01");
+    dinheiro->Descricao = QStringLiteral("Dinheiro");
+    tipos.Add(std::move(dinheiro));
+    TObjectList<TProdutoVO> produtos;
+    auto cafe = std::make_unique<TProdutoVO>();
+    cafe->Id = 1;
+    cafe->Nome = QStringLiteral("Café");
+    cafe->ValorVenda = 10;
+    produtos.Add(std::move(cafe));
+    TNfeNumeroVO numero;
+    numero.Id = 1;
+    numero.Serie = QStringLiteral("001");
+    numero.Numero = 7;
+
+    auto servidor = std::make_unique<HttpTestServer>();
+    servidor->SetHandler([&](const HttpTestServer::Request& pedido) {
+        const auto tem = [&](const char* texto) { return pedido.path.find(texto) != std::string::npos; };
+        QByteArray resposta = RestProtocol::WriteEmptyAnswer();
+        if (tem("NfceMovimentoController"))
+            resposta = RestProtocol::WriteObjectAnswer(&movimento);
+        else if (tem("NfceConfiguracaoController"))
+            resposta = RestProtocol::WriteObjectAnswer(&configuracao);
+        else if (tem("NfceTipoPagamentoController"))
+            resposta = RestProtocol::WriteListAnswer(tipos);
+        else if (tem("ProdutoController"))
+            resposta = tem("ConsultaLista") ? RestProtocol::WriteListAnswer(produtos)
+                                            : RestProtocol::WriteObjectAnswer(produtos.ItemAt(0));
+        else if (tem("NfeNumeroController"))
+            resposta = RestProtocol::WriteObjectAnswer(&numero);
+        else if (tem("VendaController"))
+            resposta = RestProtocol::WriteErrorAnswer(QStringLiteral("venda recusada pelo servidor"));
+        return resposta.toStdString();
+    });
+    Iniciar(3, false, servidor->Port());
+    Mostrar();
+    ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
+
+    IncluirItem(0);
+    ASSERT_EQ(caixa.shown.size(), 1u);
+    EXPECT_TRUE(caixa.shown[0].text.contains(QStringLiteral("venda recusada pelo servidor")));
+    ASSERT_EQ(avisos.textos.size(), 1);
+    EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("não foi registrada")));
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 0);
+    EXPECT_EQ(Sessao().VendaAtual(), nullptr);
+    EXPECT_EQ(Sessao().StatusCaixa(), scAberto);
+    int insercoes = 0;
+    for (const HttpTestServer::Request& pedido : servidor->Requests())
+        insercoes += pedido.path.find("VendaController") != std::string::npos;
+    EXPECT_EQ(insercoes, 1) << "no item is sent for a sale that was not stored";
+
+    // The server stops: the picker lists nothing and nothing is added.
+    servidor.reset();
+    caixa.Clear();
+    int listados = -1;
+    Roteiro::QuandoVisivel(FProduto, [&listados] {
+        listados = FProduto->ListViewProduto()->model()->rowCount();
+        Clicar(FProduto->BotaoSelecionar());
+    });
+    Clicar(FMenu->BotaoIncluirItem());
+    EXPECT_EQ(listados, 0);
+    EXPECT_EQ(caixa.shown.size(), 1u);
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 0);
     EXPECT_EQ(Sessao().VendaAtual(), nullptr);
 }
 
@@ -374,5 +461,5 @@ TEST_F(TTelaVenda, NoLoginDialogByDefault) {
     EXPECT_FALSE(abriu);
 }
 
-}  // namespace
-}  // namespace AppTeste
+} // namespace
+} // namespace AppTeste

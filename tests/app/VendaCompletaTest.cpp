@@ -27,8 +27,8 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_EQ(numero, QStringLiteral("000000001"));
     EXPECT_EQ(FMenu->LblTitle5()->text(), QStringLiteral("NFC-e nº 000000001"));
     EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 3);
-    const double esperado = Valor(QStringLiteral("SELECT SUM(ROUND(VALOR_VENDA, 2)) FROM PRODUTO WHERE ID IN (1, 3, 5)"))
-                                .toDouble();
+    const double esperado =
+        Valor(QStringLiteral("SELECT SUM(ROUND(VALOR_VENDA, 2)) FROM PRODUTO WHERE ID IN (1, 3, 5)")).toDouble();
     EXPECT_NEAR(static_cast<double>(venda->ValorTotal), esperado, 1e-9);
     EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(esperado));
     // The key: state, year and month, issuer, model, series, number, emission type, numeric code.
@@ -48,9 +48,9 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
                 esperado, 1e-9);
-    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id))
-                    .toDouble(),
-                esperado, 1e-9);
+    EXPECT_NEAR(
+        Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+        esperado, 1e-9);
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
                 esperado * 0.18, 1e-6);
     EXPECT_EQ(Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(), chave);
@@ -87,9 +87,9 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(static_cast<double>(venda->ValorTotal),
                 Valor(QStringLiteral("SELECT ROUND(VALOR_VENDA, 2) FROM PRODUTO WHERE ID = 2")).toDouble(), 1e-9);
     EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(venda->Id)), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT NUMERO_ITEM FROM NFE_DETALHE WHERE ID_NFE_CABECALHO = %1").arg(venda->Id))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT NUMERO_ITEM FROM NFE_DETALHE WHERE ID_NFE_CABECALHO = %1").arg(venda->Id)).toInt(),
+        1);
 }
 
 TEST_F(TVendaCompleta, ViewerSaysWhyWhenThereIsNoDanfe) {
@@ -114,5 +114,5 @@ TEST_F(TVendaCompleta, ViewerSaysWhyWhenThereIsNoDanfe) {
     EXPECT_FALSE(FDanfe->MostrandoDocumento());
 }
 
-}  // namespace
-}  // namespace AppTeste
+} // namespace
+} // namespace AppTeste
