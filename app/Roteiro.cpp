@@ -1,5 +1,6 @@
 #include "app/Roteiro.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +14,9 @@ void Roteiro::QuandoVisivel(QWidget* pJanela, std::function<void()> pAcao) {
             relogio->deleteLater();
             return;
         }
-        if (!janela->isVisible())
+        // A screen that is still loading (busy cursor, a server call waiting in
+        // its local event loop) is not ready for a tap yet.
+        if (!janela->isVisible() || QApplication::overrideCursor())
             return;
         relogio->stop();
         relogio->deleteLater();
