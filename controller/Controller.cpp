@@ -159,6 +159,9 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
             break;
         }
         case Tier::Rest: {
+            // As in two tiers: a failed call must not leave the flag of an earlier one behind.
+            if (pTipoRetorno == RestProtocol::KindBoolean)
+                t_retornoBoolean = false;
             const bool withBody = pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT");
             const QUrl url = RestUrl(context, pNomeClasseController, pNomeMetodo, pTipoRetorno,
                                      withBody ? QString() : CodificarParametros(pParametros));

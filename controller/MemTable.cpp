@@ -1,6 +1,7 @@
 #include "controller/MemTable.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 #include "util/QuorError.h"
 
@@ -131,6 +132,26 @@ void MemTable::Post() {
     m_current = row;
     if (!ControlsDisabled())
         endInsertRows();
+}
+
+void MemTable::SetValue(int row, int field, const QVariant& value) {
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
+        throw EQuorError(QStringLiteral("Registro ou campo inexistente: %1, %2").arg(row).arg(field));
+    m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)] = Converted(field, value);
+    if (!ControlsDisabled())
+        emit dataChanged(index(row, field), index(row, field));
+}
+
+void MemTable::DeleteRow(int row) {
+    if (row < 0 || row >= RecordCount())
+        throw EQuorError(QStringLiteral("Registro inexistente: %1").arg(row));
+    if (!ControlsDisabled())
+        beginRemoveRows(QModelIndex(), row, row);
+    m_rows.erase(m_rows.begin() + row);
+    if (m_current > row || m_current >= RecordCount())
+        m_current = std::max(0, m_current - 1);
+    if (!ControlsDisabled())
+        endRemoveRows();
 }
 
 void MemTable::Cancel() {

@@ -48,6 +48,12 @@ public:
     void Cancel();
     bool IsEditing() const { return m_editing; }
 
+    // Changes one field of a posted row; the value is converted as in SetFieldValue.
+    void SetValue(int row, int field, const QVariant& value);
+    // Removes a posted row. The current record keeps its row; when that row is
+    // the one removed, the record after it (or the new last one) becomes current.
+    void DeleteRow(int row);
+
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
     bool IsEmpty() const { return m_rows.empty(); }
     void First();

@@ -76,9 +76,13 @@ void TSessaoUsuario::PopulaObjetosPrincipais() {
                                  {Filter::ToText(c(&TNfceTipoPagamentoVO::Id) > 0)}, get));
 }
 
+void TSessaoUsuario::NovoIdSessao() {
+    m_contexto.SessionId = GeraHashMd5(GeraGuidTexto());
+}
+
 bool TSessaoUsuario::AutenticaUsuario(const QString& pLogin, const QString& pSenha) {
     // A fresh id for every attempt, kept whatever the outcome.
-    m_contexto.SessionId = GeraHashMd5(GeraGuidTexto());
+    NovoIdSessao();
     try {
         m_usuario = TController::BuscarObjetoAs<TNfceOperadorVO>(kControllerOperador, QStringLiteral("Usuario"),
                                                                  {pLogin, pSenha}, QStringLiteral("GET"));

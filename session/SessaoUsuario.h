@@ -66,6 +66,9 @@ public:
 
     // Loads the open movement, the configuration (ID 1) and the payment types.
     void PopulaObjetosPrincipais();
+    // Draws a new session id (the MD5 of a fresh GUID). The client draws one
+    // when it starts, so that two tills on one server never share an id.
+    void NovoIdSessao();
     // Starts a new session id, then looks the operator up; true when one was found.
     bool AutenticaUsuario(const QString& pLogin, const QString& pSenha);
     bool Autenticado() const { return m_usuario != nullptr; }

@@ -200,4 +200,38 @@ TEST(MemTableModel, AppendPostAndViewSignals) {
     EXPECT_EQ(table.RecordCount(), 4);
 }
 
+TEST(MemTableModel, PostedRowsChangeAndGo) {
+    MemTable table;
+    table.AddField("ID", MemTable::FieldType::Integer);
+    for (int id = 1; id <= 3; ++id) {
+        table.Append();
+        table.SetFieldValue("ID", id);
+        table.Post();
+    }
+    int changed = 0;
+    int removed = 0;
+    QObject::connect(&table, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    QObject::connect(&table, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+
+    table.SetValue(1, 0, 20);
+    EXPECT_EQ(table.Value(1, 0).toInt(), 20);
+    EXPECT_EQ(changed, 1);
+    EXPECT_THROW(table.SetValue(1, 0, "x"), EQuorError);
+    EXPECT_THROW(table.SetValue(3, 0, 1), EQuorError);
+
+    // The current record (the last posted) is removed: the new last one becomes current.
+    ASSERT_EQ(table.RecNo(), 2);
+    table.DeleteRow(2);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.FieldValue("ID").toInt(), 20);
+    // A row before the current one: the current record stays on its row.
+    table.DeleteRow(0);
+    EXPECT_EQ(table.FieldValue("ID").toInt(), 20);
+    EXPECT_THROW(table.DeleteRow(1), EQuorError);
+    table.DeleteRow(0);
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(table.Eof());
+}
+
 }  // namespace

@@ -178,6 +178,18 @@ TEST_F(DispatchRest, BooleanAnswers) {
     EXPECT_TRUE(box.Empty());
 }
 
+TEST_F(DispatchRest, AFailedBooleanCallLeavesNoEarlierTrueBehind) {
+    TNfceCaixaVO caixa;
+    for (const int status : {200, 500}) {
+        TController::TratarRetorno(true);
+        server.SetStatus(status);
+        server.SetAnswer(Envelope(R"(["ERRO","recusado"])"));
+        TController::ExecutarMetodo(kController, "Altera", {&caixa}, "POST", "Boolean");
+        EXPECT_FALSE(TController::RetornoBoolean()) << status;
+    }
+    EXPECT_EQ(box.shown.size(), 2u);
+}
+
 TEST_F(DispatchRest, NullAndEmptyAnswers) {
     server.SetAnswer(Envelope("[null]"));
     EXPECT_EQ(TController::BuscarObjeto(kController, "ConsultaObjeto", {"ID=1"}, "GET"), nullptr);

@@ -1,0 +1,101 @@
+#include "app/Aplicacao.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "app/DadosDemonstracao.h"
+#include "app/UCliente.h"
+#include "app/UDanfe.h"
+#include "app/ULogin.h"
+#include "app/UMenu.h"
+#include "app/UPagamento.h"
+#include "app/UProduto.h"
+#include "persistence/DataModuleConexao.h"
+#include "session/SessaoUsuario.h"
+#include "util/QuorError.h"
+
+TFMenu* FMenu = nullptr;
+TFCliente* FCliente = nullptr;
+TFProduto* FProduto = nullptr;
+TFPagamento* FPagamento = nullptr;
+TFDanfe* FDanfe = nullptr;
+TFDataModuleConexao* FDataModuleConexao = nullptr;
+
+TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(pConfiguracao) {
+    TSessaoUsuario& sessao = TSessaoUsuario::Instance();
+    sessao.SetCamadas(m_configuracao.Camadas);
+    sessao.DefinirServidor(m_configuracao.Servidor, m_configuracao.Porta);
+    // This till's own id from the start: the server tells tills apart by it.
+    sessao.NovoIdSessao();
+    sessao.LiberaVendaAtual();
+    sessao.SetStatusCaixa(scAberto);
+
+    m_menu = std::make_unique<TFMenu>();
+    FMenu = m_menu.get();
+    m_cliente = std::make_unique<TFCliente>(m_menu.get());
+    FCliente = m_cliente.get();
+    m_produto = std::make_unique<TFProduto>(m_menu.get());
+    FProduto = m_produto.get();
+    m_pagamento = std::make_unique<TFPagamento>(m_menu.get());
+    FPagamento = m_pagamento.get();
+    m_danfe = std::make_unique<TFDanfe>(m_menu.get());
+    FDanfe = m_danfe.get();
+    // Three tiers need no database here: the server owns it.
+    m_conexao =
+        std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);
+    FDataModuleConexao = m_conexao.get();
+    if (m_configuracao.Camadas == 2)
+        m_menu->SetPreparoBanco([this] { return PrepararBancoLocal(); });
+}
+
+TAplicacao::~TAplicacao() {
+    // The screens may still be shown by the caller; they go first, the connection last.
+    FMenu = nullptr;
+    FCliente = nullptr;
+    FProduto = nullptr;
+    FPagamento = nullptr;
+    FDanfe = nullptr;
+    m_danfe.reset();
+    m_pagamento.reset();
+    m_produto.reset();
+    m_cliente.reset();
+    m_menu.reset();
+    FDataModuleConexao = nullptr;
+    m_conexao.reset();
+    TSessaoUsuario::Instance().LiberaVendaAtual();
+}
+
+QString TAplicacao::PrepararBancoLocal() {
+    try {
+        if (!m_conexao->Conectado()) {
+            const QString& banco = m_configuracao.Banco;
+            if (TFDataModuleConexao::DriverDoBanco(banco).isEmpty())
+                return QStringLiteral("O tipo de banco de dados \"%1\" não é conhecido.").arg(banco);
+            QDir().mkpath(m_configuracao.PastaDados);
+            const QString parametros =
+                QDir(m_configuracao.PastaDados).filePath(TFDataModuleConexao::ArquivoParametros(banco));
+            if (banco == QLatin1String("SQLite") && !QFile::exists(parametros)) {
+                QFile arquivo(parametros);
+                if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Text) ||
+                    arquivo.write("Database=QuorPDV.sqlite\n") < 0)
+                    return QStringLiteral("Não foi possível criar %1: %2").arg(parametros, arquivo.errorString());
+            }
+            m_conexao->Conectar(banco);
+        }
+        TFDataModuleConexao::SetAtual(m_conexao.get());
+        DadosDemonstracao::PrepararSeVazio(*m_conexao);
+        return QString();
+    } catch (const EQuorError& erro) {
+        return QStringLiteral("Não foi possível abrir o banco de dados local: %1").arg(erro.Message());
+    }
+}
+
+bool TAplicacao::Login() {
+    if (!m_configuracao.ExigirLogin)
+        return true;
+    // A database that cannot be opened shows in the dialog's failed attempts.
+    if (m_configuracao.Camadas == 2)
+        PrepararBancoLocal();
+    TFLogin login(nullptr);
+    return login.exec() == QDialog::Accepted;
+}

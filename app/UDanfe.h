@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QStackedWidget;
+
+// The DANFE viewer: at every showing it asks the sale controller for the
+// invoice file ("GerarNFe", once) and shows the PDF, with zoom and printing.
+// When no file comes back, or the file does not open, the viewer says so in
+// its own window instead of showing an empty page.
+class TFDanfe : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFDanfe(QWidget* parent = nullptr);
+    ~TFDanfe() override;
+
+    void FormShow();
+    // Shows the PDF at pCaminho, or the reason why it cannot; true when shown.
+    bool Exibir(const QString& pCaminho);
+    void BotaoImprimirClick();
+
+    // The file shown last, empty when none.
+    const QString& Caminho() const { return m_caminho; }
+    bool MostrandoDocumento() const;
+    QLabel* LblMensagem() const { return m_mensagem; }
+    QPdfDocument* Documento() const { return m_documento.get(); }
+    QPdfView* Visualizador() const { return m_view; }
+    QPushButton* BotaoImprimir() const { return m_imprimir; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void MostrarMensagem(const QString& texto);
+    void Zoom(qreal fator);
+
+    std::unique_ptr<QPdfDocument> m_documento;
+    QStackedWidget* m_pilha = nullptr;
+    QPdfView* m_view = nullptr;
+    QLabel* m_mensagem = nullptr;
+    QPushButton* m_imprimir = nullptr;
+    QPushButton* m_mais = nullptr;
+    QPushButton* m_menos = nullptr;
+    QString m_caminho;
+};

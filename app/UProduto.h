@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+#include <memory>
+
+#include "app/TelaCelular.h"
+#include "controller/MemTable.h"
+
+class QLineEdit;
+class QListView;
+
+// The product picker: the catalogue, reloaded at every showing, with a search
+// by name or GTIN. A tapped product (or a GTIN typed or scanned, then Enter)
+// is appended to the sale screen's item table and the picker closes;
+// "Selecionar" and Esc close it with nothing appended.
+class TFProduto : public TTelaCelular {
+    Q_OBJECT
+
+public:
+    explicit TFProduto(QWidget* parent = nullptr);
+    ~TFProduto() override;
+
+    void FormShow();
+    void BotaoSelecionarClick();
+    // pLinha: a row of FDMemTableProduto.
+    void ListViewProdutoItemClick(int pLinha);
+
+    MemTable& FDMemTableProduto() { return *m_tabela; }
+    QListView* ListViewProduto() const { return m_lista; }
+    QLineEdit* Busca() const { return m_busca; }
+    QPushButton* BotaoSelecionar() const { return m_botaoSelecionar; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuscaConfirmada();
+
+    std::unique_ptr<MemTable> m_tabela;
+    QSortFilterProxyModel* m_filtro = nullptr;
+    QLineEdit* m_busca = nullptr;
+    QListView* m_lista = nullptr;
+    QPushButton* m_botaoSelecionar = nullptr;
+};

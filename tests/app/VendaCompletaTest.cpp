@@ -1,0 +1,118 @@
+#include <QPdfDocument>
+
+#include "AppFixture.h"
+#include "util/Biblioteca.h"
+
+namespace AppTeste {
+namespace {
+
+using TVendaCompleta = TAppTeste;
+
+// A whole sale through the screens: three products, a card payment, the DANFE
+// on screen; then what the database holds, and the next sale.
+TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
+    EscreverDanfe();
+    Mostrar();
+    ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
+    for (int linha : {0, 2, 4})
+        IncluirItem(linha);
+    ASSERT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
+    ASSERT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+
+    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
+    ASSERT_NE(venda, nullptr);
+    const int id = venda->Id;
+    const QString numero = venda->Numero;
+    const QString chave = venda->ChaveAcesso;
+    EXPECT_EQ(numero, QStringLiteral("000000001"));
+    EXPECT_EQ(FMenu->LblTitle5()->text(), QStringLiteral("NFC-e nº 000000001"));
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 3);
+    const double esperado =
+        Valor(QStringLiteral("SELECT SUM(ROUND(VALOR_VENDA, 2)) FROM PRODUTO WHERE ID IN (1, 3, 5)")).toDouble();
+    EXPECT_NEAR(static_cast<double>(venda->ValorTotal), esperado, 1e-9);
+    EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(esperado));
+    // The key: state, year and month, issuer, model, series, number, emission type, numeric code.
+    const QString cnpj = Valor(QStringLiteral("SELECT CNPJ FROM EMPRESA")).toString();
+    EXPECT_EQ(chave, QStringLiteral("35") + QDate::currentDate().toString(QStringLiteral("yyMM")) + cnpj +
+                         QStringLiteral("65001000000001100000001"));
+
+    Emitir(1);
+    EXPECT_EQ(danfeVezes, 1);
+    EXPECT_TRUE(danfeMostrado) << qPrintable(danfeMensagem);
+    EXPECT_EQ(FDanfe->Documento()->pageCount(), 1);
+    EXPECT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    EXPECT_TRUE(caixa.Empty());
+
+    // One closed header with its totals and key.
+    EXPECT_EQ(Contar(QStringLiteral("NFE_CABECALHO")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+                esperado, 1e-9);
+    EXPECT_NEAR(
+        Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+        esperado, 1e-9);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+                esperado * 0.18, 1e-6);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(), chave);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(),
+              DigitoModulo11(chave));
+    // Three items numbered 1, 2, 3 with their ICMS.
+    EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 3);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT GROUP_CONCAT(NUMERO_ITEM) FROM (SELECT NUMERO_ITEM FROM NFE_DETALHE "
+                                   "ORDER BY NUMERO_ITEM)"))
+                  .toString(),
+              QStringLiteral("1,2,3"));
+    EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE_IMPOSTO_ICMS"), QStringLiteral("CST_ICMS = '00'")), 3);
+    // One payment of the tapped type (the second row: a card, form "03"), for the whole sale.
+    EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO")), 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFCE_TIPO_PAGAMENTO FROM NFE_FORMA_PAGAMENTO")).toInt(), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT FORMA FROM NFE_FORMA_PAGAMENTO")).toString(), QStringLiteral("03"));
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR FROM NFE_FORMA_PAGAMENTO")).toDouble(), esperado, 1e-9);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO")).toInt(), id);
+
+    // Closed: no sale in progress, totals at zero.
+    EXPECT_EQ(Sessao().VendaAtual(), nullptr);
+    EXPECT_EQ(FMenu->SubtotalVenda(), 0);
+
+    // The next "+ Item" starts a fresh sale: new number and key, counter and totals from zero.
+    IncluirItem(1);
+    venda = Sessao().VendaAtual();
+    ASSERT_NE(venda, nullptr);
+    EXPECT_NE(venda->Id, id);
+    EXPECT_EQ(venda->Numero, QStringLiteral("000000002"));
+    EXPECT_NE(venda->ChaveAcesso, chave);
+    EXPECT_EQ(FMenu->ContadorItens(), 1);
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
+    EXPECT_EQ(Sessao().StatusCaixa(), scVendaEmAndamento);
+    EXPECT_NEAR(static_cast<double>(venda->ValorTotal),
+                Valor(QStringLiteral("SELECT ROUND(VALOR_VENDA, 2) FROM PRODUTO WHERE ID = 2")).toDouble(), 1e-9);
+    EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(venda->Id)), 1);
+    EXPECT_EQ(
+        Valor(QStringLiteral("SELECT NUMERO_ITEM FROM NFE_DETALHE WHERE ID_NFE_CABECALHO = %1").arg(venda->Id)).toInt(),
+        1);
+}
+
+TEST_F(TVendaCompleta, ViewerSaysWhyWhenThereIsNoDanfe) {
+    Mostrar();
+    IncluirItem(0);
+    QFile::remove(TVendaController::CaminhoDanfePadrao());
+    Emitir(0);
+    EXPECT_EQ(danfeVezes, 1);
+    EXPECT_FALSE(danfeMostrado);
+    EXPECT_TRUE(danfeMensagem.startsWith(QStringLiteral("DANFE indisponível"))) << qPrintable(danfeMensagem);
+    // The sale still closes.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO")).toInt(), 4);
+
+    // A file that is not a PDF.
+    const QString caminho = TVendaController::CaminhoDanfePadrao();
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("isto nao e um pdf");
+    arquivo.close();
+    EXPECT_FALSE(FDanfe->Exibir(caminho));
+    EXPECT_TRUE(FDanfe->LblMensagem()->text().startsWith(QStringLiteral("DANFE indisponível")));
+    EXPECT_FALSE(FDanfe->MostrandoDocumento());
+}
+
+} // namespace
+} // namespace AppTeste
