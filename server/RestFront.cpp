@@ -10,6 +10,7 @@
 #include "controller/ControllerRegistry.h"
 #include "controller/ErrorBox.h"
 #include "controller/RestProtocol.h"
+#include "controller/VendaController.h"
 #include "model/NfceOperadorVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "persistence/DataModuleConexao.h"
@@ -176,6 +177,7 @@ TWorkerScope::TWorkerScope(const TServerSettings& settings) : m_state(std::make_
     m_state->Settings = settings;
     m_state->Context.Tiers = 2;
     m_state->Context.Box = &m_state->Box;
+    m_state->Context.SettingsFile = settings.IniFile;
     m_state->Context.CurrentSale = [] { return CurrentSaleOfRequest(); };
     m_state->Scope.emplace(m_state->Context);
     t_worker = m_state.get();
@@ -263,8 +265,13 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
                            withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters), body,
                            withBody);
 
-        if (call.Controller == kVenda && call.Method == kGerarNFe && CurrentSaleOfRequest() == 0)
-            return {200, RestProtocol::WriteNoFileAnswer()};
+        if (call.Controller == kVenda && call.Method == kGerarNFe) {
+            if (CurrentSaleOfRequest() == 0)
+                return {200, RestProtocol::WriteNoFileAnswer()};
+            // Rendered in memory: the workers never share a file on disk.
+            return {200, RestProtocol::WriteFileAnswer(TVendaController::GerarNFePdf(), QStringLiteral("DANFeNFCe.pdf"),
+                                                       QStringLiteral("application/pdf"))};
+        }
 
         TController::TChamadaServida served =
             TController::ServirChamada(call.Controller, call.Method, arguments, call.Kind);

@@ -114,6 +114,7 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         return {TSettingsOutcome::Kind::Error,
                 QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first())};
 
+    settings.IniFile = QFileInfo(iniFile).absoluteFilePath();
     const QSettings ini(iniFile, QSettings::IniFormat);
     const TSources sources(ini, parser);
 

@@ -17,6 +17,8 @@ struct TServerSettings {
     QString DatabaseParams;
     QString DataDir;
     QString LogLevel = QStringLiteral("info");
+    // The ini file that was read: the fiscal settings (the CSC) live there too.
+    QString IniFile;
     bool RequireLogin = false;
     int SessionIdleMinutes = 30;
     // Past this many rows a list answer is refused and asks for pages.

@@ -343,10 +343,14 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     ASSERT_TRUE(fechada);
     EXPECT_EQ(dynamic_cast<const TNfeCabecalhoVO&>(*fechada).StatusNota, 4);
 
-    // No DANFE yet: the server answers that there is no file.
-    EXPECT_EQ(TController::BuscarArquivo(kVenda, QStringLiteral("GerarNFe"), {QString()}, QStringLiteral("GET")),
-              QString());
+    // The DANFE of the caller's sale arrives as a PDF file; a caller without a
+    // sale of its own is told that there is no file.
+    const QString danfe =
+        TController::BuscarArquivo(kVenda, QStringLiteral("GerarNFe"), {QString()}, QStringLiteral("GET"));
     EXPECT_TRUE(m_box.Empty()) << m_box.shown.front().text.toStdString();
+    QFile arquivo(danfe);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << danfe.toStdString();
+    EXPECT_EQ(arquivo.read(5), QByteArray("%PDF-"));
     EXPECT_EQ(Http(Port(), "GET", kBase + "/" + kVenda.toStdString() + "/GerarNFe/Arquivo/").Body,
               R"({"result":[["RESPOSTA"]]})");
 }
