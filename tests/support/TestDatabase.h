@@ -55,6 +55,20 @@ public:
         }
     }
 
+    // A server's database is shared with the other test programs of its label:
+    // a case that dropped a table or left a refusing trigger puts it right.
+    ~TTestDatabase() {
+        if (Sqlite() || !FConexao || !FConexao->Conectado())
+            return;
+        try {
+            Arrumar();
+        } catch (const EQuorError& erro) {
+            ADD_FAILURE() << "O banco de testes ficou alterado: " << erro.Message().toStdString();
+        }
+    }
+    TTestDatabase(const TTestDatabase&) = delete;
+    TTestDatabase& operator=(const TTestDatabase&) = delete;
+
     static QString Banco() { return QStringLiteral(QUOR_TEST_BANCO); }
     static bool Sqlite() { return Banco() == QLatin1String("SQLite"); }
 
@@ -155,8 +169,8 @@ private:
         return query.exec(sql) && query.next();
     }
 
-    // The database of a server kind as a new SQLite file would be.
-    void Esvaziar() {
+    // The refusing trigger gone and every table of the model there.
+    QStringList Arrumar() {
         const QString banco = Banco();
         if (banco == QLatin1String("Postgres")) {
             Sql(QStringLiteral("DROP FUNCTION IF EXISTS quor_falha() CASCADE"));
@@ -177,6 +191,13 @@ private:
                 Sql(TSchema::CreateTable(banco, *classe));
             tabelas << tabela;
         }
+        return tabelas;
+    }
+
+    // The database of a server kind as a new SQLite file would be.
+    void Esvaziar() {
+        const QString banco = Banco();
+        const QStringList tabelas = Arrumar();
         if (banco == QLatin1String("Postgres")) {
             Sql(QStringLiteral("TRUNCATE ") + tabelas.join(QLatin1String(", ")) + QLatin1String(" RESTART IDENTITY"));
             return;
