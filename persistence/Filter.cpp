@@ -669,13 +669,13 @@ QString ToText(const Condition& c) {
     case Op::False:
         return QStringLiteral("1=0");
     case Op::And:
-        return TextTerms(c, " AND ");
+        return TextTerms(c, " and ");
     case Op::Or:
-        return TextTerms(c, " OR ");
+        return TextTerms(c, " or ");
     case Op::Not:
         return QLatin1String("NOT (") + ToText(c.terms.front()) + QLatin1Char(')');
     case Op::Compare:
-        return TextOperand(c.left) + QLatin1Char(' ') + c.comparison + QLatin1Char(' ') + TextOperand(c.right);
+        return TextOperand(c.left) + c.comparison + TextOperand(c.right);
     case Op::Like:
         return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
     case Op::NotLike:

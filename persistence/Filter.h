@@ -92,7 +92,8 @@ Condition Parse(const QString& texto, const ColumnSet& colunas);
 // Appends the SQL of the condition to pSql and its values, in order, to pValores.
 void Render(const Condition& condicao, const Dialect& dialeto, QString& pSql, QVariantList& pValores);
 
-// The filter text of a condition, as another tier parses it back. Throws for a
+// The filter text of a condition, as another tier parses it back, in the
+// compact form that the client has always sent ("ID=1", "A='x' or B='y'"). Throws for a
 // text value that the client's substitute characters would change ("*", "|", \").
 QString ToText(const Condition& condicao);
 

@@ -191,16 +191,15 @@ TEST(FiltroConstruido, DaAMesmaArvoreQueOTexto) {
         Filter::Condition construido;
         const char* texto;
     } casos[] = {
-        {where(c(&TProdutoVO::Id) == 7), "ID = 7"},
-        {where(c(&TProdutoVO::Nome) == "O'Brien" && c(&TProdutoVO::Id) > 2), "NOME = 'O''Brien' AND ID > 2"},
-        {where(c(&TProdutoVO::Id) == 1 || c(&TProdutoVO::Id) == 2 || c(&TProdutoVO::Id) != 3),
-         "ID = 1 OR ID = 2 OR ID <> 3"},
+        {where(c(&TProdutoVO::Id) == 7), "ID=7"},
+        {where(c(&TProdutoVO::Nome) == "O'Brien" && c(&TProdutoVO::Id) > 2), "NOME='O''Brien' and ID>2"},
+        {where(c(&TProdutoVO::Id) == 1 || c(&TProdutoVO::Id) == 2 || c(&TProdutoVO::Id) != 3), "ID=1 or ID=2 or ID<>3"},
         {where((c(&TProdutoVO::Id) >= 1 || c(&TProdutoVO::Id) <= 0) && !(c(&TProdutoVO::Gtin).IsNull())),
-         "(ID >= 1 OR ID <= 0) AND NOT (GTIN IS NULL)"},
+         "(ID>=1 or ID<=0) and NOT (GTIN IS NULL)"},
         {where(ci(&TProdutoVO::Nome).Like("%arroz%")), "[NOME] LIKE '%arroz%'"},
         {where(c(&TProdutoVO::Id).In({1, 2})), "ID IN (1, 2)"},
-        {where(c(&TProdutoVO::ValorVenda) < 2.5L), "VALOR_VENDA < 2.5"},
-        {where(c(&TProdutoVO::IdUnidadeProduto) == c(&TProdutoVO::Id)), "ID_UNIDADE_PRODUTO = ID"},
+        {where(c(&TProdutoVO::ValorVenda) < 2.5L), "VALOR_VENDA<2.5"},
+        {where(c(&TProdutoVO::IdUnidadeProduto) == c(&TProdutoVO::Id)), "ID_UNIDADE_PRODUTO=ID"},
         {all(), "1=1"},
     };
     const Filter::ColumnSet colunas = Filter::ColumnSet::OfClass(TProdutoVO::StaticClassInfo());
@@ -225,7 +224,7 @@ TEST(FiltroConstruido, RecusaSegredoEValorQueNaoViajaComoTexto) {
     EXPECT_THROW(Filter::ToText(c(&TProdutoVO::Nome) == "A|B"), EQuorError);
     EXPECT_EQ(
         Filter::ToText(c(&TNfceMovimentoVO::StatusMovimento) == "A" || c(&TNfceMovimentoVO::StatusMovimento) == "T"),
-        "STATUS_MOVIMENTO = 'A' OR STATUS_MOVIMENTO = 'T'");
+        "STATUS_MOVIMENTO='A' or STATUS_MOVIMENTO='T'");
 }
 
 }  // namespace
