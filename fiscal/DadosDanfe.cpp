@@ -5,6 +5,7 @@
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
+#include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "util/DataHora.h"
 #include "util/QuorError.h"
@@ -35,14 +36,16 @@ QString EnderecoCompleto(const TEmpresaEnderecoVO& e) {
 }
 
 void LerEmitente(int pIdEmpresa, TDadosDanfe& pDados) {
-    const QString filtroEmpresa = QStringLiteral("ID_EMPRESA = %1").arg(pIdEmpresa);
-    std::unique_ptr<TEmpresaEnderecoVO> endereco =
-        TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(filtroEmpresa + QStringLiteral(" AND PRINCIPAL = 'S'"), false);
+    using namespace Filter::Build;
+    const auto daEmpresa = c(&TEmpresaEnderecoVO::IdEmpresa) == pIdEmpresa;
+    std::unique_ptr<TEmpresaEnderecoVO> endereco = TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(
+        where(daEmpresa && c(&TEmpresaEnderecoVO::Principal) == QStringLiteral("S")), false);
     if (!endereco)
-        endereco = TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(filtroEmpresa, false);
+        endereco = TQuorORM::ConsultarUmObjeto<TEmpresaEnderecoVO>(where(daEmpresa), false);
     if (endereco)
         pDados.Endereco = EnderecoCompleto(*endereco);
-    if (auto configuracao = TQuorORM::ConsultarUmObjeto<TNfeConfiguracaoVO>(filtroEmpresa, false))
+    if (auto configuracao = TQuorORM::ConsultarUmObjeto<TNfeConfiguracaoVO>(
+            where(c(&TNfeConfiguracaoVO::IdEmpresa) == pIdEmpresa), false))
         pDados.CaminhoLogomarca = configuracao->CaminhoLogomarca.trimmed();
 }
 
@@ -80,8 +83,9 @@ long double TDadosDanfe::TotalIcms() const {
 }
 
 TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
+    using namespace Filter::Build;
     const std::unique_ptr<TNfeCabecalhoVO> venda =
-        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(pIdVenda), false);
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(where(c(&TNfeCabecalhoVO::Id) == pIdVenda), false);
     if (!venda)
         throw EQuorError(QStringLiteral("Venda %1 não encontrada para o DANFE").arg(pIdVenda));
 
@@ -104,7 +108,7 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
     if (idEmpresa == 0) {
         idEmpresa = TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), QString());
         if (idEmpresa > 0)
-            outraEmpresa = TQuorORM::ConsultarUmObjeto<TEmpresaVO>(QStringLiteral("ID = %1").arg(idEmpresa), false);
+            outraEmpresa = TQuorORM::ConsultarUmObjeto<TEmpresaVO>(where(c(&TEmpresaVO::Id) == idEmpresa), false);
         empresa = outraEmpresa.get();
     }
     if (empresa) {
@@ -122,8 +126,8 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
         dados.DestinatarioNome = destinatario->Nome.trimmed();
     }
 
-    const QString filtroVenda = QStringLiteral("ID_NFE_CABECALHO = %1").arg(pIdVenda);
-    const auto itens = TQuorORM::ConsultarLista<TNfeDetalheVO>(filtroVenda, QStringLiteral("-1"), false);
+    const auto itens = TQuorORM::ConsultarLista<TNfeDetalheVO>(where(c(&TNfeDetalheVO::IdNfeCabecalho) == pIdVenda),
+                                                               QStringLiteral("-1"), false);
     std::vector<const TNfeDetalheVO*> ordenados;
     for (const TNfeDetalheVO* item : *itens)
         ordenados.push_back(item);
@@ -147,7 +151,8 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
         dados.Itens.push_back(std::move(linha));
     }
 
-    const auto pagamentos = TQuorORM::ConsultarLista<TNfeFormaPagamentoVO>(filtroVenda, QStringLiteral("-1"), false);
+    const auto pagamentos = TQuorORM::ConsultarLista<TNfeFormaPagamentoVO>(
+        where(c(&TNfeFormaPagamentoVO::IdNfeCabecalho) == pIdVenda), QStringLiteral("-1"), false);
     for (const TNfeFormaPagamentoVO* pagamento : *pagamentos) {
         // A reversed payment was given back: it paid nothing.
         if (pagamento->Estorno == QLatin1String("S"))

@@ -462,11 +462,9 @@ TEST_F(ServerTest, RefusesHostileRequests) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-// Filters that try to reach past their condition. They must fail or stay a
-// condition; the database stays as it was. Disabled until the core parses
-// filters into bound conditions: today the UNION form reads the operators'
-// password hashes through the payment-type list.
-TEST_F(ServerTest, DISABLED_InjectionFiltersChangeNothing) {
+// Filters that try to reach past their condition are refused with an "ERRO"
+// answer: no password hash comes back, and the database stays as it was.
+TEST_F(ServerTest, InjectionFiltersChangeNothing) {
     const std::string tipos = kBase + "/" + kTipoPagamento.toStdString() + "/ConsultaLista/Lista/";
     const char* filters[] = {
         "ID>0; DELETE FROM NFCE_TIPO_PAGAMENTO",
@@ -478,6 +476,7 @@ TEST_F(ServerTest, DISABLED_InjectionFiltersChangeNothing) {
     for (const char* filter : filters) {
         const THttpAnswer answer = Http(Port(), "GET", tipos + Encode(QString::fromUtf8(filter)));
         EXPECT_EQ(answer.Body.find("argon2"), std::string::npos) << filter;
+        EXPECT_NE(answer.Body.find("ERRO"), std::string::npos) << filter << ": " << answer.Body;
         EXPECT_EQ(Http(Port(), "GET", kBase).Status, 200) << "after " << filter;
     }
     EXPECT_EQ(Snapshot(), before);
