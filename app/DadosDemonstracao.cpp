@@ -51,7 +51,7 @@ constexpr TPagamentoDemo kPagamentos[] = {
     {"17", "PIX", "N"},
 };
 
-} // namespace
+}  // namespace
 
 bool DadosDemonstracao::BancoVazio(TFDataModuleConexao& pConexao) {
     const QString tabela = TNfceConfiguracaoVO::StaticClassInfo().TableName();

@@ -16,4 +16,4 @@ void Criar(TFDataModuleConexao& pConexao);
 // Criar when BancoVazio; a database that has its tables is left as it is.
 void PrepararSeVazio(TFDataModuleConexao& pConexao);
 
-} // namespace DadosDemonstracao
+}  // namespace DadosDemonstracao

@@ -45,7 +45,7 @@ private:
     QStringList m_fotos;
 };
 
-} // namespace
+}  // namespace
 
 int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString& pPasta) {
     QDir().mkpath(pPasta);

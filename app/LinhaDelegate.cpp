@@ -6,7 +6,7 @@
 namespace {
 constexpr int kMargem = 8;
 constexpr int kAltura = 48;
-} // namespace
+}  // namespace
 
 TLinhaDelegate::TLinhaDelegate(Texto detalhe, Texto direita, QObject* parent)
     : QStyledItemDelegate(parent), m_detalhe(std::move(detalhe)), m_direita(std::move(direita)) {}

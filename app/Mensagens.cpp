@@ -18,7 +18,7 @@ const QLocale& LocaleBrasil() {
     return locale;
 }
 
-} // namespace
+}  // namespace
 
 void Aviso::Mostrar(const QString& titulo, const QString& texto) {
     if (DestinoAtual()) {

@@ -15,7 +15,7 @@ using Destino = std::function<void(const QString& titulo, const QString& texto)>
 void Mostrar(const QString& titulo, const QString& texto);
 // An empty destino brings back the message dialog.
 void Instalar(Destino destino);
-} // namespace Aviso
+}  // namespace Aviso
 
 // The controller layer's "Erro do sistema" box as a modal QMessageBox.
 class TErrorBoxDialogo final : public TErrorBox {

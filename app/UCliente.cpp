@@ -33,7 +33,7 @@ QLabel* Legenda(const QString& texto, const QString& nome, QWidget* pai) {
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TFCliente::TFCliente(QWidget* parent)
     : TTelaCelular(parent, QStringLiteral("FCliente"), QStringLiteral("Cliente"), QStringLiteral("Dados do Cliente")) {

@@ -32,7 +32,7 @@ QString TextoErro(QPdfDocument::Error erro) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TFDanfe::TFDanfe(QWidget* parent) : QDialog(parent), m_documento(std::make_unique<QPdfDocument>()) {
     setObjectName(QStringLiteral("FDanfe"));

@@ -53,14 +53,15 @@ QString PreencheZeros(int numero, int largura) {
     return QString::number(numero).rightJustified(largura, QLatin1Char('0'));
 }
 
-template <class T> std::unique_ptr<T> TakeObjetoRetornoAs() {
+template <class T>
+std::unique_ptr<T> TakeObjetoRetornoAs() {
     std::unique_ptr<TVO> objeto = TController::TakeObjetoRetorno();
     if (!objeto || !dynamic_cast<T*>(objeto.get()))
         return nullptr;
     return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
 }
 
-} // namespace
+}  // namespace
 
 TFMenu::TFMenu(QWidget* parent) : QWidget(parent), m_cdsVendaDetalhe(std::make_unique<MemTable>()) {
     setObjectName(QStringLiteral("FMenu"));

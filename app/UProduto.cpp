@@ -42,7 +42,7 @@ private:
     QString m_texto;
 };
 
-} // namespace
+}  // namespace
 
 TFProduto::TFProduto(QWidget* parent)
     : TTelaCelular(parent, QStringLiteral("FProduto"), QStringLiteral("Produto"), QStringLiteral("Selecionar Produto")),

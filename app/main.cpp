@@ -21,7 +21,7 @@ bool SemTela() {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (SemTela()) {

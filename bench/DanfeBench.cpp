@@ -57,7 +57,7 @@ void BM_DanfeNfceDiagramar(benchmark::State& state) {
 }
 BENCHMARK(BM_DanfeNfceDiagramar)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

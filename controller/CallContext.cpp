@@ -9,7 +9,7 @@ thread_local TCallContext* t_own = nullptr;
 // The client's, for its user-interface thread and any thread it starts.
 std::atomic<TCallContext*> g_default = nullptr;
 
-} // namespace
+}  // namespace
 
 TCallContext* TCallContext::Current() {
     return t_own ? t_own : g_default.load(std::memory_order_acquire);

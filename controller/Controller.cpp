@@ -134,7 +134,7 @@ QString DeliverFile(const RestProtocol::TRestAnswer& answer) {
     return path;
 }
 
-} // namespace
+}  // namespace
 
 void TController::ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                  const TParametros& pParametros, const QString& pMetodoRest,
@@ -251,8 +251,8 @@ QString TController::BuscarArquivo(const QString& pNomeClasseController, const Q
 }
 
 TController::TChamadaServida TController::ServirChamada(const QString& pNomeClasseController,
-                                                       const QString& pNomeMetodo, const TParametros& pParametros,
-                                                       const QString& pTipoRetorno) {
+                                                        const QString& pNomeMetodo, const TParametros& pParametros,
+                                                        const QString& pTipoRetorno) {
     DecimalSeparatorFrame frame;
     t_classeControllerAtual = pNomeClasseController;
     t_objetoRetorno.reset();

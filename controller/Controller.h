@@ -23,8 +23,8 @@ public:
     // A "POST" or "PUT" sends its object with every secret blank (TSecrets); only
     // a call that sets a password passes TSecrets::Kept.
     static void ExecutarMetodo(const QString& pNomeClasseController, const QString& pNomeMetodo,
-                               const TParametros& pParametros, const QString& pMetodoRest,
-                               const QString& pTipoRetorno, TSecrets pSegredos = TSecrets::Blanked);
+                               const TParametros& pParametros, const QString& pMetodoRest, const QString& pTipoRetorno,
+                               TSecrets pSegredos = TSecrets::Blanked);
     static std::unique_ptr<TVOList> BuscarLista(const QString& pNomeClasseController, const QString& pNomeMetodo,
                                                 const TParametros& pParametros, const QString& pMetodoRest);
     static std::unique_ptr<TVO> BuscarObjeto(const QString& pNomeClasseController, const QString& pNomeMetodo,
@@ -51,7 +51,7 @@ public:
     //   any kind: a text result in Texto.
     // Errors are thrown, never shown: the server answers them.
     static TChamadaServida ServirChamada(const QString& pNomeClasseController, const QString& pNomeMetodo,
-                                        const TParametros& pParametros, const QString& pTipoRetorno);
+                                         const TParametros& pParametros, const QString& pTipoRetorno);
 
     template <class T>
     static std::unique_ptr<T> BuscarObjetoAs(const QString& controller, const QString& method,

@@ -39,9 +39,7 @@ struct TEntityOperations {
     }
 
     // Stores the object; the stored row reaches the controller's dataset.
-    static void Insere(T* pObjeto) {
-        DeliverStored(TQuorORM::Inserir(*pObjeto));
-    }
+    static void Insere(T* pObjeto) { DeliverStored(TQuorORM::Inserir(*pObjeto)); }
 
     static bool Altera(T* pObjeto) { return TQuorORM::Alterar(*pObjeto); }
 

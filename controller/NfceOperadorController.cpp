@@ -109,8 +109,8 @@ std::unique_ptr<TNfceOperadorVO> TNfceOperadorController::Usuario(const QString&
     {
         QSqlQuery query(TFDataModuleConexao::Exigir().getConexao());
         query.setForwardOnly(true);
-        if (!query.prepare(QStringLiteral("SELECT ID, LOGIN, SENHA FROM %1 WHERE LOGIN = ? ORDER BY ID")
-                               .arg(classe.TableName())))
+        if (!query.prepare(
+                QStringLiteral("SELECT ID, LOGIN, SENHA FROM %1 WHERE LOGIN = ? ORDER BY ID").arg(classe.TableName())))
             throw EQuorError(query.lastError().text());
         query.addBindValue(pLogin);
         if (!query.exec())
@@ -160,7 +160,8 @@ bool TNfceOperadorController::SenhaConfere(const QString& pSenha, const QString&
 }
 
 bool TNfceOperadorController::EhHashSenha(const QString& pTexto) {
-    if (!pTexto.startsWith(OperadorAux::kPrefixoArgon2id) || pTexto.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES))
+    if (!pTexto.startsWith(OperadorAux::kPrefixoArgon2id) ||
+        pTexto.size() >= static_cast<qsizetype>(crypto_pwhash_STRBYTES))
         return false;
     OperadorAux::IniciarSodium();
     const QByteArray texto = pTexto.toLatin1();

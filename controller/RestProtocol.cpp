@@ -75,7 +75,7 @@ std::unique_ptr<TVO> ObjectFrom(const rapidjson::Value& value) {
     return TJSonVO::JSONToObject(value);
 }
 
-} // namespace
+}  // namespace
 
 QString BaseUrl(const QString& host, int port) {
     return QStringLiteral("http://%1:%2").arg(host).arg(port) + BasePath;
@@ -260,4 +260,4 @@ std::optional<TRestFile> TRestAnswer::File() const {
     return file;
 }
 
-} // namespace RestProtocol
+}  // namespace RestProtocol

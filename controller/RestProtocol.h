@@ -44,10 +44,10 @@ QString BaseUrl(const QString& host, int port);
 // One call as its URL names it.
 struct TRestCall {
     QString SessionId;
-    QString Controller; // qualified class name, "VendaController.TVendaController"
+    QString Controller;  // qualified class name, "VendaController.TVendaController"
     QString Method;
     QString Kind;
-    QString Parameters; // the encoded parameter segment; empty for "POST" and "PUT"
+    QString Parameters;  // the encoded parameter segment; empty for "POST" and "PUT"
 
     bool operator==(const TRestCall&) const = default;
 };
@@ -85,10 +85,10 @@ QByteArray RequestBody(const TVO& object, TSecrets secrets = TSecrets::Blanked);
 std::unique_ptr<TVO> ReadRequestBody(QByteArrayView body);
 
 // Answers as the server writes them. An object in an answer never carries a secret's value.
-QByteArray WriteObjectAnswer(const TVO* object); // [object] or [null]
+QByteArray WriteObjectAnswer(const TVO* object);  // [object] or [null]
 QByteArray WriteListAnswer(const TObjectListBase& list);
 QByteArray WriteBooleanAnswer(bool value);
-QByteArray WriteEmptyAnswer(); // [], for a kind that carries no result
+QByteArray WriteEmptyAnswer();  // [], for a kind that carries no result
 QByteArray WriteErrorAnswer(const QString& message);
 // A file: its bytes as decimal text ("37,80,68,70"), the file's base name and
 // a third string that the client reads and does not use.
@@ -98,7 +98,7 @@ QByteArray WriteNoFileAnswer();
 
 struct TRestFile {
     QByteArray Content;
-    QString FileName; // as sent; the receiver reduces it to a base name before it writes
+    QString FileName;  // as sent; the receiver reduces it to a base name before it writes
     QString Third;
 };
 
@@ -136,4 +136,4 @@ private:
     const rapidjson::Value* m_array = nullptr;
 };
 
-} // namespace RestProtocol
+}  // namespace RestProtocol

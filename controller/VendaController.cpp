@@ -23,11 +23,16 @@ namespace VendaControllerAux {
 // cancellation deletes them; the item row itself goes last.
 const TVOClass* const* RegistrosDoItem() {
     static const TVOClass* const classes[] = {
-        &TNfeDetalheImpostoCofinsVO::StaticClassInfo(),     &TNfeDetalheImpostoPisVO::StaticClassInfo(),
-        &TNfeDetalheImpostoIcmsVO::StaticClassInfo(),       &TNfeDetalheImpostoIiVO::StaticClassInfo(),
-        &TNfeDetalheImpostoIpiVO::StaticClassInfo(),        &TNfeDetalheImpostoIssqnVO::StaticClassInfo(),
-        &TNfeDetEspecificoCombustivelVO::StaticClassInfo(), &TNfeDetEspecificoVeiculoVO::StaticClassInfo(),
-        &TNfeDetEspecificoArmamentoVO::StaticClassInfo(),   &TNfeDetEspecificoMedicamentoVO::StaticClassInfo(),
+        &TNfeDetalheImpostoCofinsVO::StaticClassInfo(),
+        &TNfeDetalheImpostoPisVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIcmsVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIiVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIpiVO::StaticClassInfo(),
+        &TNfeDetalheImpostoIssqnVO::StaticClassInfo(),
+        &TNfeDetEspecificoCombustivelVO::StaticClassInfo(),
+        &TNfeDetEspecificoVeiculoVO::StaticClassInfo(),
+        &TNfeDetEspecificoArmamentoVO::StaticClassInfo(),
+        &TNfeDetEspecificoMedicamentoVO::StaticClassInfo(),
         nullptr,
     };
     return classes;

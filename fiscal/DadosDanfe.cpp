@@ -12,7 +12,8 @@
 
 namespace DadosDanfeAux {
 
-template <class F> long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
+template <class F>
+long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
     long double total = 0;
     for (const TItemDanfe& item : pItens)
         total += pCampo(item);
@@ -49,7 +50,7 @@ void LerEmitente(int pIdEmpresa, TDadosDanfe& pDados) {
         pDados.CaminhoLogomarca = configuracao->CaminhoLogomarca.trimmed();
 }
 
-} // namespace DadosDanfeAux
+}  // namespace DadosDanfeAux
 
 long double TDadosDanfe::TotalProdutos() const {
     return DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.ValorTotal; });

@@ -309,7 +309,7 @@ void Pintar(QPainter& p, const TLayoutDanfe& pLayout) {
     }
 }
 
-} // namespace DanfeNfceAux
+}  // namespace DanfeNfceAux
 
 qreal TLayoutDanfe::AlturaMm() const {
     return Resolucao > 0 ? Altura * 25.4 / Resolucao : 0;
@@ -360,7 +360,7 @@ std::unique_ptr<QPdfWriter> NovoEscritor(QBuffer& pBuffer) {
     return escritor;
 }
 
-} // namespace DanfeNfceAux
+}  // namespace DanfeNfceAux
 
 TLayoutDanfe TDanfeNfce::Diagramar(const TDadosDanfe& pDados, const TConfiguracaoDanfe& pConfiguracao,
                                    const TTabelaNfce& pTabela) {

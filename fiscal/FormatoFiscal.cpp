@@ -34,7 +34,7 @@ QString Decimal(long double pValor, int pCasas) {
     return (pValor < 0 && unidades != 0 ? QStringLiteral("-") : QString()) + texto;
 }
 
-} // namespace
+}  // namespace
 
 QString Moeda(long double pValor) {
     return Decimal(pValor, 2);
@@ -75,4 +75,4 @@ QString ChaveAgrupada(const QString& pChave) {
     return texto;
 }
 
-} // namespace FormatoFiscal
+}  // namespace FormatoFiscal

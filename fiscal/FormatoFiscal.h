@@ -17,4 +17,4 @@ QString CpfCnpj(const QString& pTexto);
 // The 44-digit access key in 11 groups of 4 separated by spaces; another length as given.
 QString ChaveAgrupada(const QString& pChave);
 
-} // namespace FormatoFiscal
+}  // namespace FormatoFiscal

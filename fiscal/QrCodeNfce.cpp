@@ -68,4 +68,4 @@ TMatriz Codificar(const QString& pConteudo) {
     return matriz;
 }
 
-} // namespace QrCodeNfce
+}  // namespace QrCodeNfce

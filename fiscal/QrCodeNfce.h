@@ -41,4 +41,4 @@ struct TMatriz {
 };
 TMatriz Codificar(const QString& pConteudo);
 
-} // namespace QrCodeNfce
+}  // namespace QrCodeNfce

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 TDBXDataType TipoDoCampo(const QSqlField& campo) {
     switch (campo.metaType().id()) {
     case QMetaType::QString:
@@ -81,8 +80,8 @@ TDBXDataType TipoSqlite(const QSqlQuery& query, int coluna, TDBXDataType tipo) {
 }  // namespace
 
 bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado) {
-    static const QRegularExpression forma(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*$)"));
+    static const QRegularExpression forma(
+        QStringLiteral(R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?)?\s*$)"));
     const QRegularExpressionMatch m = forma.match(pTexto);
     if (!m.hasMatch())
         return false;

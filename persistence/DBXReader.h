@@ -39,7 +39,8 @@ enum class TDBXDataType : int {
     Variant = 35,
 };
 
-// Reads the text form of a date-time that the writer binds (TDialect) (also with 'T', without seconds or milliseconds, or a date alone).
+// Reads the text form of a date-time that the writer binds (TDialect) (also with 'T', without seconds or milliseconds,
+// or a date alone).
 bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado);
 
 // A forward cursor over the result of one statement, owning the statement.

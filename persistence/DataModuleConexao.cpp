@@ -95,8 +95,9 @@ TFDataModuleConexao& TFDataModuleConexao::Exigir() {
     if (!t_atual)
         throw EQuorError(QStringLiteral("Não há conexão com o banco de dados nesta thread."));
     if (!t_atual->Conectado()) {
-        throw EQuorError(QStringLiteral("A conexão com o banco de dados não está aberta%1")
-                             .arg(t_atual->FErro.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + t_atual->FErro));
+        throw EQuorError(
+            QStringLiteral("A conexão com o banco de dados não está aberta%1")
+                .arg(t_atual->FErro.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + t_atual->FErro));
     }
     return *t_atual;
 }
@@ -180,8 +181,8 @@ void TFDataModuleConexao::ConfigurarConexao(const QString& BD) {
         FArquivo.isEmpty() ? QDir(PastaParametros()).filePath(QString::fromLatin1(tipo->ParameterFile)) : FArquivo;
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        throw EQuorError(QStringLiteral("Não foi possível ler o arquivo de parâmetros %1: %2")
-                             .arg(caminho, arquivo.errorString()));
+        throw EQuorError(
+            QStringLiteral("Não foi possível ler o arquivo de parâmetros %1: %2").arg(caminho, arquivo.errorString()));
     }
     QStringList linhas;
     QTextStream leitor(&arquivo);
@@ -211,7 +212,8 @@ void TFDataModuleConexao::AplicarParametros(QSqlDatabase& db, const QString& BD)
             bool ok = false;
             const int porta = valor.toInt(&ok);
             if (!ok)
-                throw EQuorError(QStringLiteral("Porta inválida no arquivo de parâmetros do banco %1: %2").arg(BD, valor));
+                throw EQuorError(
+                    QStringLiteral("Porta inválida no arquivo de parâmetros do banco %1: %2").arg(BD, valor));
             db.setPort(porta);
         } else if (nome.compare(QLatin1String("Database"), Qt::CaseInsensitive) == 0) {
             QString banco = valor;

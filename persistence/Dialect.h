@@ -14,24 +14,24 @@ namespace TDialect {
 
 // Where a page of rows is asked for.
 enum class TPaging {
-    None,        // the whole result, whatever the page
-    FirstSkip,   // "SELECT first 50 skip N * FROM ..."
+    None,         // the whole result, whatever the page
+    FirstSkip,    // "SELECT first 50 skip N * FROM ..."
     LimitOffset,  // "... limit 50 offset N"
 };
 
 // How an INSERT hands back the id that the database generated.
 enum class TNewId {
-    Returning,      // "INSERT ... RETURNING ID": the statement's one row
-    LastInsertId,   // a second statement on the same connection
+    Returning,       // "INSERT ... RETURNING ID": the statement's one row
+    LastInsertId,    // a second statement on the same connection
     OutputInserted,  // "INSERT INTO T (...) OUTPUT INSERTED.ID VALUES (...)"
-    ReturningInto,  // "INSERT ... RETURNING ID INTO ?": an output parameter
-    FinalTable,     // "SELECT ID FROM FINAL TABLE (INSERT ...)"
+    ReturningInto,   // "INSERT ... RETURNING ID INTO ?": an output parameter
+    FinalTable,      // "SELECT ID FROM FINAL TABLE (INSERT ...)"
 };
 
 struct TRow {
-    const char* Kind;          // the name a till is configured with: "Postgres"
+    const char* Kind;           // the name a till is configured with: "Postgres"
     const char* ParameterFile;  // beside the program: "Postgres_DBExpress_conn.txt"
-    const char* Driver;        // the Qt driver: "QPSQL"
+    const char* Driver;         // the Qt driver: "QPSQL"
 
     // ---- reads ----
     TPaging Paging;

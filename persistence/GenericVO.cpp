@@ -110,45 +110,76 @@ void Atribuir(TVO& objeto, const TProperty& p, const TValor& v) {
     case TPropertyKind::Integer: {
         int& alvo = p.IntRef(objeto);
         switch (v.tipo) {
-        case TValor::Texto: alvo = TextoParaInteiro(v.texto, p); break;
-        case TValor::Booleano: alvo = v.booleano ? 1 : 0; break;
+        case TValor::Texto:
+            alvo = TextoParaInteiro(v.texto, p);
+            break;
+        case TValor::Booleano:
+            alvo = v.booleano ? 1 : 0;
+            break;
         case TValor::Inteiro:
             if (v.inteiro < std::numeric_limits<int>::min() || v.inteiro > std::numeric_limits<int>::max())
                 ErroConversao(QString::number(v.inteiro), p);
             alvo = static_cast<int>(v.inteiro);
             break;
         case TValor::Real:
-        case TValor::DataHora: alvo = RealParaInteiro(v.real, p); break;
-        case TValor::Variante: alvo = TextoParaInteiro(v.variante.toString(), p); break;
-        case TValor::Nenhum: break;
+        case TValor::DataHora:
+            alvo = RealParaInteiro(v.real, p);
+            break;
+        case TValor::Variante:
+            alvo = TextoParaInteiro(v.variante.toString(), p);
+            break;
+        case TValor::Nenhum:
+            break;
         }
         break;
     }
     case TPropertyKind::String: {
         QString& alvo = p.StringRef(objeto);
         switch (v.tipo) {
-        case TValor::Texto: alvo = v.texto; break;
-        case TValor::Booleano: alvo = v.booleano ? QStringLiteral("True") : QStringLiteral("False"); break;
-        case TValor::Inteiro: alvo = QString::number(v.inteiro); break;
-        case TValor::Real: alvo = FloatToStrGeral(v.real); break;
+        case TValor::Texto:
+            alvo = v.texto;
+            break;
+        case TValor::Booleano:
+            alvo = v.booleano ? QStringLiteral("True") : QStringLiteral("False");
+            break;
+        case TValor::Inteiro:
+            alvo = QString::number(v.inteiro);
+            break;
+        case TValor::Real:
+            alvo = FloatToStrGeral(v.real);
+            break;
         case TValor::DataHora:
             alvo = QDateTimeFromDateTime(static_cast<double>(v.real)).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
             break;
-        case TValor::Variante: alvo = v.variante.toString(); break;
-        case TValor::Nenhum: break;
+        case TValor::Variante:
+            alvo = v.variante.toString();
+            break;
+        case TValor::Nenhum:
+            break;
         }
         break;
     }
     case TPropertyKind::Extended: {
         long double& alvo = p.ExtendedRef(objeto);
         switch (v.tipo) {
-        case TValor::Texto: alvo = TextoParaReal(v.texto, p); break;
-        case TValor::Booleano: alvo = v.booleano ? 1 : 0; break;
-        case TValor::Inteiro: alvo = static_cast<long double>(v.inteiro); break;
+        case TValor::Texto:
+            alvo = TextoParaReal(v.texto, p);
+            break;
+        case TValor::Booleano:
+            alvo = v.booleano ? 1 : 0;
+            break;
+        case TValor::Inteiro:
+            alvo = static_cast<long double>(v.inteiro);
+            break;
         case TValor::Real:
-        case TValor::DataHora: alvo = v.real; break;
-        case TValor::Variante: alvo = TextoParaReal(v.variante.toString(), p); break;
-        case TValor::Nenhum: break;
+        case TValor::DataHora:
+            alvo = v.real;
+            break;
+        case TValor::Variante:
+            alvo = TextoParaReal(v.variante.toString(), p);
+            break;
+        case TValor::Nenhum:
+            break;
         }
         break;
     }
@@ -164,11 +195,18 @@ void Atribuir(TVO& objeto, const TProperty& p, const TValor& v) {
             alvo = DateTimeFromQDateTime(dataHora);
             break;
         }
-        case TValor::Booleano: alvo = v.booleano ? 1 : 0; break;
-        case TValor::Inteiro: alvo = static_cast<double>(v.inteiro); break;
+        case TValor::Booleano:
+            alvo = v.booleano ? 1 : 0;
+            break;
+        case TValor::Inteiro:
+            alvo = static_cast<double>(v.inteiro);
+            break;
         case TValor::Real:
-        case TValor::DataHora: alvo = static_cast<double>(v.real); break;
-        case TValor::Nenhum: break;
+        case TValor::DataHora:
+            alvo = static_cast<double>(v.real);
+            break;
+        case TValor::Nenhum:
+            break;
         }
         break;
     }

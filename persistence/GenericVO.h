@@ -50,7 +50,9 @@ public:
     static QString FieldCaption(const QString& pFieldName) {
         return GenericVO::FieldCaption(T::StaticClassInfo(), pFieldName);
     }
-    static int FieldLength(const QString& pFieldName) { return GenericVO::FieldLength(T::StaticClassInfo(), pFieldName); }
+    static int FieldLength(const QString& pFieldName) {
+        return GenericVO::FieldLength(T::StaticClassInfo(), pFieldName);
+    }
 
 private:
     static std::unique_ptr<T> Cast(std::unique_ptr<TVO> objeto) {

@@ -39,8 +39,7 @@ Filter::Condition FiltroDaTabela(const QString& tabela, const QString& filtro) {
     return Filter::Parse(filtro, colunas);
 }
 
-TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const QString& tabela,
-                              const QString& filtro) {
+TQuorORM::TComando SqlEscalar(const QString& banco, const char* selecao, const QString& tabela, const QString& filtro) {
     const Filter::Condition condicao = FiltroDaTabela(tabela, filtro);
     TQuorORM::TComando comando;
     // The table name is one that a class maps, spelled as the caller gave it.
@@ -59,9 +58,12 @@ enum class TModo { Inserir, AlterarUm, AlterarMudou };
 
 QVariant Nulo(TPropertyKind kind) {
     switch (kind) {
-    case TPropertyKind::Integer: return QVariant(QMetaType(QMetaType::Int));
-    case TPropertyKind::DateTime: return QVariant(QMetaType(QMetaType::QDateTime));
-    default: return QVariant(QMetaType(QMetaType::QString));
+    case TPropertyKind::Integer:
+        return QVariant(QMetaType(QMetaType::Int));
+    case TPropertyKind::DateTime:
+        return QVariant(QMetaType(QMetaType::QDateTime));
+    default:
+        return QVariant(QMetaType(QMetaType::QString));
     }
 }
 
@@ -115,18 +117,24 @@ bool Participa(const TProperty& p) {
 
 QString TextoDoValor(const TProperty& p, const TVO& objeto) {
     switch (p.Kind) {
-    case TPropertyKind::Integer: return QString::number(p.IntValue(objeto));
-    case TPropertyKind::String: return p.StringValue(objeto);
-    case TPropertyKind::Extended: return FloatToStrGeral(p.ExtendedValue(objeto), QLatin1Char('.'));
-    case TPropertyKind::DateTime: return FloatToStrGeral(p.DateTimeValue(objeto), QLatin1Char('.'));
-    default: return QString();
+    case TPropertyKind::Integer:
+        return QString::number(p.IntValue(objeto));
+    case TPropertyKind::String:
+        return p.StringValue(objeto);
+    case TPropertyKind::Extended:
+        return FloatToStrGeral(p.ExtendedValue(objeto), QLatin1Char('.'));
+    case TPropertyKind::DateTime:
+        return FloatToStrGeral(p.DateTimeValue(objeto), QLatin1Char('.'));
+    default:
+        return QString();
     }
 }
 
 const TProperty& Identificador(const TVO& objeto) {
     const TProperty* id = objeto.ClassInfo().IdProperty;
     if (!id)
-        throw EQuorError(QStringLiteral("A classe %1 não mapeia um identificador.").arg(objeto.ClassInfo().QualifiedName));
+        throw EQuorError(
+            QStringLiteral("A classe %1 não mapeia um identificador.").arg(objeto.ClassInfo().QualifiedName));
     return *id;
 }
 
@@ -345,14 +353,12 @@ TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass&
     const QString tabela = Tabela(pClasse);
 
     TComando comando;
-    comando.Sql = firebird && pagina >= 0
-                      ? QStringLiteral("SELECT first ") + kTamanhoPagina + QLatin1String(" skip ") +
-                            QString::number(pagina) + QLatin1String(" * FROM ") + tabela
-                      : QStringLiteral("SELECT * FROM ") + tabela;
+    comando.Sql = firebird && pagina >= 0 ? QStringLiteral("SELECT first ") + kTamanhoPagina + QLatin1String(" skip ") +
+                                                QString::number(pagina) + QLatin1String(" * FROM ") + tabela
+                                          : QStringLiteral("SELECT * FROM ") + tabela;
     AcrescentarFiltro(pBanco, pFiltro, comando);
     if (sufixo && pagina >= 0)
-        comando.Sql +=
-            QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
+        comando.Sql += QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
     return comando;
 }
 
@@ -573,8 +579,7 @@ bool AninharLendo() {
 }
 
 // Fills the list from the reader, with the associations of each new element.
-void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista,
-              bool porReflexao) {
+void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista, bool porReflexao) {
     const bool aninharLendo = AninharLendo();
     const int primeiro = lista.Count();
     while (reader->Next()) {
@@ -616,8 +621,7 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
                                                  bool pConsultaCompleta) {
-    return ConsultarUmObjeto(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)),
-                             pConsultaCompleta);
+    return ConsultarUmObjeto(pClasse, Filter::Parse(pFiltro, Filter::ColumnSet::OfClass(pClasse)), pConsultaCompleta);
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
@@ -705,8 +709,7 @@ int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {
 int TQuorORM::Inserir(const TVO& pObjeto) {
     const QString banco = TFDataModuleConexao::Exigir().getBanco();
     const TComando comando = SqlInserir(banco, pObjeto);
-    const bool idInformado =
-        TDialect::Of(banco).NewId == TDialect::TNewId::LastInsertId && comando.SqlNovoId.isEmpty();
+    const bool idInformado = TDialect::Of(banco).NewId == TDialect::TNewId::LastInsertId && comando.SqlNovoId.isEmpty();
     const int id = Executar(comando, !idInformado);
     return idInformado ? Identificador(pObjeto).IntValue(pObjeto) : id;
 }

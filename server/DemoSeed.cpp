@@ -44,9 +44,9 @@ const TUnidade kUnidades[] = {
 struct TProduto {
     const char* Nome;
     const char* Ncm;
-    const char* Preco; // parsed as an Extended from its text
+    const char* Preco;  // parsed as an Extended from its text
     const char* AliquotaIcms;
-    int Unidade; // index into kUnidades
+    int Unidade;  // index into kUnidades
 };
 
 // Prices and rates as a São Paulo grocery would carry them (ICMS 18 % by
@@ -105,7 +105,7 @@ QString RandomPassword() {
     return password;
 }
 
-} // namespace
+}  // namespace
 
 int GtinCheckDigit(const QString& digits) {
     int sum = 0;
@@ -269,4 +269,4 @@ QString Seed(TFDataModuleConexao& connection) {
     return password;
 }
 
-} // namespace DemoSeed
+}  // namespace DemoSeed

@@ -27,4 +27,4 @@ QString Seed(TFDataModuleConexao& connection);
 // The check digit of a GTIN whose other digits are given (GS1 modulo 10).
 int GtinCheckDigit(const QString& digits);
 
-} // namespace DemoSeed
+}  // namespace DemoSeed

@@ -109,7 +109,7 @@ bool Chunked(const httplib::Request& request) {
     return request.has_header("Transfer-Encoding");
 }
 
-} // namespace
+}  // namespace
 
 THttpFront::THttpFront(const TServerSettings& settings)
     : m_settings(settings), m_front(settings), m_server(std::make_unique<httplib::Server>()) {
@@ -131,7 +131,8 @@ THttpFront::THttpFront(const TServerSettings& settings)
                                  .arg(QString::fromStdString(request.method).left(10),
                                       TRestFront::LogPath(QByteArray::fromStdString(request.target))));
         if (t_turningAway) {
-            SetEnvelope(response, 503, RestProtocol::WriteErrorAnswer(QStringLiteral("Servidor ocupado; tente de novo.")));
+            SetEnvelope(response, 503,
+                        RestProtocol::WriteErrorAnswer(QStringLiteral("Servidor ocupado; tente de novo.")));
             response.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
         }
@@ -160,9 +161,9 @@ THttpFront::THttpFront(const TServerSettings& settings)
     server.set_error_handler(httplib::Server::Handler([](const httplib::Request&, httplib::Response& response) {
         // Errors of the HTTP layer (413, 414, 400, ...) still carry the envelope.
         if (response.body.empty())
-            SetEnvelope(response, response.status,
-                        RestProtocol::WriteErrorAnswer(QStringLiteral("Requisição recusada (HTTP %1).")
-                                                           .arg(response.status)));
+            SetEnvelope(
+                response, response.status,
+                RestProtocol::WriteErrorAnswer(QStringLiteral("Requisição recusada (HTTP %1).").arg(response.status)));
     }));
 
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {

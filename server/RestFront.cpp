@@ -49,10 +49,10 @@ public:
 struct TCurrentRequest {
     QString SessionId;
     QString Address;
-    std::optional<int> Sale; // looked up on first use
+    std::optional<int> Sale;  // looked up on first use
 };
 
-} // namespace RestFrontAux
+}  // namespace RestFrontAux
 
 struct TWorkerScope::TState {
     TServerSettings Settings;
@@ -116,10 +116,8 @@ TParametros TypedArguments(const QString& method, const TAssinatura& signature, 
     }
     const std::size_t available = next + static_cast<std::size_t>(texts.size());
     if (available > signature.size())
-        throw EQuorError(QStringLiteral("%1 espera %2 argumento(s) e recebeu %3")
-                             .arg(method)
-                             .arg(signature.size())
-                             .arg(available));
+        throw EQuorError(
+            QStringLiteral("%1 espera %2 argumento(s) e recebeu %3").arg(method).arg(signature.size()).arg(available));
     for (std::size_t position = next; position < signature.size(); ++position) {
         const qsizetype index = static_cast<qsizetype>(position - next);
         const bool given = index < texts.size();
@@ -131,9 +129,8 @@ TParametros TypedArguments(const QString& method, const TAssinatura& signature, 
             bool ok = false;
             const int number = given ? texts[index].trimmed().toInt(&ok) : 0;
             if (!ok)
-                throw EQuorError(QStringLiteral("Argumento %1 de %2: esperado um número inteiro.")
-                                     .arg(position + 1)
-                                     .arg(method));
+                throw EQuorError(
+                    QStringLiteral("Argumento %1 de %2: esperado um número inteiro.").arg(position + 1).arg(method));
             arguments.emplace_back(number);
             break;
         }
@@ -169,7 +166,7 @@ QByteArray FileAnswer(const QString& path) {
     return RestProtocol::WriteFileAnswer(file.readAll(), info.fileName(), type);
 }
 
-} // namespace RestFrontAux
+}  // namespace RestFrontAux
 
 using namespace RestFrontAux;
 
@@ -230,8 +227,8 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
     try {
         call = RestProtocol::ParseCallTarget(request.Target);
     } catch (const EQuorError& error) {
-        const bool outside = !request.Target.startsWith(QByteArray(RestProtocol::BasePath.data(),
-                                                                   RestProtocol::BasePath.size()));
+        const bool outside =
+            !request.Target.startsWith(QByteArray(RestProtocol::BasePath.data(), RestProtocol::BasePath.size()));
         return {outside ? 404 : 400, ErrorBody(error.Message())};
     }
 
@@ -242,15 +239,13 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             throw EQuorError(QStringLiteral("Controller desconhecido: %1").arg(Shown(call.Controller)));
         const TAssinatura* signature = controller->FindSignature(call.Method);
         if (!controller->HasMethod(call.Method) || !signature)
-            throw EQuorError(
-                QStringLiteral("%1 não tem o método %2").arg(call.Controller, Shown(call.Method)));
+            throw EQuorError(QStringLiteral("%1 não tem o método %2").arg(call.Controller, Shown(call.Method)));
 
         TFDataModuleConexao& connection = WorkerConnection();
         const bool login = call.Controller == kOperador && call.Method == kLogin;
         if (!login && !call.SessionId.isEmpty()) {
-            const std::optional<int> operatorId =
-                ServerStore::TouchSession(connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000,
-                                          NowMs());
+            const std::optional<int> operatorId = ServerStore::TouchSession(
+                connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000, NowMs());
             if (!operatorId && m_settings.LoginRequired())
                 throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
         } else if (!login && m_settings.LoginRequired()) {
@@ -260,10 +255,9 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         std::unique_ptr<TVO> body;
         if (withBody)
             body = RestProtocol::ReadRequestBody(request.Body);
-        const TParametros arguments =
-            TypedArguments(call.Method, *signature,
-                           withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters), body,
-                           withBody);
+        const TParametros arguments = TypedArguments(
+            call.Method, *signature, withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters),
+            body, withBody);
 
         if (call.Controller == kVenda && call.Method == kGerarNFe) {
             if (CurrentSaleOfRequest() == 0)

@@ -11,9 +11,9 @@ class TFDataModuleConexao;
 // One HTTP request as the front needs it; the HTTP layer fills it.
 struct TRestRequest {
     QByteArray Method;
-    QByteArray Target; // as it stands in the request line
+    QByteArray Target;  // as it stands in the request line
     QByteArray Body;
-    QString Address; // the client's IP address
+    QString Address;  // the client's IP address
 };
 
 struct TRestResponse {

@@ -32,7 +32,7 @@ void WriteEmbeddedParameters(const QString& folder) {
         throw EQuorError(QStringLiteral("Não foi possível escrever %1: %2").arg(path, file.errorString()));
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<TFDataModuleConexao> Open(const TServerSettings& settings) {
     if (IsEmbedded(settings) && settings.DatabaseParams.isEmpty())
@@ -49,9 +49,10 @@ std::unique_ptr<TFDataModuleConexao> Open(const TServerSettings& settings) {
 QString Describe(const TServerSettings& settings) {
     if (IsEmbedded(settings) && settings.DatabaseParams.isEmpty())
         return QStringLiteral("SQLite %1").arg(QDir(settings.DataDir).filePath(QStringLiteral("quor.sqlite")));
-    const QString parameters = settings.DatabaseParams.isEmpty()
-                                   ? QDir(settings.DataDir).filePath(TFDataModuleConexao::ArquivoParametros(settings.Database))
-                                   : settings.DatabaseParams;
+    const QString parameters =
+        settings.DatabaseParams.isEmpty()
+            ? QDir(settings.DataDir).filePath(TFDataModuleConexao::ArquivoParametros(settings.Database))
+            : settings.DatabaseParams;
     return QStringLiteral("%1 (parameters %2)").arg(settings.Database, parameters);
 }
 
@@ -74,4 +75,4 @@ QString Prepare(TFDataModuleConexao& connection, const TServerSettings& settings
     return password;
 }
 
-} // namespace ServerDatabase
+}  // namespace ServerDatabase

@@ -24,4 +24,4 @@ QString Describe(const TServerSettings& settings);
 // password when it was just created, else the empty text.
 QString Prepare(TFDataModuleConexao& connection, const TServerSettings& settings);
 
-} // namespace ServerDatabase
+}  // namespace ServerDatabase

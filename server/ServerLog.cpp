@@ -25,7 +25,7 @@ const char* Name(TLevel level) {
     return "";
 }
 
-} // namespace
+}  // namespace
 
 void SetLevel(const QString& level) {
     static const char* const names[] = {"error", "warning", "info", "debug"};
@@ -42,11 +42,11 @@ void Write(TLevel level, const QString& message) {
     if (!Enabled(level))
         return;
     static std::mutex mutex;
-    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + ' ' +
-                            Name(level) + ' ' + message.toUtf8() + '\n';
+    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + ' ' + Name(level) +
+                            ' ' + message.toUtf8() + '\n';
     const std::lock_guard<std::mutex> lock(mutex);
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
 }
 
-} // namespace ServerLog
+}  // namespace ServerLog

@@ -13,8 +13,14 @@ void SetLevel(const QString& level);
 bool Enabled(TLevel level);
 void Write(TLevel level, const QString& message);
 
-inline void Error(const QString& message) { Write(TLevel::Error, message); }
-inline void Warning(const QString& message) { Write(TLevel::Warning, message); }
-inline void Info(const QString& message) { Write(TLevel::Info, message); }
+inline void Error(const QString& message) {
+    Write(TLevel::Error, message);
+}
+inline void Warning(const QString& message) {
+    Write(TLevel::Warning, message);
+}
+inline void Info(const QString& message) {
+    Write(TLevel::Info, message);
+}
 
-} // namespace ServerLog
+}  // namespace ServerLog

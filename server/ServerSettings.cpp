@@ -58,7 +58,7 @@ private:
     const QCommandLineParser& m_parser;
 };
 
-} // namespace
+}  // namespace
 
 bool TServerSettings::IsLoopback() const {
     const QString host = Bind.trimmed();
@@ -76,7 +76,8 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         "the options override them."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDRESS")},
+        {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
+         QStringLiteral("ADDRESS")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default 8080)."), QStringLiteral("N")},
         {QStringLiteral("workers"), QStringLiteral("Worker threads, each with its own connection (default 4)."),
          QStringLiteral("N")},
@@ -126,16 +127,17 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         const int value = sources.Value(name).trimmed().toInt(&ok);
         if (!ok || value < option.Minimum || value > option.Maximum)
             return {TSettingsOutcome::Kind::Error, QStringLiteral("--%1 needs a whole number from %2 to %3.")
-                                                        .arg(name)
-                                                        .arg(option.Minimum)
-                                                        .arg(option.Maximum)};
+                                                       .arg(name)
+                                                       .arg(option.Minimum)
+                                                       .arg(option.Maximum)};
         settings.*option.Field = value;
     }
     if (sources.Has(QStringLiteral("body-limit"))) {
         bool ok = false;
         const qint64 value = sources.Value(QStringLiteral("body-limit")).trimmed().toLongLong(&ok);
         if (!ok || value < 1024 || value > qint64(1) << 30)
-            return {TSettingsOutcome::Kind::Error, QStringLiteral("--body-limit needs a byte count from 1024 to 1 GiB.")};
+            return {TSettingsOutcome::Kind::Error,
+                    QStringLiteral("--body-limit needs a byte count from 1024 to 1 GiB.")};
         settings.BodyLimit = value;
     }
     if (sources.Has(QStringLiteral("bind")))

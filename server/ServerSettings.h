@@ -38,7 +38,7 @@ struct TServerSettings {
 
 struct TSettingsOutcome {
     enum class Kind { Run, Help, Error } What = Kind::Run;
-    QString Message; // the help text or the error
+    QString Message;  // the help text or the error
 };
 
 // Reads the ini file (absent: defaults), then the arguments (argv, the

@@ -32,8 +32,8 @@ QStringList CreateStatements(const QString& table) {
 }
 
 [[noreturn]] void Fail(const QSqlQuery& query, const QString& sql) {
-    throw EQuorError(QStringLiteral("Erro no banco de dados do servidor: %1\nComando: %2")
-                         .arg(query.lastError().text(), sql));
+    throw EQuorError(
+        QStringLiteral("Erro no banco de dados do servidor: %1\nComando: %2").arg(query.lastError().text(), sql));
 }
 
 // A statement of this module with its values bound in order, run. It is
@@ -88,7 +88,7 @@ QString Stored(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-} // namespace
+}  // namespace
 
 bool TableExists(TFDataModuleConexao& connection, const QString& table) {
     QSqlQuery query(connection.getConexao());
@@ -174,13 +174,14 @@ void RecordSale(TFDataModuleConexao& connection, int saleId, const QString& sess
 int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const QString& address) {
     const QVariant newest = InTransaction(connection, [&] {
         return sessionId.isEmpty()
-            ? RunScalar(connection,
-                        QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA "
-                                       "WHERE ID_SESSAO = ? AND ENDERECO = ?"),
-                        {Stored(QString()), Stored(address)})
-            : RunScalar(connection,
-                        QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA WHERE ID_SESSAO = ?"),
-                        {sessionId});
+                   ? RunScalar(connection,
+                               QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA "
+                                              "WHERE ID_SESSAO = ? AND ENDERECO = ?"),
+                               {Stored(QString()), Stored(address)})
+                   : RunScalar(
+                         connection,
+                         QStringLiteral("SELECT MAX(ID_NFE_CABECALHO) FROM QUOR_SERVIDOR_VENDA WHERE ID_SESSAO = ?"),
+                         {sessionId});
     });
     return newest.isNull() ? 0 : newest.toInt();
 }
@@ -202,4 +203,4 @@ void SetFact(TFDataModuleConexao& connection, const QString& key, const QString&
     });
 }
 
-} // namespace ServerStore
+}  // namespace ServerStore

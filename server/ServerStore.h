@@ -24,8 +24,7 @@ bool TableExists(TFDataModuleConexao& connection, const QString& table);
 void BindSession(TFDataModuleConexao& connection, const QString& sessionId, int operatorId, qint64 nowMs);
 // The operator of a session that is bound and was used within idleMs; the
 // use is recorded. An expired session is removed. None for any other id.
-std::optional<int> TouchSession(TFDataModuleConexao& connection, const QString& sessionId, qint64 idleMs,
-                                qint64 nowMs);
+std::optional<int> TouchSession(TFDataModuleConexao& connection, const QString& sessionId, qint64 idleMs, qint64 nowMs);
 
 // Records a sale header inserted by a caller.
 void RecordSale(TFDataModuleConexao& connection, int saleId, const QString& sessionId, const QString& address,
@@ -37,4 +36,4 @@ int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const
 std::optional<QString> Fact(TFDataModuleConexao& connection, const QString& key);
 void SetFact(TFDataModuleConexao& connection, const QString& key, const QString& value);
 
-} // namespace ServerStore
+}  // namespace ServerStore

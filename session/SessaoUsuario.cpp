@@ -66,14 +66,14 @@ void TSessaoUsuario::PopulaObjetosPrincipais() {
     // The filters travel as text: written over the members, so no column name is typed here.
     const Filter::Condition movimentoAberto =
         c(&TNfceMovimentoVO::StatusMovimento) == "A" || c(&TNfceMovimentoVO::StatusMovimento) == "T";
-    m_movimento = TController::BuscarObjetoAs<TNfceMovimentoVO>(
-        kControllerMovimento, QStringLiteral("ConsultaObjeto"), {Filter::ToText(movimentoAberto)}, get);
-    m_configuracao = TController::BuscarObjetoAs<TNfceConfiguracaoVO>(
-        kControllerConfiguracao, QStringLiteral("ConsultaObjeto"),
-        {Filter::ToText(c(&TNfceConfiguracaoVO::Id) == 1)}, get);
-    m_listaTipoPagamento = Typed<TNfceTipoPagamentoVO>(
-        TController::BuscarLista(kControllerTipoPagamento, QStringLiteral("ConsultaLista"),
-                                 {Filter::ToText(c(&TNfceTipoPagamentoVO::Id) > 0)}, get));
+    m_movimento = TController::BuscarObjetoAs<TNfceMovimentoVO>(kControllerMovimento, QStringLiteral("ConsultaObjeto"),
+                                                                {Filter::ToText(movimentoAberto)}, get);
+    m_configuracao =
+        TController::BuscarObjetoAs<TNfceConfiguracaoVO>(kControllerConfiguracao, QStringLiteral("ConsultaObjeto"),
+                                                         {Filter::ToText(c(&TNfceConfiguracaoVO::Id) == 1)}, get);
+    m_listaTipoPagamento =
+        Typed<TNfceTipoPagamentoVO>(TController::BuscarLista(kControllerTipoPagamento, QStringLiteral("ConsultaLista"),
+                                                             {Filter::ToText(c(&TNfceTipoPagamentoVO::Id) > 0)}, get));
 }
 
 void TSessaoUsuario::NovoIdSessao() {

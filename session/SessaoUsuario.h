@@ -54,7 +54,9 @@ public:
 
     TNfceOperadorVO* Usuario() const { return m_usuario.get(); }
     TNfceConfiguracaoVO* Configuracao() const { return m_configuracao.get(); }
-    void SetConfiguracao(std::unique_ptr<TNfceConfiguracaoVO> configuracao) { m_configuracao = std::move(configuracao); }
+    void SetConfiguracao(std::unique_ptr<TNfceConfiguracaoVO> configuracao) {
+        m_configuracao = std::move(configuracao);
+    }
     TNfceMovimentoVO* Movimento() const { return m_movimento.get(); }
     void SetMovimento(std::unique_ptr<TNfceMovimentoVO> movimento) { m_movimento = std::move(movimento); }
     TNfeCabecalhoVO* VendaAtual() const { return m_vendaAtual.get(); }

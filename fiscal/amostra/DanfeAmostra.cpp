@@ -52,7 +52,7 @@ TDadosDanfe VendaDemonstracao() {
     return dados;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -44,7 +44,7 @@ int RunDatabaseJobs(const TServerSettings& settings) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // SIGTERM and SIGINT are taken by one thread with sigwait; every thread
@@ -63,9 +63,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("quor-server"));
 
     TServerSettings settings;
-    const TSettingsOutcome outcome = ReadServerSettings(
-        QCoreApplication::arguments(), QDir(QCoreApplication::applicationDirPath()).filePath("QuorServer.ini"),
-        settings);
+    const TSettingsOutcome outcome =
+        ReadServerSettings(QCoreApplication::arguments(),
+                           QDir(QCoreApplication::applicationDirPath()).filePath("QuorServer.ini"), settings);
     if (outcome.What == TSettingsOutcome::Kind::Help) {
         PrintLine(stdout, outcome.Message);
         return 0;
@@ -106,9 +106,9 @@ int main(int argc, char* argv[]) {
             } while (front.Running());
         });
 
-        PrintLine(stdout, QStringLiteral("quor-server ready on %1, database %2")
-                              .arg(RestProtocol::BaseUrl(settings.Bind, front.Port()),
-                                   ServerDatabase::Describe(settings)));
+        PrintLine(stdout,
+                  QStringLiteral("quor-server ready on %1, database %2")
+                      .arg(RestProtocol::BaseUrl(settings.Bind, front.Port()), ServerDatabase::Describe(settings)));
         front.Run();
         // Ends the stopper when the server stopped for a reason of its own.
         pthread_kill(stopper.native_handle(), SIGTERM);

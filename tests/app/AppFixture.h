@@ -153,4 +153,4 @@ protected:
     int danfeVezes = 0;
 };
 
-} // namespace AppTeste
+}  // namespace AppTeste

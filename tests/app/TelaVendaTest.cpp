@@ -461,5 +461,5 @@ TEST_F(TTelaVenda, NoLoginDialogByDefault) {
     EXPECT_FALSE(abriu);
 }
 
-} // namespace
-} // namespace AppTeste
+}  // namespace
+}  // namespace AppTeste

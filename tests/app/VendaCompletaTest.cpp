@@ -114,5 +114,5 @@ TEST_F(TVendaCompleta, ViewerSaysWhyWhenThereIsNoDanfe) {
     EXPECT_FALSE(FDanfe->MostrandoDocumento());
 }
 
-} // namespace
-} // namespace AppTeste
+}  // namespace
+}  // namespace AppTeste

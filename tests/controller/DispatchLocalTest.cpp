@@ -108,10 +108,9 @@ TEST_F(DispatchLocal, BooleanCallsAnswerForThemselves) {
         bool expected;
     };
     const Case cases[] = {
-        {"Confere", {"ok"}, false, true},   // the operation's own flag
-        {"Confere", {"não"}, true, false},
-        {"Grava", {"x"}, false, true},      // no flag of its own: it succeeded
-        {"Falha", {}, true, false},         // a failure never keeps an earlier true
+        {"Confere", {"ok"}, false, true},                                  // the operation's own flag
+        {"Confere", {"não"}, true, false}, {"Grava", {"x"}, false, true},  // no flag of its own: it succeeded
+        {"Falha", {}, true, false},                                        // a failure never keeps an earlier true
         {"Nada", {}, true, false},
     };
     for (const auto& c : cases) {
@@ -186,12 +185,8 @@ TEST_F(DispatchLocal, EachThreadCallsWithItsOwnContext) {
 
 TEST(CodificarParametros, Table) {
     const std::pair<TParametros, QString> cases[] = {
-        {{"abc", "x%y"}, "abc|x*y"},
-        {{"a", "", "b"}, "a|b"},
-        {{""}, ""},
-        {{}, ""},
-        {{R"(NOME="X")"}, R"(NOME=\"X\")"},
-        {{7, "100%"}, "7|100*"},
+        {{"abc", "x%y"}, "abc|x*y"},        {{"a", "", "b"}, "a|b"}, {{""}, ""}, {{}, ""},
+        {{R"(NOME="X")"}, R"(NOME=\"X\")"}, {{7, "100%"}, "7|100*"},
     };
     for (const auto& [parameters, expected] : cases)
         EXPECT_EQ(TController::CodificarParametros(parameters), expected);

@@ -235,8 +235,14 @@ TEST_F(DispatchRest, ListKindGoesThroughTheControllersListHandler) {
 }
 
 TEST_F(DispatchRest, MalformedAnswersAndHttpErrorsEndInTheBox) {
-    const std::string bodies[] = {"", "not json", "{}", R"({"r":[1]})", R"({"r":[]})", R"({"r":{"a":1}})",
-                                  R"([[1]])", Envelope(R"([{"type":"Nada.TNada","id":1}])"),
+    const std::string bodies[] = {"",
+                                  "not json",
+                                  "{}",
+                                  R"({"r":[1]})",
+                                  R"({"r":[]})",
+                                  R"({"r":{"a":1}})",
+                                  R"([[1]])",
+                                  Envelope(R"([{"type":"Nada.TNada","id":1}])"),
                                   Envelope(R"(["ERRO",)" + std::string(5000, '[') + std::string(5000, ']') + "]")};
     for (const auto& body : bodies) {
         box.Clear();
@@ -279,8 +285,8 @@ TEST_F(DispatchRest, FileNamesFromTheServerCannotLeaveTheTempFolder) {
     EXPECT_EQ(TController::BuscarArquivo(kController, "GerarNFe", {""}, "GET"), temp + QStringLiteral("/fora.pdf"));
     EXPECT_FALSE(QFile::exists(outside));
 
-    const char* refused[] = {R"(["1,2","..","x"])", R"(["1,2","a/","x"])", R"(["1,2","..\\","x"])",
-                             R"(["1,x","a.pdf","x"])", R"(["1,2","a.pdf"])", R"([])"};
+    const char* refused[] = {R"(["1,2","..","x"])",    R"(["1,2","a/","x"])", R"(["1,2","..\\","x"])",
+                             R"(["1,x","a.pdf","x"])", R"(["1,2","a.pdf"])",  R"([])"};
     for (const char* answer : refused) {
         box.Clear();
         server.SetAnswer(Envelope(answer));

@@ -50,7 +50,7 @@ TEST(RestProtocol, BaseUrl) {
 TEST(RestProtocol, UrlRoundTrip) {
     const struct {
         TRestCall call;
-        const char* target; // after the base path
+        const char* target;  // after the base path
     } cases[] = {
         {{"", kVenda, "GerarNFe", "Arquivo", ""}, "/VendaController.TVendaController/GerarNFe/Arquivo/"},
         {{"0123456789abcdef0123456789abcdef", kVenda, "Insere", "Objeto", ""},
@@ -78,7 +78,7 @@ TEST(RestProtocol, UrlRoundTrip) {
 // Targets as a client that encodes nothing sends them, and the calls they name.
 TEST(RestProtocol, RawTargetsAreTakenAsTheyStand) {
     const struct {
-        const char* target; // after the base path
+        const char* target;  // after the base path
         TRestCall call;
     } cases[] = {
         {R"(/VendaController.TVendaController/ConsultaObjeto/Objeto/NOME=\"A\")",
@@ -284,4 +284,4 @@ TEST(RestProtocol, FileAnswerRoundTrip) {
     }
 }
 
-} // namespace
+}  // namespace

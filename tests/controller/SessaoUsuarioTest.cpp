@@ -48,7 +48,7 @@ TEST(SessaoUsuario, FillsTheCallContext) {
     session.DefinirServidor(QStringLiteral("10.0.0.7"), 9090);
     EXPECT_EQ(contexto.BaseUrl, "http://10.0.0.7:9090/datasnap/restQuor/TController/ObjetoJson/");
     EXPECT_EQ(contexto.Http, &session.HTTP());
-    EXPECT_EQ(contexto.Box, nullptr); // the application's box
+    EXPECT_EQ(contexto.Box, nullptr);  // the application's box
 
     // The session id follows each login attempt (this one reaches no server).
     {
@@ -132,8 +132,7 @@ TEST_F(SessaoRest, PopulaObjetosPrincipaisLoadsTheThreeObjects) {
 
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_TRUE(requests[0].path.ends_with(
-        "/ConsultaObjeto/Objeto/STATUS_MOVIMENTO='A' or STATUS_MOVIMENTO='T'"));
+    EXPECT_TRUE(requests[0].path.ends_with("/ConsultaObjeto/Objeto/STATUS_MOVIMENTO='A' or STATUS_MOVIMENTO='T'"));
     EXPECT_TRUE(requests[1].path.ends_with("/ConsultaObjeto/Objeto/ID=1"));
     EXPECT_TRUE(requests[2].path.ends_with("/ConsultaLista/Lista/ID>0"));
 

@@ -23,8 +23,8 @@
 #include "support/DbFixture.h"
 #include "support/DbPrint.h"
 #include "support/RecordingErrorBox.h"
-#include "support/TestDatabase.h"
 #include "support/TestCallContext.h"
+#include "support/TestDatabase.h"
 #include "util/FormatSettings.h"
 #include "util/QuorError.h"
 

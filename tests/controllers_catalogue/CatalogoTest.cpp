@@ -81,8 +81,9 @@ TEST_F(ConsultaPorTipo, OnlyTheFirstPieceCountsAndNoPieceChangesTheQuery) {
 }
 
 TEST_F(ConsultaPorTipo, AnEmptyTextHasNoIdAndFails) {
-    EXPECT_EQ(TController::BuscarObjeto(kProduto, QStringLiteral("ConsultaPorTipo"), {QString()}, QStringLiteral("GET")),
-              nullptr);
+    EXPECT_EQ(
+        TController::BuscarObjeto(kProduto, QStringLiteral("ConsultaPorTipo"), {QString()}, QStringLiteral("GET")),
+        nullptr);
     EXPECT_TRUE(ErroUnico().contains(QStringLiteral("código do produto")));
 }
 
@@ -109,8 +110,8 @@ TEST_F(Numeracao, EmptyTableGivesOneThenEachCallTheNextNumber) {
     int idDaLinha = 0;
     for (const TPasso& passo : passos) {
         SCOPED_TRACE(passo.Numero);
-        auto numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(kNumero, QStringLiteral("ConsultaObjeto"),
-                                                                   {QString::fromLatin1(passo.Filtro)}, QStringLiteral("GET"));
+        auto numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(
+            kNumero, QStringLiteral("ConsultaObjeto"), {QString::fromLatin1(passo.Filtro)}, QStringLiteral("GET"));
         ASSERT_NE(numeracao, nullptr);
         EXPECT_EQ(numeracao->Numero, passo.Numero);
         EXPECT_EQ(numeracao->Serie, QStringLiteral("001"));
@@ -148,11 +149,8 @@ TEST_F(Numeracao, OnlyTheChosenRowMovesAndAnUnmatchedFilterCreatesNothing) {
         int Numero002;
     };
     const TPasso passos[] = {
-        {"SERIE = '002'", "002", 10, 21},
-        {"SERIE = '001'", "001", 11, 21},
-        {"SERIE = '003'", nullptr, 11, 21},
-        {"ID = -7", nullptr, 11, 21},
-        {"SERIE = '002'", "002", 11, 22},
+        {"SERIE = '002'", "002", 10, 21}, {"SERIE = '001'", "001", 11, 21}, {"SERIE = '003'", nullptr, 11, 21},
+        {"ID = -7", nullptr, 11, 21},     {"SERIE = '002'", "002", 11, 22},
     };
     for (const TPasso& passo : passos) {
         SCOPED_TRACE(passo.Filtro);
@@ -204,8 +202,9 @@ TEST_F(TesteCatalogo, PrincipalAddressOfACompany) {
         const char* Filtro;
         const char* Logradouro;  // nullptr: none
     };
-    for (const TCaso& caso : {TCaso{"PRINCIPAL='S' AND ID_EMPRESA=1", "Rua B"}, TCaso{"PRINCIPAL='S' AND ID_EMPRESA=2", "Rua C"},
-                              TCaso{"PRINCIPAL='S' AND ID_EMPRESA=3", nullptr}}) {
+    for (const TCaso& caso :
+         {TCaso{"PRINCIPAL='S' AND ID_EMPRESA=1", "Rua B"}, TCaso{"PRINCIPAL='S' AND ID_EMPRESA=2", "Rua C"},
+          TCaso{"PRINCIPAL='S' AND ID_EMPRESA=3", nullptr}}) {
         SCOPED_TRACE(caso.Filtro);
         auto endereco = TEmpresaEnderecoController::ConsultaObjeto(QString::fromLatin1(caso.Filtro));
         if (!caso.Logradouro) {
@@ -251,8 +250,8 @@ TEST_F(TesteCatalogo, PaymentInsereStoresTheRecord) {
     TController::ExecutarMetodo(kFormaPagamento, QStringLiteral("Insere"), {&pagamento}, QStringLiteral("PUT"),
                                 QStringLiteral("Boolean"));
     EXPECT_TRUE(box.Empty());
-    const std::vector<QVariantList> linhas = banco.Linhas(QStringLiteral(
-        "SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, VALOR FROM NFE_FORMA_PAGAMENTO"));
+    const std::vector<QVariantList> linhas = banco.Linhas(
+        QStringLiteral("SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, VALOR FROM NFE_FORMA_PAGAMENTO"));
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0][0].toInt(), 3);
     EXPECT_EQ(linhas[0][1].toInt(), 2);

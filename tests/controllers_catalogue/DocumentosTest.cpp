@@ -109,8 +109,8 @@ TEST_F(TesteCatalogo, DavInsereNumbersSignsAndLinksItsItems) {
         EXPECT_EQ(itens[i][2].toString(), QStringLiteral("0000000042"));
         EXPECT_EQ(itens[i][4].toString(), (*comoDado->ListaDavDetalheVO)[static_cast<int>(i)]->NomeProduto);
         // Recomputed over the stored item, as it was before it had an id.
-        auto armazenado = TQuorORM::ConsultarUmObjeto<TDavDetalheVO>(
-            QStringLiteral("ID = %1").arg(itens[i][0].toInt()), false);
+        auto armazenado =
+            TQuorORM::ConsultarUmObjeto<TDavDetalheVO>(QStringLiteral("ID = %1").arg(itens[i][0].toInt()), false);
         ASSERT_NE(armazenado, nullptr);
         armazenado->Id = 0;
         EXPECT_EQ(itens[i][3].toString(), HashEsperado(*armazenado));
@@ -134,8 +134,7 @@ TEST_F(TesteCatalogo, DavHashRecomputedOverTheStoredRecord) {
         TController::ExecutarMetodo(kDav, QStringLiteral("Insere"), {dav.get()}, QStringLiteral("PUT"),
                                     QStringLiteral("Objeto"));
         ASSERT_TRUE(box.Empty());
-        auto armazenado =
-            TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(dav->Id), true);
+        auto armazenado = TQuorORM::ConsultarUmObjeto<TDavCabecalhoVO>(QStringLiteral("ID = %1").arg(dav->Id), true);
         ASSERT_NE(armazenado, nullptr);
         EXPECT_EQ(armazenado->ListaDavDetalheVO->Count(), static_cast<int>(itens.size()));
         EXPECT_EQ(armazenado->HashRegistro, HashEsperado(*armazenado)) << itens.size();
@@ -158,9 +157,9 @@ TEST_F(TesteCatalogo, DavSecondAlteraDoesNotInsertTheItemsAgain) {
         EXPECT_EQ(banco.Valor(QStringLiteral("SELECT LOGSS FROM DAV_CABECALHO")).toString(), HashGravado(dav->Id));
     }
     for (const TDavDetalheVO* item : *dav->ListaDavDetalheVO)
-        EXPECT_EQ(banco.Valor(QStringLiteral("SELECT NOME_PRODUTO FROM DAV_DETALHE WHERE ID = %1").arg(item->Id))
-                      .toString(),
-                  item->NomeProduto);
+        EXPECT_EQ(
+            banco.Valor(QStringLiteral("SELECT NOME_PRODUTO FROM DAV_DETALHE WHERE ID = %1").arg(item->Id)).toString(),
+            item->NomeProduto);
 }
 
 TEST_F(TesteCatalogo, DavAlteraInsertsNewItemsAndUpdatesTheOthers) {
@@ -183,8 +182,8 @@ TEST_F(TesteCatalogo, DavAlteraInsertsNewItemsAndUpdatesTheOthers) {
     EXPECT_EQ((*alterado->ListaDavDetalheVO)[0]->Id, 8);
     EXPECT_EQ(banco.Valor(QStringLiteral("SELECT NOME_DESTINATARIO FROM DAV_CABECALHO")).toString(),
               QStringLiteral("Maria de Souza"));
-    const std::vector<QVariantList> itens =
-        banco.Linhas(QStringLiteral("SELECT ID, NOME_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV FROM DAV_DETALHE ORDER BY ID"));
+    const std::vector<QVariantList> itens = banco.Linhas(
+        QStringLiteral("SELECT ID, NOME_PRODUTO, ID_DAV_CABECALHO, NUMERO_DAV FROM DAV_DETALHE ORDER BY ID"));
     ASSERT_EQ(itens.size(), 2u);
     EXPECT_EQ(itens[0][0].toInt(), 7);
     EXPECT_EQ(itens[0][1].toString(), QStringLiteral("Arroz integral"));
@@ -275,8 +274,8 @@ TEST_F(TesteCatalogo, InsereListaStoresEveryPaymentInOrder) {
         EXPECT_TRUE(box.Empty());
         EXPECT_EQ(DecimalSeparator(), QLatin1Char(','));
         std::vector<QVariantList> gravados;
-        for (const QVariantList& linha : banco.Linhas(QStringLiteral(
-                 "SELECT FORMA, VALOR, ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO ORDER BY ID"))) {
+        for (const QVariantList& linha : banco.Linhas(
+                 QStringLiteral("SELECT FORMA, VALOR, ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO ORDER BY ID"))) {
             EXPECT_EQ(linha[2].toInt(), 8);
             gravados.push_back({linha[0].toString(), Catalogo::TBancoNovo::Decimal(linha[1])});
         }
@@ -383,8 +382,8 @@ const TFalhaNoMeio kFalhas[] = {
              pagamento->Valor = 5;
              lista.AddVO(std::move(pagamento));
          }
-         TController::ExecutarMetodo(kFormaPagamento, QStringLiteral("InsereLista"), {&lista},
-                                     QStringLiteral("PUT"), QStringLiteral("Boolean"));
+         TController::ExecutarMetodo(kFormaPagamento, QStringLiteral("InsereLista"), {&lista}, QStringLiteral("PUT"),
+                                     QStringLiteral("Boolean"));
      },
      {"SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO"}},
     {"NumberingIncrement",
@@ -403,6 +402,8 @@ const TFalhaNoMeio kFalhas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalogo, FalhaNoMeio, ::testing::ValuesIn(kFalhas),
-                         [](const ::testing::TestParamInfo<TFalhaNoMeio>& info) { return std::string(info.param.Nome); });
+                         [](const ::testing::TestParamInfo<TFalhaNoMeio>& info) {
+                             return std::string(info.param.Nome);
+                         });
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST_P(NumeracaoConcorrente, NumbersAreDistinctAndConsecutive) {
     if (caso.TabelaVazia) {
         ASSERT_TRUE(porteiro.transaction());
         DbFixture::Sql(banco.Conexao(), kBanco == QLatin1String("MySQL")
-                                             ? QStringLiteral("SELECT ID FROM NFE_NUMERO FOR UPDATE")
-                                             : QStringLiteral("LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE"));
+                                            ? QStringLiteral("SELECT ID FROM NFE_NUMERO FOR UPDATE")
+                                            : QStringLiteral("LOCK TABLE NFE_NUMERO IN EXCLUSIVE MODE"));
     }
     std::vector<std::thread> tills;
     for (int i = 0; i < caso.Tills; ++i)

@@ -10,7 +10,7 @@ namespace {
 
 using Catalogo::TesteCatalogo;
 
-const QStringList kConjuntoComum = {"Consulta", "ConsultaLista", "ConsultaObjeto", "Insere",
+const QStringList kConjuntoComum = {"Consulta", "ConsultaLista", "ConsultaObjeto",    "Insere",
                                     "Altera",   "Exclui",        "TratarListaRetorno"};
 // Every name that some controller of the family answers to.
 const QStringList kTodosOsNomes = kConjuntoComum + QStringList{"ConsultaPorTipo", "Produto", "InsereLista"};
@@ -65,9 +65,10 @@ TEST_P(OperacoesRegistradas, OtherNamesFailInTheLookup) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogo, OperacoesRegistradas, ::testing::ValuesIn(kOperacoes),
-                         [](const ::testing::TestParamInfo<TOperacoes>& info) {
-                             return QString::fromLatin1(info.param.Controlador).section(QLatin1Char('.'), 0, 0).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogo, OperacoesRegistradas, ::testing::ValuesIn(kOperacoes),
+    [](const ::testing::TestParamInfo<TOperacoes>& info) {
+        return QString::fromLatin1(info.param.Controlador).section(QLatin1Char('.'), 0, 0).toStdString();
+    });
 
 }  // namespace

@@ -94,7 +94,7 @@ public:
 };
 
 TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
-    const std::set<QString> comum = {"Consulta", "ConsultaLista", "ConsultaObjeto", "Insere",
+    const std::set<QString> comum = {"Consulta", "ConsultaLista", "ConsultaObjeto",    "Insere",
                                      "Altera",   "Exclui",        "TratarListaRetorno"};
     auto mais = [&](std::initializer_list<QString> proprias) {
         std::set<QString> nomes = comum;
@@ -141,8 +141,9 @@ TEST_F(TillControllers, MissingOperationsFailInTheLookup) {
         box.Clear();
         TController::ExecutarMetodo(caso.controller, caso.metodo, caso.parametros, "GET", "Objeto");
         ASSERT_EQ(box.shown.size(), 1u);
-        EXPECT_EQ(box.shown[0].text, TController::TextoErro(QStringLiteral("Método %1 não encontrado em %2")
-                                                                 .arg(caso.metodo, caso.controller)));
+        EXPECT_EQ(
+            box.shown[0].text,
+            TController::TextoErro(QStringLiteral("Método %1 não encontrado em %2").arg(caso.metodo, caso.controller)));
     }
     EXPECT_EQ(banco->Contar("NFCE_TIPO_PAGAMENTO"), 0);
 }
@@ -167,7 +168,8 @@ TEST_F(TillControllers, InsereShowsExactlyTheStoredRowInTheDataset) {
         TController::ExecutarMetodo(entidade.controller, "Insere", {vo.get()}, "PUT", "");
         ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
 
-        const int novoId = banco->Valor(QStringLiteral("SELECT MAX(ID) FROM %1").arg(entidade.classe->TableName())).toInt();
+        const int novoId =
+            banco->Valor(QStringLiteral("SELECT MAX(ID) FROM %1").arg(entidade.classe->TableName())).toInt();
         EXPECT_EQ(banco->Contar(entidade.classe->TableName()), 2);
         EXPECT_EQ(entidade.classe->IdProperty->IntValue(*vo), 0);  // the caller's object is not changed
         ASSERT_EQ(tabela.RecordCount(), 1);
@@ -186,7 +188,8 @@ TEST_F(TillControllers, ConsultaListaGivesEveryRowWithItsLists) {
         SCOPED_TRACE(entidade.controller.toStdString());
         for (int i = 0; i < 3; ++i)
             TQuorORM::Inserir(*NovoVO(*entidade.classe));
-        std::unique_ptr<TVOList> lista = TController::BuscarLista(entidade.controller, "ConsultaLista", {"ID>0"}, "GET");
+        std::unique_ptr<TVOList> lista =
+            TController::BuscarLista(entidade.controller, "ConsultaLista", {"ID>0"}, "GET");
         ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
         ASSERT_TRUE(lista);
         ASSERT_EQ(lista->Count(), 3);
@@ -308,11 +311,8 @@ TEST_F(TillControllers, UsuarioMatchesOnlyTheExactOperatorAndPassword) {
         QString login;
         QString senha;
     } operadores[] = {
-        {"caixa", "1234"},
-        {"o'brien", "pa'ss\\word"},
-        {"back\\slash", "x\"y"},
-        {"CAIXA", "1234"},
-        {"caixa2", "' OR '1'='1"},
+        {"caixa", "1234"}, {"o'brien", "pa'ss\\word"}, {"back\\slash", "x\"y"},
+        {"CAIXA", "1234"}, {"caixa2", "' OR '1'='1"},
     };
     std::vector<int> ids;
     for (const auto& operador : operadores)
@@ -396,10 +396,10 @@ TEST_F(TillControllers, AlteraOfAnOperatorStoresAHashOnlyOnce) {
     const QString hashPronto = TNfceOperadorController::HashSenha("pronta");
     const struct {
         const char* nome;
-        QString senha;         // what Altera receives
-        QString senhaValida;   // the password that logs in afterwards
-        bool mantemHash;       // the stored hash is the one from before
-        bool gravaComoVeio;    // the stored value is exactly what Altera received
+        QString senha;        // what Altera receives
+        QString senhaValida;  // the password that logs in afterwards
+        bool mantemHash;      // the stored hash is the one from before
+        bool gravaComoVeio;   // the stored value is exactly what Altera received
     } casos[] = {
         {"read back, without its hash", QString(), "velha", true, false},
         {"new password", "nova", "nova", false, false},
@@ -413,7 +413,7 @@ TEST_F(TillControllers, AlteraOfAnOperatorStoresAHashOnlyOnce) {
         const QString hashAntes = SenhaGravada(id);
 
         auto operador = TController::BuscarObjetoAs<TNfceOperadorVO>(kOperador, "ConsultaObjeto",
-                                                                    {QStringLiteral("ID = %1").arg(id)}, "GET");
+                                                                     {QStringLiteral("ID = %1").arg(id)}, "GET");
         ASSERT_TRUE(operador);
         operador->NivelAutorizacao = QStringLiteral("G");
         operador->Senha = caso.senha;

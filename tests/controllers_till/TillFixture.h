@@ -18,8 +18,8 @@
 #include "controller/RegisterControllers.h"
 #include "controller/VendaController.h"
 #include "support/RecordingErrorBox.h"
-#include "support/TestDatabase.h"
 #include "support/TestCallContext.h"
+#include "support/TestDatabase.h"
 #include "util/QuorError.h"
 
 namespace TillTeste {

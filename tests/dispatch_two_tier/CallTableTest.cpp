@@ -89,7 +89,7 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
 
     // New sale: the next number, then the header stored and read back.
     auto numero = TController::BuscarObjetoAs<TNfeNumeroVO>("NfeNumeroController.TNfeNumeroController",
-                                                             "ConsultaObjeto", {"1=1"}, "GET");
+                                                            "ConsultaObjeto", {"1=1"}, "GET");
     ASSERT_TRUE(numero);
     EXPECT_EQ(numero->Numero, 42);
 
@@ -105,8 +105,8 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
     EXPECT_EQ(vendaAtual->Numero, "42");
 
     // New item: the product asked for by its id, the item stored and read back.
-    auto produto = TController::BuscarObjetoAs<TProdutoVO>("ProdutoController.TProdutoController",
-                                                            "ConsultaPorTipo", {QString::number(idProduto)}, "GET");
+    auto produto = TController::BuscarObjetoAs<TProdutoVO>("ProdutoController.TProdutoController", "ConsultaPorTipo",
+                                                           {QString::number(idProduto)}, "GET");
     ASSERT_TRUE(produto);
     EXPECT_EQ(produto->Nome, "Arroz 5kg");
     TNfeDetalheVO item;
@@ -126,8 +126,8 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
     auto produtos = TController::BuscarLista("ProdutoController.TProdutoController", "ConsultaLista", {"ID>0"}, "GET");
     ASSERT_TRUE(produtos);
     EXPECT_EQ(produtos->Count(), 1);
-    auto tipos = TController::BuscarLista("NfceTipoPagamentoController.TNfceTipoPagamentoController",
-                                          "ConsultaLista", {"ID>0"}, "GET");
+    auto tipos = TController::BuscarLista("NfceTipoPagamentoController.TNfceTipoPagamentoController", "ConsultaLista",
+                                          {"ID>0"}, "GET");
     ASSERT_TRUE(tipos);
     ASSERT_EQ(tipos->Count(), 2);
 
@@ -143,9 +143,9 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
     vendaAtual->StatusNota = 4;
     vendaAtual->ValorTotal = 21.9L;
     TController::ExecutarMetodo(venda, "Altera", {vendaAtual.get()}, "POST", "Boolean");
-    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(vendaAtual->Id))
-                  .toInt(),
-              4);
+    EXPECT_EQ(
+        banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(vendaAtual->Id)).toInt(),
+        4);
 
     // The DANFE viewer asks for the file with one empty text.
     const QString danfe = TController::BuscarArquivo(venda, "GerarNFe", {""}, "GET");
@@ -178,7 +178,7 @@ TEST_F(CallTable, CancelaItemVendaActsOnTheSessionsSaleInProgress) {
     };
     std::unique_ptr<TNfeCabecalhoVO> minha = novaVenda();
     const int idMinha = minha->Id;
-    const int idAlheia = novaVenda()->Id; // newer, opened by another till
+    const int idAlheia = novaVenda()->Id;  // newer, opened by another till
     session.SetVendaAtual(std::move(minha));
 
     const QString doItem = QStringLiteral("ID_NFE_CABECALHO = %1");

@@ -495,4 +495,4 @@ TEST(DanfeNfce, WorkerThreadsRenderAtTheSameTime) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,8 @@ TEST(Atributos, DisplayPlaceTests) {
     for (const auto& c : cases) {
         const TColumn column("X", "X", 10, c.declared, false);
         const TId id("ID", c.declared);
-        for (const TLocalDisplayHolder* holder : {static_cast<const TLocalDisplayHolder*>(&column),
-                                                  static_cast<const TLocalDisplayHolder*>(&id)}) {
+        for (const TLocalDisplayHolder* holder :
+             {static_cast<const TLocalDisplayHolder*>(&column), static_cast<const TLocalDisplayHolder*>(&id)}) {
             EXPECT_EQ(holder->LocalDisplayIs(ldGrid), c.isGrid);
             EXPECT_EQ(holder->LocalDisplayIs(ldLookup), c.isLookup);
             EXPECT_EQ(holder->LocalDisplayIs(ldComboBox), c.isCombo);

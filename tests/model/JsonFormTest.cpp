@@ -54,8 +54,10 @@ TEST(JsonForm, ListCapacityShowsInItems) {
     EXPECT_EQ(lista.Count(), 3);
     EXPECT_EQ(lista.Capacity(), 4);
     const std::string text = Json(resolucao);
-    EXPECT_NE(text.find(R"("FListHelper":[3],"FItems":[{"type":"NfcePosicaoComponentesVO.TNfcePosicaoComponentesVO","id":3,)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            R"("FListHelper":[3],"FItems":[{"type":"NfcePosicaoComponentesVO.TNfcePosicaoComponentesVO","id":3,)"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find(R"("id":5,)"), std::string::npos);
     EXPECT_TRUE(text.ends_with(R"(}},null]}}}})")) << text;
@@ -85,8 +87,10 @@ struct NumberCase {
 
 TEST(JsonForm, NumbersUseFifteenSignificantDigits) {
     const NumberCase cases[] = {
-        {1234.5L, "1234.5"}, {0, "0"}, {0.1L, "0.1"}, {-2.25L, "-2.25"}, {1.005L, "1.005"},
-        {123456789.123456789L, "123456789.123457"}, {1e20L, "1E20"}, {0.000001L, "1E-6"},
+        {1234.5L, "1234.5"}, {0, "0"},
+        {0.1L, "0.1"},       {-2.25L, "-2.25"},
+        {1.005L, "1.005"},   {123456789.123456789L, "123456789.123457"},
+        {1e20L, "1E20"},     {0.000001L, "1E-6"},
     };
     for (const auto& c : cases) {
         TNfceMovimentoVO movimento;
@@ -116,7 +120,8 @@ TEST(JsonForm, StringsAreEscapedAsStandardJson) {
         {u"C:\\pdv\\", R"("C:\\pdv\\")"},
         {u"linha\nnova\ttab\r", R"("linha\nnova\ttab\r")"},
         {u"\u0001", R"("\u0001")"},
-        {u"Açaí ção", "\"A\xC3\xA7" "a\xC3\xAD \xC3\xA7\xC3\xA3o\""},
+        {u"Açaí ção", "\"A\xC3\xA7"
+                      "a\xC3\xAD \xC3\xA7\xC3\xA3o\""},
     };
     for (const auto& c : cases) {
         TNfceCaixaVO caixa;
@@ -163,10 +168,10 @@ TEST(JsonForm, NullGivesNothingAndRefsResolve) {
 
 TEST(JsonForm, MalformedInputGivesClearErrors) {
     const char* cases[] = {
-        "{",                                                                        // not JSON
-        R"({"id":1})",                                                              // no type
-        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FID":"x"}})",       // wrong kind
-        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":[]})",                // fields not an object
+        "{",                                                                   // not JSON
+        R"({"id":1})",                                                         // no type
+        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FID":"x"}})",  // wrong kind
+        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":[]})",           // fields not an object
         R"({"type":"NfceResolucaoVO.TNfceResolucaoVO","id":1,"fields":{"FListaNfcePosicaoComponentesVO":)"
         R"({"type":"x","id":2,"fields":{"FListHelper":[1],"FItems":[{"type":"NfceCaixaVO.TNfceCaixaVO","id":3}]}}}})",
     };
@@ -181,8 +186,8 @@ TEST(JsonForm, MalformedInputGivesClearErrors) {
     rapidjson::Document document;
     TJSonVO::Parse(document, deep);
     EXPECT_THROW(TJSonVO::ValueToText(document), EQuorError);
-    const std::string quoted = R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FNOME":")" +
-                               std::string(200, '[') + R"("}})";
+    const std::string quoted =
+        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FNOME":")" + std::string(200, '[') + R"("}})";
     EXPECT_EQ(TJSonVO::JSONToObject<TNfceCaixaVO>(quoted)->Nome, QString(200, QLatin1Char('[')));
 }
 

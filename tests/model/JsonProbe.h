@@ -55,4 +55,4 @@ inline IdList Ids(const std::string& text) {
     return ids;
 }
 
-} // namespace JsonProbe
+}  // namespace JsonProbe

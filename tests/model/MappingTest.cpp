@@ -29,7 +29,7 @@ struct ColumnCase {
     int width;
     TLocalDisplayColumn places;
     bool transient;
-    const char* mask; // nullptr: no formatter
+    const char* mask;  // nullptr: no formatter
     TAlignment alignment;
 };
 
@@ -113,4 +113,4 @@ TEST(Mapping, SevenKeysAreShownInEveryPlaceAndTheRestNowhere) {
     EXPECT_EQ(all, 7);
 }
 
-} // namespace
+}  // namespace

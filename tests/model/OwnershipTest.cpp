@@ -184,4 +184,4 @@ TEST_F(OwnershipTest, AnExtractedItemCanJoinAnotherHeader) {
     EXPECT_EQ((*second->ListaNfeDetalheVO)[0]->ProdutoVO->Nome, QStringLiteral("Produto com nome longo o bastante 1"));
 }
 
-} // namespace
+}  // namespace

@@ -364,4 +364,4 @@ TEST(NewMovement, HasTwoSeparateOperatorsAndThreeEmptyLists) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -338,4 +338,4 @@ TEST(SaleHeaderClone, TheCopyLivesOnItsOwn) {
     EXPECT_EQ((*copy->ListaNfeFormaPagamentoVO)[0]->NfceTipoPagamentoVO->Descricao, "Dinheiro");
 }
 
-} // namespace
+}  // namespace

@@ -78,9 +78,15 @@ const TCasoFalha kFalhas[] = {
     {"arquivo ausente", "Postgres", {}, true, "Postgres_DBExpress_conn.txt"},
     {"arquivo sem linhas", "MySQL", {"", "# só comentário"}, false, "não tem nenhum parâmetro"},
     {"porta inválida", "Postgres", {"HostName=127.0.0.1", "Port=abc"}, false, "Porta inválida"},
-    {"MSSQL sem driver ODBC", "MSSQL", {"Database=QuorMssqlInexistente", "User_Name=sa"}, false,
+    {"MSSQL sem driver ODBC",
+     "MSSQL",
+     {"Database=QuorMssqlInexistente", "User_Name=sa"},
+     false,
      "Não foi possível conectar ao banco MSSQL"},
-    {"Oracle sem driver ODBC", "Oracle", {"Database=QuorOracleInexistente"}, false,
+    {"Oracle sem driver ODBC",
+     "Oracle",
+     {"Database=QuorOracleInexistente"},
+     false,
      "Não foi possível conectar ao banco Oracle"},
     {"DB2 sem driver ODBC", "DB2", {"Database=QuorDb2Inexistente"}, false, "Não foi possível conectar ao banco DB2"},
 };
@@ -91,9 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, ConexaoQueFalha, ::testing::ValuesIn(kFalhas),
                          });
 
 TEST_F(Conexao, ParametrosDoArquivoVaoParaAConexao) {
-    Escrever("SQLite", {"# parâmetros de teste", "HostName=servidor", "Port=3050", "User_Name=quor",
-                        "Password=a=b", "Database=dados.sqlite", "ConnectOptions=QSQLITE_BUSY_TIMEOUT=100",
-                        "VendorLib=nada.so"});
+    Escrever("SQLite", {"# parâmetros de teste", "HostName=servidor", "Port=3050", "User_Name=quor", "Password=a=b",
+                        "Database=dados.sqlite", "ConnectOptions=QSQLITE_BUSY_TIMEOUT=100", "VendorLib=nada.so"});
     TFDataModuleConexao modulo(TFDataModuleConexao::TCriacao::SemConexao, FPasta.path());
     modulo.Conectar("SQLite");
     const QSqlDatabase db = modulo.getConexao();

@@ -2,8 +2,8 @@
 // (QUOR_TEST_BANCO), so every kind runs the same cases under its own label.
 
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -86,14 +86,14 @@ struct TCasoColuna {
 };
 
 const TCasoColuna kColunasInseridas[] = {
-    {"ID_EMPRESA", TLeitura::Nulo, ""},           // ID_ zero: left out
-    {"UF_EMITENTE", TLeitura::Inteiro, "0"},      // other integer zero: written
+    {"ID_EMPRESA", TLeitura::Nulo, ""},       // ID_ zero: left out
+    {"UF_EMITENTE", TLeitura::Inteiro, "0"},  // other integer zero: written
     {"ID_VENDEDOR", TLeitura::Inteiro, "4"},
-    {"SERIE", TLeitura::Nulo, ""},                // empty text: left out
+    {"SERIE", TLeitura::Nulo, ""},  // empty text: left out
     {"NUMERO", TLeitura::Texto, "O'Brien \\ \"x\" Ação"},
     {"VALOR_TOTAL", TLeitura::Real, "1234.56"},
     {"VALOR_ICMS", TLeitura::Real, "2.675"},
-    {"VALOR_FRETE", TLeitura::Real, "0"},         // 0.000000, not null
+    {"VALOR_FRETE", TLeitura::Real, "0"},  // 0.000000, not null
     {"DATA_ENTRADA_CONTINGENCIA", TLeitura::Nulo, ""},
     {"DATA_HORA_EMISSAO", TLeitura::DataHora, "2017-03-05 14:30:15"},
 };
@@ -156,9 +156,9 @@ TEST_F(Banco, AlterarUmObjetoDeixaDeFora_IdsZeroETextosVazios) {
     cabecalho->Serie = QStringLiteral("1");
     cabecalho->Id = TQuorORM::Inserir(*cabecalho);
 
-    cabecalho->IdEmpresa = 0;            // left out: keeps 3
-    cabecalho->Serie.clear();            // left out: keeps "1"
-    cabecalho->ValorTotal = 0;           // null
+    cabecalho->IdEmpresa = 0;   // left out: keeps 3
+    cabecalho->Serie.clear();   // left out: keeps "1"
+    cabecalho->ValorTotal = 0;  // null
     cabecalho->ValorIcms = 10.5L;
     cabecalho->DataHoraEmissao = Data(2020, 1, 2, 23, 59, 58);
     EXPECT_TRUE(TQuorORM::Alterar(*cabecalho));
@@ -182,25 +182,23 @@ TEST_F(Banco, AlterarComAntigoGravaSoOQueMudou) {
     antigo->Serie = QStringLiteral("1");
     antigo->Id = TQuorORM::Inserir(*antigo);
     // Changed behind the mapper's back: an unchanged column must not be written over.
-    DbFixture::Sql(Conexao(), QStringLiteral("UPDATE NFE_CABECALHO SET ID_VENDEDOR = 99 WHERE ID = %1").arg(antigo->Id));
+    DbFixture::Sql(Conexao(),
+                   QStringLiteral("UPDATE NFE_CABECALHO SET ID_VENDEDOR = 99 WHERE ID = %1").arg(antigo->Id));
 
     // Nothing changed: nothing is sent.
     EXPECT_TRUE(TQuorORM::Alterar(*CloneAs(*antigo), *antigo));
 
     auto novo = CloneAs(*antigo);
-    novo->IdEmpresa = 0;        // null
-    novo->Serie.clear();        // null
-    novo->ValorIcms = 0;        // null
+    novo->IdEmpresa = 0;  // null
+    novo->Serie.clear();  // null
+    novo->ValorIcms = 0;  // null
     novo->Numero = QStringLiteral("novo");
     EXPECT_TRUE(TQuorORM::Alterar(*novo, *antigo));
 
     const TCasoColuna esperados[] = {
-        {"ID_EMPRESA", TLeitura::Nulo, ""},
-        {"SERIE", TLeitura::Nulo, ""},
-        {"VALOR_ICMS", TLeitura::Nulo, ""},
-        {"NUMERO", TLeitura::Texto, "novo"},
-        {"ID_VENDEDOR", TLeitura::Inteiro, "99"},
-        {"VALOR_TOTAL", TLeitura::Real, "1234.56"},
+        {"ID_EMPRESA", TLeitura::Nulo, ""},       {"SERIE", TLeitura::Nulo, ""},
+        {"VALOR_ICMS", TLeitura::Nulo, ""},       {"NUMERO", TLeitura::Texto, "novo"},
+        {"ID_VENDEDOR", TLeitura::Inteiro, "99"}, {"VALOR_TOTAL", TLeitura::Real, "1234.56"},
     };
     const QSqlRecord linha = Linha(QStringLiteral("SELECT * FROM NFE_CABECALHO WHERE ID = %1").arg(antigo->Id));
     for (const TCasoColuna& c : esperados)
@@ -387,12 +385,14 @@ TEST_F(Banco, FiltroEntreColchetesComTextoForaDoLatin1) {
     const struct {
         const char* filtro;
         int linhas;
-    } casos[] = {{"[NOME] LIKE '*ESPECIAL*'", 1}, {"[NOME] LIKE '*– ESP*'", 1}, {"[NOME] LIKE 'vale €*'", 1},
-                 {"[NOME] LIKE '*🍦*'", 1},       {"[NOME] LIKE '*a*'", 4}};
+    } casos[] = {{"[NOME] LIKE '*ESPECIAL*'", 1},
+                 {"[NOME] LIKE '*– ESP*'", 1},
+                 {"[NOME] LIKE 'vale €*'", 1},
+                 {"[NOME] LIKE '*🍦*'", 1},
+                 {"[NOME] LIKE '*a*'", 4}};
     for (const auto& c : casos) {
         try {
-            EXPECT_EQ(TQuorORM::ConsultarLista<TProdutoVO>(QString::fromUtf8(c.filtro), "0", false)->Count(),
-                      c.linhas)
+            EXPECT_EQ(TQuorORM::ConsultarLista<TProdutoVO>(QString::fromUtf8(c.filtro), "0", false)->Count(), c.linhas)
                 << c.filtro;
         } catch (const EQuorError& erro) {
             ADD_FAILURE() << c.filtro << ": " << erro.Message().toStdString();

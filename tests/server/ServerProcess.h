@@ -20,9 +20,8 @@ public:
     explicit TServerProcess(const QStringList& options, const QString& dataDir = QString()) {
         m_dataDir = dataDir.isEmpty() ? m_temporary.path() : dataDir;
         m_process.setProgram(QStringLiteral(QUOR_SERVER_BINARY));
-        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                                           m_dataDir} +
-                               options);
+        m_process.setArguments(
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir} + options);
         m_process.start();
         if (!m_process.waitForStarted(30000))
             throw EQuorError(QStringLiteral("quor-server não iniciou: %1").arg(m_process.errorString()));

@@ -60,15 +60,24 @@ bool Embedded() {
 
 // The tables that the demo data and the sales use; emptied before a kind's run.
 std::vector<QString> TabelasDaVenda() {
-    return {TNfeFormaPagamentoVO::StaticClassInfo().TableName(), TNfeDetalheImpostoIcmsVO::StaticClassInfo().TableName(),
-            TNfeDetalheVO::StaticClassInfo().TableName(),       TNfeDestinatarioVO::StaticClassInfo().TableName(),
-            TNfeCabecalhoVO::StaticClassInfo().TableName(),     TNfeNumeroVO::StaticClassInfo().TableName(),
-            TProdutoVO::StaticClassInfo().TableName(),          TUnidadeProdutoVO::StaticClassInfo().TableName(),
-            TNfceTipoPagamentoVO::StaticClassInfo().TableName(), TNfceMovimentoVO::StaticClassInfo().TableName(),
-            TNfceConfiguracaoVO::StaticClassInfo().TableName(), TNfceOperadorVO::StaticClassInfo().TableName(),
-            TNfceCaixaVO::StaticClassInfo().TableName(),        TCfopVO::StaticClassInfo().TableName(),
-            TEmpresaEnderecoVO::StaticClassInfo().TableName(),  TEmpresaVO::StaticClassInfo().TableName(),
-            QStringLiteral("QUOR_SERVIDOR_SESSAO"),             QStringLiteral("QUOR_SERVIDOR_VENDA"),
+    return {TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
+            TNfeDetalheImpostoIcmsVO::StaticClassInfo().TableName(),
+            TNfeDetalheVO::StaticClassInfo().TableName(),
+            TNfeDestinatarioVO::StaticClassInfo().TableName(),
+            TNfeCabecalhoVO::StaticClassInfo().TableName(),
+            TNfeNumeroVO::StaticClassInfo().TableName(),
+            TProdutoVO::StaticClassInfo().TableName(),
+            TUnidadeProdutoVO::StaticClassInfo().TableName(),
+            TNfceTipoPagamentoVO::StaticClassInfo().TableName(),
+            TNfceMovimentoVO::StaticClassInfo().TableName(),
+            TNfceConfiguracaoVO::StaticClassInfo().TableName(),
+            TNfceOperadorVO::StaticClassInfo().TableName(),
+            TNfceCaixaVO::StaticClassInfo().TableName(),
+            TCfopVO::StaticClassInfo().TableName(),
+            TEmpresaEnderecoVO::StaticClassInfo().TableName(),
+            TEmpresaVO::StaticClassInfo().TableName(),
+            QStringLiteral("QUOR_SERVIDOR_SESSAO"),
+            QStringLiteral("QUOR_SERVIDOR_VENDA"),
             QStringLiteral("QUOR_SERVIDOR_INFO")};
 }
 
@@ -77,7 +86,7 @@ struct TShared {
     QTemporaryDir Folder;
     QString ParamsFile;
     QString Password;
-    std::unique_ptr<TFDataModuleConexao> Sqlite; // the embedded database, opened by the test
+    std::unique_ptr<TFDataModuleConexao> Sqlite;  // the embedded database, opened by the test
     std::unique_ptr<TServerProcess> Server;
     // Started with --require-login and a small list limit; shares the database.
     std::unique_ptr<TServerProcess> Guarded;
@@ -149,15 +158,16 @@ THttpAnswer Http(int port, const std::string& verb, const std::string& target, c
     return {result->status, result->body};
 }
 
-} // namespace
+}  // namespace
 
 class ServerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RegisterControllers();
         g_shared = new TShared;
-        const QStringList common = {QStringLiteral("--workers"), QStringLiteral("3"), QStringLiteral("--read-timeout"),
-                                    QStringLiteral("2"), QStringLiteral("--body-limit"), QStringLiteral("65536")};
+        const QStringList common = {QStringLiteral("--workers"),      QStringLiteral("3"),
+                                    QStringLiteral("--read-timeout"), QStringLiteral("2"),
+                                    QStringLiteral("--body-limit"),   QStringLiteral("65536")};
         if (Embedded()) {
             // The first start creates the schema and the demo data itself.
             g_shared->Server = std::make_unique<TServerProcess>(common);
@@ -243,12 +253,13 @@ TEST_F(ServerTest, StartUpLoadsGiveWhatTwoTiersGive) {
     ASSERT_TRUE(m_box.Empty()) << m_box.shown.front().text.toStdString();
     ASSERT_TRUE(movimento3 && configuracao3 && tipos3);
 
-    EXPECT_EQ(Json(movimento3.get()), Json(TwoTier([&] { return Fetch(kMovimento, "ConsultaObjeto", movimento); }).get()));
+    EXPECT_EQ(Json(movimento3.get()),
+              Json(TwoTier([&] { return Fetch(kMovimento, "ConsultaObjeto", movimento); }).get()));
     EXPECT_EQ(Json(configuracao3.get()),
               Json(TwoTier([&] { return Fetch(kConfiguracao, "ConsultaObjeto", configuracao); }).get()));
-    EXPECT_EQ(Json(tipos3.get()), Json(TwoTier([&] {
-                                           return TController::BuscarLista(kTipoPagamento, "ConsultaLista", tipos, "GET");
-                                       }).get()));
+    EXPECT_EQ(
+        Json(tipos3.get()),
+        Json(TwoTier([&] { return TController::BuscarLista(kTipoPagamento, "ConsultaLista", tipos, "GET"); }).get()));
 
     const auto& config = dynamic_cast<const TNfceConfiguracaoVO&>(*configuracao3);
     EXPECT_EQ(config.Id, 1);
@@ -295,8 +306,9 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
         TController::BuscarLista(kProduto, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, "GET");
     ASSERT_TRUE(produtos);
     EXPECT_EQ(produtos->Count(), 20);
-    EXPECT_EQ(Json(produtos.get()),
-              Json(TwoTier([&] { return TController::BuscarLista(kProduto, "ConsultaLista", {"ID>0"}, "GET"); }).get()));
+    EXPECT_EQ(
+        Json(produtos.get()),
+        Json(TwoTier([&] { return TController::BuscarLista(kProduto, "ConsultaLista", {"ID>0"}, "GET"); }).get()));
     const auto* primeiro = dynamic_cast<const TProdutoVO*>(produtos->ItemAt(0));
     const TParametros idProduto = {QString::number(primeiro->Id)};
     const std::unique_ptr<TVO> produto = Fetch(kProduto, QStringLiteral("ConsultaPorTipo"), idProduto);
@@ -319,10 +331,10 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     const int idItem = dynamic_cast<const TNfeDetalheVO&>(*itemGuardado).Id;
     const TParametros itemPorId = {QStringLiteral("ID = %1").arg(idItem)};
     EXPECT_EQ(Json(itemGuardado.get()), Json(TwoTier([&] {
-                                            TController::ExecutarMetodo(kVenda, "VendaDetalhe", itemPorId, "GET",
-                                                                        "Objeto");
-                                            return TController::TakeObjetoRetorno();
-                                        }).get()));
+                                                 TController::ExecutarMetodo(kVenda, "VendaDetalhe", itemPorId, "GET",
+                                                                             "Objeto");
+                                                 return TController::TakeObjetoRetorno();
+                                             }).get()));
 
     // The payment, then the closing update.
     TNfeFormaPagamentoVO pagamento;
@@ -363,7 +375,9 @@ TEST_F(ServerTest, ServesEveryUrlForm) {
         std::string Target;
         std::function<bool(const std::string&)> Check;
     };
-    auto contains = [](std::string text) { return [text](const std::string& body) { return body.find(text) != std::string::npos; }; };
+    auto contains = [](std::string text) {
+        return [text](const std::string& body) { return body.find(text) != std::string::npos; };
+    };
     auto count = [](int n) {
         return [n](const std::string& body) {
             std::size_t found = 0;
@@ -387,7 +401,9 @@ TEST_F(ServerTest, ServesEveryUrlForm) {
         {"no object", kBase + "/" + kConfiguracao.toStdString() + "/ConsultaObjeto/Objeto/ID=999999",
          [](const std::string& body) { return body == R"({"result":[[null]]})"; }},
         {"text with its own bar", kBase + "/" + kProduto.toStdString() + "/ConsultaPorTipo/Objeto/" + Encode("1|x"),
-         [](const std::string& body) { return body.rfind(R"({"result":[[{)", 0) == 0 || body == R"({"result":[[null]]})"; }},
+         [](const std::string& body) {
+             return body.rfind(R"({"result":[[{)", 0) == 0 || body == R"({"result":[[null]]})";
+         }},
         {"another kind", tipos + "/ConsultaLista/Nada/ID>0",
          [](const std::string& body) { return body == R"({"result":[[]]})"; }},
     };
@@ -397,8 +413,8 @@ TEST_F(ServerTest, ServesEveryUrlForm) {
         EXPECT_TRUE(c.Check(RawBody(response))) << c.Name << ": " << RawBody(response);
     }
     // DELETE carries its arguments in the URL like GET.
-    const THttpAnswer exclui = Http(Port(), "DELETE",
-                                    kBase + "/VendedorController.TVendedorController/Exclui/Boolean/999999");
+    const THttpAnswer exclui =
+        Http(Port(), "DELETE", kBase + "/VendedorController.TVendedorController/Exclui/Boolean/999999");
     EXPECT_EQ(exclui.Body, R"({"result":[[true]]})");
 }
 
@@ -409,7 +425,7 @@ TEST_F(ServerTest, RefusesHostileRequests) {
     const std::string insere = kBase + "/" + kVenda.toStdString() + "/Insere/Objeto/";
     struct TCase {
         const char* Name;
-        std::string Request; // request line and headers, without the final blank line
+        std::string Request;  // request line and headers, without the final blank line
         std::string Body;
     };
     auto get = [](const std::string& target) { return "GET " + target + " HTTP/1.1\r\nHost: x\r\n"; };
@@ -437,13 +453,12 @@ TEST_F(ServerTest, RefusesHostileRequests) {
         {"object in the URL", get(kBase + "/" + kVenda.toStdString() + "/Insere/Objeto/x"), {}},
         {"non-numeric page", get(kBase + "/" + kTipoPagamento.toStdString() + "/Consulta/Lista/ID>0|abc|true"), {}},
         {"oversize body", put(oversize), oversize},
-        {"chunked body",
-         "PUT " + insere + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n",
-         chunked},
+        {"chunked body", "PUT " + insere + " HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n", chunked},
         {"traversal in names", get(kBase + "/..%2F..%2Fetc%2Fpasswd/Consulta/Lista/"), {}},
         {"traversal in a method", get(kBase + "/" + kVenda.toStdString() + "/..%2F..%2Fetc%2Fpasswd/Arquivo/"), {}},
         {"traversal in a file argument",
-         get(kBase + "/" + kVenda.toStdString() + "/GerarNFe/Arquivo/..%2F..%2F..%2Fetc%2Fpasswd"), {}},
+         get(kBase + "/" + kVenda.toStdString() + "/GerarNFe/Arquivo/..%2F..%2F..%2Fetc%2Fpasswd"),
+         {}},
         {"outside the service", get("/etc/passwd"), {}},
         {"unknown verb", "PATCH " + insere + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n", "{}"},
     };
@@ -452,9 +467,9 @@ TEST_F(ServerTest, RefusesHostileRequests) {
         const std::string response = RawRequest(Port(), c.Request, c.Body);
         const int status = RawStatus(response);
         const std::string body = RawBody(response);
-        const bool refused = (status >= 400 && status < 500) ||
-                             (status == 200 && (body.rfind(R"({"result":[["ERRO")", 0) == 0 ||
-                                                body == R"({"result":[["RESPOSTA"]]})"));
+        const bool refused =
+            (status >= 400 && status < 500) ||
+            (status == 200 && (body.rfind(R"({"result":[["ERRO")", 0) == 0 || body == R"({"result":[["RESPOSTA"]]})"));
         EXPECT_TRUE(refused) << c.Name << ": " << response.substr(0, 300);
         EXPECT_EQ(body.find("root:"), std::string::npos) << c.Name;
         EXPECT_EQ(Http(Port(), "GET", kBase).Status, 200) << "after " << c.Name;

@@ -24,13 +24,12 @@ TSettingsOutcome Read(const QStringList& arguments, const QStringList& ini, TSer
     return ReadServerSettings(QStringList{QStringLiteral("quor-server")} + arguments, path, settings);
 }
 
-} // namespace
+}  // namespace
 
 TEST(ServerSettingsTest, CommandLineOverridesTheIniFile) {
     TServerSettings settings;
-    const TSettingsOutcome outcome =
-        Read({"--port", "9090", "--workers", "2"}, {"[Server]", "port=8181", "bind=0.0.0.0", "session-idle=5"},
-             settings);
+    const TSettingsOutcome outcome = Read({"--port", "9090", "--workers", "2"},
+                                          {"[Server]", "port=8181", "bind=0.0.0.0", "session-idle=5"}, settings);
     ASSERT_EQ(outcome.What, TSettingsOutcome::Kind::Run) << outcome.Message.toStdString();
     EXPECT_EQ(settings.Port, 9090);
     EXPECT_EQ(settings.Workers, 2);
@@ -128,5 +127,5 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
 
 TEST(GtinTest, CheckDigit) {
     EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("789100200001")), 2);
-    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("400638133393")), 1); // 4006381333931
+    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("400638133393")), 1);  // 4006381333931
 }

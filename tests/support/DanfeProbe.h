@@ -59,4 +59,4 @@ inline TLeitura Ler(const QByteArray& pdf) {
     return leitura;
 }
 
-} // namespace DanfeProbe
+}  // namespace DanfeProbe

@@ -32,8 +32,8 @@ TEST_F(Biblioteca, DigitoModulo11) {
         {u"123", "6"},
         {u"1", "9"},
         {u"", "0"},
-        {u"0", "0"}, // 11 - 0 = 11
-        {u"6", "0"}, // 11 - 1 = 10
+        {u"0", "0"},  // 11 - 0 = 11
+        {u"6", "0"},  // 11 - 1 = 10
         {u"5206043300991100250655012000000780026730161", "5"},
         {u"3508059999909091027055001000000001518005127", "3"},
         {u"12 3", "X"},
@@ -41,7 +41,7 @@ TEST_F(Biblioteca, DigitoModulo11) {
         {u"12a3", "X"},
         {u"1.23", "X"},
         {u"-1", "X"},
-        {u"1\u0663", "X"}, // a decimal digit, but not an ASCII one
+        {u"1\u0663", "X"},  // a decimal digit, but not an ASCII one
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(QString::fromUtf16(caso.digitos).toStdString());
@@ -57,8 +57,8 @@ TEST_F(Biblioteca, GeraHashMd5) {
         {u"", "d41d8cd98f00b204e9800998ecf8427e"},
         {u"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {u"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6"},
-        {u"a\u00e7\u00e3o", "b4a84869c331443bcbbb49ff63dca3aa"}, // hashed as "a??o"
-        {u"\U0001F600", "ea03fcb8c47822bce772cf6c07d0ebbb"},     // two UTF-16 units: "??"
+        {u"a\u00e7\u00e3o", "b4a84869c331443bcbbb49ff63dca3aa"},  // hashed as "a??o"
+        {u"\U0001F600", "ea03fcb8c47822bce772cf6c07d0ebbb"},      // two UTF-16 units: "??"
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.esperado);
@@ -79,7 +79,7 @@ TEST_F(Biblioteca, FormatoGeral) {
         {-2.5L, "-2.5"},
         {100, "100"},
         {10.459L, "10.459"},
-        {2.675L, "2.675"}, // just below 2.675 in binary, 2.675 at 15 digits
+        {2.675L, "2.675"},  // just below 2.675 in binary, 2.675 at 15 digits
         {1.0L / 3, "0.333333333333333"},
         {2.0L / 3, "0.666666666666667"},
         {0.00001L, "0.00001"},
@@ -88,7 +88,7 @@ TEST_F(Biblioteca, FormatoGeral) {
         {1.5e-7L, "1.5E-7"},
         {-1.5e-7L, "-1.5E-7"},
         {123456789012345.0L, "123456789012345"},
-        {999999999999999.9L, "1E15"}, // rounds up to 16 integer digits
+        {999999999999999.9L, "1E15"},  // rounds up to 16 integer digits
         {1234567890123456.0L, "1.23456789012346E15"},
         {1e20L, "1E20"},
         {1e-300L, "1E-300"},
@@ -154,15 +154,15 @@ TEST_F(Biblioteca, TruncaDecimais) {
         {2, -1.239L, -1.23L},
         {2, 7, 7},
         {2, 2.675L, 2.67L},
-        {2, 1.15L, 1.15L}, // 1.15 * 100 in binary is just below 115
+        {2, 1.15L, 1.15L},  // 1.15 * 100 in binary is just below 115
         {2, 0.29L, 0.29L},
         {0, 9.99L, 9},
         {0, -9.99L, -9},
         {3, 1.0005L, 1},
         {4, 1.23456789L, 1.2345L},
-        {2, 0.999999999999999999L, 1}, // rounded to 15 digits before the cut
-        {-1, 123.45L, 123},            // the cut drops the point itself
-        {-2, 123.45L, 12},             // and then reaches into the integer digits
+        {2, 0.999999999999999999L, 1},  // rounded to 15 digits before the cut
+        {-1, 123.45L, 123},             // the cut drops the point itself
+        {-2, 123.45L, 12},              // and then reaches into the integer digits
         {2, 1.5e-7L, 0},
         {7, 1.5e-7L, 1e-7L},
         {8, -1.5e-7L, -1.5e-7L},
@@ -236,7 +236,7 @@ TEST_F(Biblioteca, SeparaTextoDelimitado) {
         {u',', u",", {u"", u""}},
         {u',', u"1,,2", {u"1", u"", u"2"}},
         {u',', u"  x ,\t y  ", {u"x", u"y"}},
-        {u',', u"1,2, ", {u"1", u"2"}}, // the final delimiter is not the last character
+        {u',', u"1,2, ", {u"1", u"2"}},  // the final delimiter is not the last character
         {u',', u"\"a \"\"b\"\",c\",d", {u"a \"b\",c", u"d"}},
         {u',', u"\"\",x", {u"", u"x"}},
         {u',', u"\"a\"b", {u"a", u"b"}},
@@ -306,4 +306,4 @@ TEST_F(Biblioteca, ConfiguracaoPorThread) {
     CasasDecimaisValor = valor;
 }
 
-} // namespace
+}  // namespace
