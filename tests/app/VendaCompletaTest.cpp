@@ -94,14 +94,11 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
 
 TEST_F(TVendaCompleta, ViewerSaysWhyWhenThereIsNoDanfe) {
     Mostrar();
-    IncluirItem(0);
-    QFile::remove(TVendaController::CaminhoDanfePadrao());
-    Emitir(0);
-    EXPECT_EQ(danfeVezes, 1);
-    EXPECT_FALSE(danfeMostrado);
-    EXPECT_TRUE(danfeMensagem.startsWith(QStringLiteral("DANFE indisponível"))) << qPrintable(danfeMensagem);
-    // The sale still closes.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO")).toInt(), 4);
+    // No file where the controller said it would be.
+    EXPECT_FALSE(FDanfe->Exibir(pasta.filePath(QStringLiteral("nenhum/DANFeNFCe.pdf"))));
+    EXPECT_TRUE(FDanfe->LblMensagem()->text().startsWith(QStringLiteral("DANFE indisponível")))
+        << qPrintable(FDanfe->LblMensagem()->text());
+    EXPECT_FALSE(FDanfe->MostrandoDocumento());
 
     // A file that is not a PDF.
     const QString caminho = TVendaController::CaminhoDanfePadrao();

@@ -10,7 +10,7 @@
 #include "server/DemoSeed.h"
 #include "server/ServerSettings.h"
 #include "server/ServerStore.h"
-#include "support/SqliteTestDatabase.h"
+#include "support/TestDatabase.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
 class ServerStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { ServerStore::EnsureTables(m_db.Conexao()); }
-    TSqliteTestDatabase m_db;
+    TTestDatabase m_db;
 };
 
 TEST_F(ServerStoreTest, SessionsExpireWhenIdle) {
