@@ -322,7 +322,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Campo(QStringLiteral("cMun"), QString::number(municipio));
     x.Campo(QStringLiteral("xMun"), Texto(endereco->Cidade, 60));
     x.Campo(QStringLiteral("UF"), endereco->Uf.trimmed().toUpper());
-    x.Opcional(QStringLiteral("CEP"), Digitos(endereco->Cep));
+    x.Campo(QStringLiteral("CEP"), Digitos(endereco->Cep));
     x.Campo(QStringLiteral("cPais"), QStringLiteral("1058"));
     x.Campo(QStringLiteral("xPais"), QStringLiteral("BRASIL"));
     x.Opcional(QStringLiteral("fone"), Digitos(endereco->Fone));

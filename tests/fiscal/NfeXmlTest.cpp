@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -13,6 +12,7 @@
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "persistence/QuorORM.h"
+#include "support/CertificadoTeste.h"
 #include "support/TestDatabase.h"
 #include "util/DataHora.h"
 #include "util/QuorError.h"
@@ -22,44 +22,8 @@
 // certificate that the test makes with the openssl command.
 namespace {
 
-const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe");
-
-// Runs a command; its exit code and what it wrote.
-std::pair<int, QString> Rodar(const QString& programa, const QStringList& argumentos) {
-    QProcess processo;
-    processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(programa, argumentos);
-    if (!processo.waitForFinished(60000))
-        return {-1, QStringLiteral("%1 não terminou: %2").arg(programa, processo.errorString())};
-    return {processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1,
-            QString::fromLocal8Bit(processo.readAll())};
-}
-
-// A throwaway self-signed certificate: the PEM for xmlsec1, a PKCS#12 with the
-// current encryption and one with the legacy RC2-40 of many A1 files.
-struct TCertificado {
-    QTemporaryDir pasta;
-    QString senha = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString Caminho(const char* nome) const { return pasta.filePath(QString::fromLatin1(nome)); }
-
-    void Criar() {
-        ASSERT_TRUE(pasta.isValid());
-        auto [rc, saida] =
-            Rodar(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                              Caminho("chave.pem"), "-out", Caminho("cert.pem"), "-days", "2", "-subj",
-                                              "/C=BR/O=MERCADO QUOR LTDA/CN=MERCADO QUOR LTDA:14200166000187"});
-        ASSERT_EQ(rc, 0) << saida.toStdString();
-        for (const auto& [arquivo, legado] : {std::pair{"a1.pfx", false}, std::pair{"legado.pfx", true}}) {
-            QStringList argumentos = {
-                "pkcs12", "-export",        "-in",      Caminho("cert.pem"), "-inkey", Caminho("chave.pem"),
-                "-out",   Caminho(arquivo), "-passout", "pass:" + senha};
-            if (legado)
-                argumentos << QStringLiteral("-legacy");
-            std::tie(rc, saida) = Rodar(QStringLiteral("openssl"), argumentos);
-            ASSERT_EQ(rc, 0) << saida.toStdString();
-        }
-    }
-};
+using CertificadoTeste::Rodar;
+using CertificadoTeste::TCertificado;
 
 // Every element's texts by name, in document order.
 std::multimap<QString, QString> Campos(const QByteArray& xml) {
@@ -248,8 +212,7 @@ public:
     }
 
     static std::pair<int, QString> Xmlsec1(const QString& arquivo) {
-        return Rodar(QStringLiteral("xmlsec1"),
-                     {"--verify", "--trusted-pem", certificado->Caminho("cert.pem"), "--id-attr:Id", kNs, arquivo});
+        return CertificadoTeste::Verificar(*certificado, arquivo);
     }
 
     static inline TCertificado* certificado = nullptr;
