@@ -10,6 +10,7 @@
 #include "controller/EntityController.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
+#include "fiscal/NfeXml.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -51,6 +52,7 @@ void TVendaController::Register() {
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda)
         .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe)
+        .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml)
         .Register();
 }
 
@@ -165,15 +167,38 @@ bool TVendaController::CancelaItemVenda(int pItem) {
     return resultado;
 }
 
+namespace {
+
+// Written whole or not at all: a viewer never opens half a file, nor a
+// previous sale's file left at the path when this one failed.
+void GravarInteiro(const QString& pCaminho, const QByteArray& pConteudo, const QString& pOQue) {
+    QDir().mkpath(QFileInfo(pCaminho).absolutePath());
+    QSaveFile arquivo(pCaminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pConteudo) != pConteudo.size() || !arquivo.commit())
+        throw EQuorError(QStringLiteral("Não foi possível gravar %1 em %2").arg(pOQue, pCaminho));
+}
+
+}  // namespace
+
 QString TVendaController::GerarNFe(const QString& /*pFiltro*/) {
     const QByteArray pdf = GerarNFePdf();
+    // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.
+    const int idVenda = VendaDoDanfe();
+    if (NfeXml::TemCertificado(idVenda))
+        NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
     const QString caminho = CaminhoDanfe(ArquivoConfiguracao());
-    // Written whole or not at all: a viewer never opens half a receipt, nor a
-    // previous sale's receipt left at the path when this one failed.
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf) != pdf.size() || !arquivo.commit())
-        throw EQuorError(QStringLiteral("Não foi possível gravar o DANFE em %1").arg(caminho));
+    GravarInteiro(caminho, pdf, QStringLiteral("o DANFE"));
+    return caminho;
+}
+
+QString TVendaController::GerarXml(const QString& /*pFiltro*/) {
+    const int idVenda = VendaDoDanfe();
+    if (idVenda <= 0)
+        throw EQuorError(QStringLiteral("Nenhuma venda para gerar a NFC-e"));
+    const QByteArray xml = NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+    const QString caminho =
+        QFileInfo(CaminhoDanfe(ArquivoConfiguracao())).absoluteDir().filePath(QStringLiteral("NFeNFCe.xml"));
+    GravarInteiro(caminho, xml, QStringLiteral("a NFC-e"));
     return caminho;
 }
 

@@ -42,6 +42,10 @@ public:
     // newest sale) to the configured DANFE path and returns that path; the
     // argument plays no part.
     static QString GerarNFe(const QString& pFiltro);
+    // Writes the signed NFC-e XML of the same sale (made and kept once, see
+    // NfeXml::Gerar) as NFeNFCe.xml beside the DANFE path and returns that
+    // path: the file answer of "GerarXml", for the office's accountant.
+    static QString GerarXml(const QString& pFiltro);
     // The same DANFE as PDF bytes, written nowhere: what the application server
     // sends as the file answer of "GerarNFe". The sale is the call context's
     // current sale, or else the newest sale; the CSC and the QR settings come

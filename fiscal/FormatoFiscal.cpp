@@ -19,7 +19,8 @@ QString Milhares(unsigned long long pInteiro) {
     return texto;
 }
 
-QString Decimal(long double pValor, int pCasas) {
+// pMilhares: group the integer part as 1.234; otherwise plain digits and "." before the decimals.
+QString Decimal(long double pValor, int pCasas, bool pMilhares = true) {
     long double escala = 1;
     for (int i = 0; i < pCasas; ++i)
         escala *= 10;
@@ -28,9 +29,10 @@ QString Decimal(long double pValor, int pCasas) {
     const long double escalado = std::fabs(pValor) * escala + 1e-9L;
     const unsigned long long unidades = static_cast<unsigned long long>(std::llroundl(escalado));
     const unsigned long long fator = static_cast<unsigned long long>(escala);
-    QString texto = Milhares(unidades / fator);
+    QString texto = pMilhares ? Milhares(unidades / fator) : QString::number(unidades / fator);
     if (pCasas > 0)
-        texto += QLatin1Char(',') + QString::number(unidades % fator).rightJustified(pCasas, QLatin1Char('0'));
+        texto += QLatin1Char(pMilhares ? ',' : '.') +
+                 QString::number(unidades % fator).rightJustified(pCasas, QLatin1Char('0'));
     return (pValor < 0 && unidades != 0 ? QStringLiteral("-") : QString()) + texto;
 }
 
@@ -42,6 +44,10 @@ QString Moeda(long double pValor) {
 
 QString Quantidade(long double pValor, int pCasas) {
     return Decimal(pValor, qBound(0, pCasas, 9));
+}
+
+QString Xml(long double pValor, int pCasas) {
+    return Decimal(pValor, qBound(0, pCasas, 10), false);
 }
 
 QString Digitos(const QString& pTexto) {

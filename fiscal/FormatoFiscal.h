@@ -10,6 +10,9 @@ namespace FormatoFiscal {
 QString Moeda(long double pValor);
 // A quantity with the given decimals, in the same form: 1.000,500.
 QString Quantidade(long double pValor, int pCasas);
+// A number as the invoice XML writes it: no grouping, "." before exactly pCasas decimals
+// (at most 10): 1234.50. Rounded half away from zero.
+QString Xml(long double pValor, int pCasas);
 // Only the digits of the text.
 QString Digitos(const QString& pTexto);
 // 14 digits as a CNPJ (12.345.678/0001-95), 11 digits as a CPF (123.456.789-09); anything else as given.

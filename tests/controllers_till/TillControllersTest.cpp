@@ -104,7 +104,8 @@ TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
     const std::map<QString, std::set<QString>> esperado = {
         {TVendaController::NomeQualificado(),
          {"Consulta", "ConsultaLista", "ConsultaObjeto", "TratarListaRetorno", "VendaCabecalho", "VendaDetalhe",
-          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "GerarNFe"}},
+          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "GerarNFe",
+          "GerarXml"}},
         {kMovimento, mais({"IniciaMovimento"})},
         {kOperador, mais({"Usuario"})},
         {kTurno, comum},

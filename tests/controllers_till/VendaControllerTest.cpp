@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "controllers_till/TillFixture.h"
+#include "fiscal/NfeXml.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "persistence/QuorORM.h"
+#include "support/CertificadoTeste.h"
 #include "support/DanfeProbe.h"
 
 // The sale controller over a real SQLite database, driven as the sale screen
@@ -514,6 +517,48 @@ TEST_F(GerarNFe, TheServersEntryPointGivesTheSameDocumentAsBytes) {
     // The CSC of the settings file feeds the hash, and never the document.
     EXPECT_FALSE(pdf.contains("CSC-DE-TESTE"));
     EXPECT_FALSE(QFile::exists(caminho));
+}
+
+// With a certificate configured, the DANFE's sale gets its signed invoice
+// kept once, and "GerarXml" delivers those same bytes.
+TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
+    EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarXml", {""}, "GET"), QString());
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("Nenhuma venda para gerar a NFC-e")));
+
+    CertificadoTeste::TCertificado certificado;
+    certificado.Criar();
+    ASSERT_FALSE(HasFatalFailure());
+    const int id = Venda(QStringLiteral("000000007"), 2, 50, QStringLiteral("12345678909"));
+    contexto->CurrentSale = [id] { return id; };
+    // What the invoice needs beyond the DANFE: a right check digit, the address in full, the items' CST.
+    const QString chave43 = QStringLiteral("2612121420016600018765001000000007100000001");
+    banco->Sql(QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'").arg(NfeXml::DigitoChave(chave43)));
+    banco->Sql(QStringLiteral(
+        "UPDATE EMPRESA_ENDERECO SET BAIRRO = 'Santo Amaro', CEP = '50050000', MUNICIPIO_IBGE = 2611606"));
+    banco->Sql(QStringLiteral("UPDATE NFE_DETALHE_IMPOSTO_ICMS SET CST_ICMS = '60'"));
+    const QString notas = pasta.filePath(QStringLiteral("notas"));
+    TNfeConfiguracaoVO configuracao;
+    configuracao.IdEmpresa = idEmpresa;
+    configuracao.CertificadoDigitalCaminho = certificado.Caminho("a1.pfx");
+    configuracao.CertificadoDigitalSenha = certificado.senha;
+    configuracao.SalvarXml = QStringLiteral("S");
+    configuracao.CaminhoSalvarXml = notas;
+    TQuorORM::Inserir(configuracao);
+
+    EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), caminho);
+    const QString guardado =
+        QDir(notas).filePath(chave43 + QString::number(NfeXml::DigitoChave(chave43)) + QStringLiteral("-nfe.xml"));
+    QFile nota(guardado);
+    ASSERT_TRUE(nota.open(QIODevice::ReadOnly)) << box.shown.back().text.toStdString();
+    const QByteArray xml = nota.readAll();
+    EXPECT_EQ(CertificadoTeste::Verificar(certificado, guardado).first, 0);
+
+    const QString entregue = TController::BuscarArquivo(kVenda, "GerarXml", {""}, "GET");
+    QFile arquivo(entregue);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << entregue.toStdString();
+    EXPECT_EQ(arquivo.readAll(), xml);
+    EXPECT_EQ(QDir(notas).entryList(QDir::Files).size(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The signature and the schema check of the invoice XML: libxml2 and xmlsec
+// (OpenSSL back end). Kept apart from the document's layout so that only this
+// file sees the C libraries.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <memory>
+#include <mutex>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/valid.h>
+#include <libxml/xmlschemas.h>
+#include <openssl/provider.h>
+#include <xmlsec/base64.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/templates.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+#include <xmlsec/xmltree.h>
+
+#include "fiscal/NfeXml.h"
+#include "util/QuorError.h"
+
+namespace AssinaturaNfeAux {
+
+struct TLiberaDoc {
+    void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
+};
+struct TLiberaChave {
+    void operator()(xmlSecKey* p) const { xmlSecKeyDestroy(p); }
+};
+struct TLiberaContexto {
+    void operator()(xmlSecDSigCtx* p) const { xmlSecDSigCtxDestroy(p); }
+};
+struct TLiberaSchema {
+    void operator()(xmlSchema* p) const { xmlSchemaFree(p); }
+};
+struct TLiberaValidacao {
+    void operator()(xmlSchemaValidCtxt* p) const { xmlSchemaFreeValidCtxt(p); }
+};
+struct TLiberaParser {
+    void operator()(xmlSchemaParserCtxt* p) const { xmlSchemaFreeParserCtxt(p); }
+};
+using TDoc = std::unique_ptr<xmlDoc, TLiberaDoc>;
+
+// xmlsec reports to stderr by default; its first message of this thread (the cause, the later ones
+// only name the callers) goes into our error instead.
+thread_local QString t_erroXmlsec;
+
+void GuardarErroXmlsec(const char*, int, const char*, const char* pObjeto, const char* pSujeito, int,
+                       const char* pMensagem) {
+    if (!t_erroXmlsec.isEmpty())
+        return;
+    t_erroXmlsec = QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(pObjeto ? pObjeto : ""), QString::fromUtf8(pSujeito ? pSujeito : ""),
+                            QString::fromUtf8(pMensagem ? pMensagem : ""))
+                       .simplified();
+}
+
+// Once per process. A1 files from the certifying authorities are often
+// encrypted with RC2-40, which OpenSSL 3 opens only with its legacy provider;
+// the default provider is loaded beside it because loading any provider
+// explicitly turns off the implicit default one.
+void IniciarXmlsec() {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] {
+        xmlInitParser();
+        OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER_load(nullptr, "default");
+        if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecOpenSSLAppInit(nullptr) < 0 ||
+            xmlSecOpenSSLInit() < 0)
+            throw EQuorError(QStringLiteral("Não foi possível iniciar a biblioteca de assinatura XML"));
+        xmlSecErrorsSetCallback(GuardarErroXmlsec);
+        // The tax authorities ask for base64 without line breaks: one line longer than any value.
+        xmlSecBase64SetDefaultLineSize(1 << 24);
+    });
+}
+
+TDoc LerDocumento(const QByteArray& pXml) {
+    TDoc doc(xmlReadMemory(pXml.constData(), static_cast<int>(pXml.size()), "nfe.xml", nullptr, XML_PARSE_NONET));
+    if (!doc || !xmlDocGetRootElement(doc.get()))
+        throw EQuorError(QStringLiteral("Documento XML da NFC-e ilegível"));
+    return doc;
+}
+
+QByteArray Gravar(xmlDoc* pDoc) {
+    xmlChar* texto = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(pDoc, &texto, &tamanho, "UTF-8");
+    QByteArray saida(reinterpret_cast<const char*>(texto), tamanho);
+    xmlFree(texto);
+    return saida;
+}
+
+xmlNode* Filho(xmlNode* pPai, const char* pNome) {
+    for (xmlNode* n = pPai ? pPai->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST pNome))
+            return n;
+    return nullptr;
+}
+
+// One compiled schema per file, shared by every check: compiling it is the costly part.
+const xmlSchema* Schema(const QString& pArquivo) {
+    static std::mutex trava;
+    static QHash<QString, std::shared_ptr<xmlSchema>> schemas;
+    const std::lock_guard<std::mutex> guarda(trava);
+    if (auto it = schemas.constFind(pArquivo); it != schemas.constEnd())
+        return it->get();
+    if (!QFileInfo::exists(pArquivo))
+        throw EQuorError(QStringLiteral("Schema da NFC-e não encontrado: %1").arg(pArquivo));
+    const std::unique_ptr<xmlSchemaParserCtxt, TLiberaParser> parser(
+        xmlSchemaNewParserCtxt(QFile::encodeName(pArquivo).constData()));
+    xmlSchemaSetParserStructuredErrors(
+        parser.get(), [](void*, xmlErrorPtr) {}, nullptr);
+    std::shared_ptr<xmlSchema> schema(xmlSchemaParse(parser.get()), TLiberaSchema());
+    if (!schema)
+        throw EQuorError(QStringLiteral("Schema da NFC-e ilegível: %1").arg(pArquivo));
+    schemas.insert(pArquivo, schema);
+    return schema.get();
+}
+
+}  // namespace AssinaturaNfeAux
+
+namespace NfeXml {
+
+using namespace AssinaturaNfeAux;
+
+QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, const QString& pSenha) {
+    IniciarXmlsec();
+    TDoc doc = LerDocumento(pXml);
+    xmlNode* nfe = xmlDocGetRootElement(doc.get());
+    xmlNode* infNFe = Filho(nfe, "infNFe");
+    xmlAttr* id = infNFe ? xmlHasProp(infNFe, BAD_CAST "Id") : nullptr;
+    if (!id)
+        throw EQuorError(QStringLiteral("Documento sem infNFe/@Id para assinar"));
+    // The reference "#NFe..." finds infNFe through its Id, which no DTD declares as an ID.
+    xmlChar* valorId = xmlNodeListGetString(doc.get(), id->children, 1);
+    const QByteArray uri = QByteArray("#") + reinterpret_cast<const char*>(valorId);
+    if (!xmlGetID(doc.get(), valorId))
+        xmlAddID(nullptr, doc.get(), valorId, id);
+    xmlFree(valorId);
+
+    xmlNode* assinatura =
+        xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
+    if (!assinatura)
+        throw EQuorError(QStringLiteral("Não foi possível montar a assinatura da NFC-e"));
+    xmlAddChild(nfe, assinatura);
+    xmlNode* referencia =
+        xmlSecTmplSignatureAddReference(assinatura, xmlSecTransformSha1Id, nullptr, BAD_CAST uri.constData(), nullptr);
+    xmlNode* keyInfo = xmlSecTmplSignatureEnsureKeyInfo(assinatura, nullptr);
+    xmlNode* x509 = keyInfo ? xmlSecTmplKeyInfoAddX509Data(keyInfo) : nullptr;
+    if (!referencia || !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformEnvelopedId) ||
+        !xmlSecTmplReferenceAddTransform(referencia, xmlSecTransformInclC14NId) || !x509 ||
+        !xmlSecTmplX509DataAddCertificate(x509))
+        throw EQuorError(QStringLiteral("Não foi possível montar a assinatura da NFC-e"));
+
+    // The password lives only in this buffer, wiped when the file is open.
+    QByteArray senha = pSenha.toUtf8();
+    t_erroXmlsec.clear();
+    std::unique_ptr<xmlSecKey, TLiberaChave> chave(xmlSecOpenSSLAppPkcs12Load(
+        QFile::encodeName(pCaminhoCertificado).constData(), senha.constData(), nullptr, nullptr));
+    senha.fill('\0');
+    if (!chave)
+        throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
+                                        "inválido")
+                             .arg(QFileInfo(pCaminhoCertificado).fileName()));
+
+    const std::unique_ptr<xmlSecDSigCtx, TLiberaContexto> contexto(xmlSecDSigCtxCreate(nullptr));
+    if (!contexto)
+        throw EQuorError(QStringLiteral("Não foi possível preparar a assinatura da NFC-e"));
+    contexto->signKey = chave.release();
+    t_erroXmlsec.clear();
+    if (xmlSecDSigCtxSign(contexto.get(), assinatura) < 0)
+        throw EQuorError(QStringLiteral("Falha ao assinar a NFC-e: %1").arg(t_erroXmlsec));
+    return Gravar(doc.get());
+}
+
+QString PastaSchemasPadrao() {
+    return QStringLiteral(QUOR_NFE_SCHEMAS);
+}
+
+void Validar(const QByteArray& pXml, const QString& pPastaSchemas) {
+    const QString pasta = pPastaSchemas.trimmed().isEmpty() ? PastaSchemasPadrao() : pPastaSchemas.trimmed();
+    const xmlSchema* schema = Schema(QDir(pasta).absoluteFilePath(QStringLiteral("nfe_v4.00.xsd")));
+    TDoc doc = LerDocumento(pXml);
+    const std::unique_ptr<xmlSchemaValidCtxt, TLiberaValidacao> validacao(
+        xmlSchemaNewValidCtxt(const_cast<xmlSchema*>(schema)));
+    QString erro;
+    xmlSchemaSetValidStructuredErrors(
+        validacao.get(),
+        [](void* pErro, xmlErrorPtr e) {
+            auto* texto = static_cast<QString*>(pErro);
+            if (!texto->isEmpty() || !e)
+                return;
+            const auto* no = static_cast<const xmlNode*>(e->node);
+            *texto = QStringLiteral("%1: %2").arg(
+                no && no->name ? QString::fromUtf8(reinterpret_cast<const char*>(no->name)) : QStringLiteral("?"),
+                QString::fromUtf8(e->message ? e->message : "").trimmed());
+        },
+        &erro);
+    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) != 0)
+        throw EQuorError(
+            QStringLiteral("NFC-e inválida pelo schema: %1").arg(erro.isEmpty() ? QStringLiteral("?") : erro));
+}
+
+}  // namespace NfeXml

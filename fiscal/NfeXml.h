@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "fiscal/ConfiguracaoDanfe.h"
+
+// The NFC-e itself: the layout 4.00 XML of a stored sale, signed with the
+// issuer's A1 certificate and checked against the tax authority's schema.
+namespace NfeXml {
+
+// The check digit of the first 43 digits of an access key (modulo 11, weights 2 to 9 from the right).
+int DigitoChave(const QString& pChave43);
+
+// The unsigned NFe/infNFe document of the sale with the given header id, read
+// from the stored rows over the current connection, with infNFeSupl (QR code
+// content and query address). Throws EQuorError when there is no such sale,
+// when its key is not 44 digits with a right check digit, or when an item's
+// ICMS, PIS or COFINS situation has no group here.
+QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
+
+// Signs infNFe of the document (an enveloped XML-DSig: C14N 1.0, SHA-1,
+// RSA-SHA1, the certificate in KeyInfo/X509Data) with the PKCS#12 file and its
+// password, legacy-encrypted files included. The password is used only to
+// open the file. Throws EQuorError when the file cannot be opened with it.
+QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, const QString& pSenha);
+
+// The folder of nfe_v4.00.xsd carried with the program.
+QString PastaSchemasPadrao();
+
+// Validates the document against nfe_v4.00.xsd of the folder (the folder
+// carried with the program when empty). Throws EQuorError naming the first
+// element that does not fit and the schema's message.
+void Validar(const QByteArray& pXml, const QString& pPastaSchemas = QString());
+
+// Builds, signs and validates the document of the sale with the company's
+// invoice settings (certificate, schemas) and keeps it: when SalvarXml is
+// "S", written as <key>-nfe.xml in CaminhoSalvarXml. A sale whose document is
+// kept gets the kept one back, never a second one; one that is not gets the
+// same bytes again (the signature is deterministic). Nothing is written when
+// any step fails. Returns the document.
+QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
+// Whether the company of the sale has a certificate to sign its invoice with.
+bool TemCertificado(int pIdVenda);
+
+}  // namespace NfeXml

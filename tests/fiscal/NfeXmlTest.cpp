@@ -1,0 +1,419 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "fiscal/NfeXml.h"
+#include "model/EmpresaEnderecoVO.h"
+#include "model/NfeCabecalhoVO.h"
+#include "model/NfeConfiguracaoVO.h"
+#include "persistence/QuorORM.h"
+#include "support/CertificadoTeste.h"
+#include "support/TestDatabase.h"
+#include "util/DataHora.h"
+#include "util/QuorError.h"
+
+// The signed NFC-e of stored sales, checked by tools that are not ours:
+// xmllint against the official schema, xmlsec1 for the signature, with a
+// certificate that the test makes with the openssl command.
+namespace {
+
+using CertificadoTeste::Rodar;
+using CertificadoTeste::TCertificado;
+
+// Every element's texts by name, in document order.
+std::multimap<QString, QString> Campos(const QByteArray& xml) {
+    std::multimap<QString, QString> campos;
+    QXmlStreamReader leitor(xml);
+    QString aberto;
+    while (!leitor.atEnd()) {
+        switch (leitor.readNext()) {
+        case QXmlStreamReader::StartElement:
+            aberto = leitor.name().toString();
+            for (const QXmlStreamAttribute& a : leitor.attributes())
+                campos.emplace(aberto + QLatin1Char('@') + a.name().toString(), a.value().toString());
+            break;
+        case QXmlStreamReader::Characters:
+            if (!aberto.isEmpty())
+                campos.emplace(aberto, leitor.text().toString());
+            break;
+        default:
+            aberto.clear();
+        }
+    }
+    return campos;
+}
+
+QStringList Todos(const std::multimap<QString, QString>& campos, const QString& nome) {
+    QStringList valores;
+    auto [de, ate] = campos.equal_range(nome);
+    for (auto it = de; it != ate; ++it)
+        valores << it->second;
+    return valores;
+}
+
+QString Um(const std::multimap<QString, QString>& campos, const QString& nome) {
+    const QStringList valores = Todos(campos, nome);
+    return valores.size() == 1 ? valores.front() : QStringLiteral("<%1 vezes>").arg(valores.size());
+}
+
+// Cents, so that sums compare exactly.
+long long Centavos(const QString& valor) {
+    return qRound64(valor.toDouble() * 100);
+}
+
+long long Soma(const QStringList& valores) {
+    long long total = 0;
+    for (const QString& v : valores)
+        total += Centavos(v);
+    return total;
+}
+
+struct TItem {
+    QString nome;
+    QString gtin;
+    long double quantidade, unitario, desconto;
+    const char* cstIcms;
+    const char* cstPis;
+};
+
+struct TPagamento {
+    const char* codigo;
+    long double valor;
+};
+
+class NfeXml_ : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        certificado = new TCertificado;
+        certificado->Criar();
+    }
+    static void TearDownTestSuite() {
+        delete certificado;
+        certificado = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_FALSE(HasFatalFailure());
+        TEmpresaVO empresa;
+        empresa.RazaoSocial = QStringLiteral("MERCADO QUOR & FILHOS LTDA");
+        empresa.Cnpj = QStringLiteral("14.200.166/0001-87");
+        empresa.InscricaoEstadual = QStringLiteral("0321234567");
+        empresa.Crt = QStringLiteral("3");
+        empresa.CodigoIbgeUf = 26;
+        empresa.CodigoIbgeCidade = 2611606;
+        m_empresa = TQuorORM::Inserir(empresa);
+        TEmpresaEnderecoVO endereco;
+        endereco.IdEmpresa = m_empresa;
+        endereco.Logradouro = QStringLiteral("Rua da Aurora");
+        endereco.Numero = QStringLiteral("325");
+        endereco.Bairro = QStringLiteral("Boa Vista");
+        endereco.Cidade = QStringLiteral("Recife");
+        endereco.Uf = QStringLiteral("PE");
+        endereco.Cep = QStringLiteral("50050-000");
+        endereco.MunicipioIbge = 2611606;
+        endereco.Principal = QStringLiteral("S");
+        TQuorORM::Inserir(endereco);
+        for (const auto& [codigo, descricao] : {std::pair{"01", "Dinheiro"}, std::pair{"04", "Cartão de Débito"}}) {
+            TNfceTipoPagamentoVO tipo;
+            tipo.Codigo = QString::fromLatin1(codigo);
+            tipo.Descricao = QString::fromUtf8(descricao);
+            m_tipos[codigo] = TQuorORM::Inserir(tipo);
+        }
+        m_configuracao.IdCsc = QStringLiteral("000001");
+        m_configuracao.Csc = QStringLiteral("CSC-DE-TESTE");
+    }
+
+    // A stored sale with its key, items (with their tax records), recipient and payments.
+    int Venda(int numero, const std::vector<TItem>& itens, const std::vector<TPagamento>& pagamentos,
+              const QString& cpf = QString(), long double descontoVenda = 0) {
+        TNfeCabecalhoVO venda;
+        venda.Numero = QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0'));
+        venda.Serie = QStringLiteral("001");
+        venda.IdEmpresa = m_empresa;
+        venda.UfEmitente = 26;
+        venda.Ambiente = 2;
+        venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5)));
+        venda.ChaveAcesso = QStringLiteral("2626121420016600018765001") + venda.Numero + QStringLiteral("1") +
+                            QStringLiteral("%1").arg(numero * 7919, 8, 10, QLatin1Char('0'));
+        venda.DigitoChaveAcesso = QString::number(NfeXml::DigitoChave(venda.ChaveAcesso));
+        venda.ValorDesconto = descontoVenda;
+        const int id = TQuorORM::Inserir(venda);
+        if (!cpf.isEmpty()) {
+            TNfeDestinatarioVO destinatario;
+            destinatario.IdNfeCabecalho = id;
+            destinatario.CpfCnpj = cpf;
+            destinatario.Nome = QStringLiteral("JOSÉ D'ÁVILA <CLIENTE>");
+            TQuorORM::Inserir(destinatario);
+        }
+        int n = 0;
+        for (const TItem& i : itens) {
+            TNfeDetalheVO item;
+            item.IdNfeCabecalho = id;
+            item.NumeroItem = ++n;
+            item.CodigoProduto = QStringLiteral("P%1").arg(n);
+            item.Gtin = i.gtin;
+            item.NomeProduto = i.nome;
+            item.Ncm = QStringLiteral("19053100");
+            item.Cfop = 5102;
+            item.UnidadeComercial = QStringLiteral("UN");
+            item.QuantidadeComercial = i.quantidade;
+            item.ValorUnitarioComercial = i.unitario;
+            item.ValorBrutoProduto = static_cast<long double>(qRound64(double(i.quantidade * i.unitario * 100))) / 100;
+            item.ValorDesconto = i.desconto;
+            item.ValorSubtotal = item.ValorBrutoProduto;
+            item.ValorTotal = item.ValorBrutoProduto - i.desconto;
+            const int idItem = TQuorORM::Inserir(item);
+            TNfeDetalheImpostoIcmsVO icms;
+            icms.IdNfeDetalhe = idItem;
+            icms.CstIcms = QString::fromLatin1(i.cstIcms);
+            if (icms.CstIcms == QLatin1String("00")) {
+                icms.ModalidadeBcIcms = 3;
+                icms.BaseCalculoIcms = item.ValorTotal;
+                icms.AliquotaIcms = 18;
+                icms.ValorIcms = static_cast<long double>(qRound64(double(item.ValorTotal * 18))) / 100;
+            }
+            TQuorORM::Inserir(icms);
+            TNfeDetalheImpostoPisVO pis;
+            pis.IdNfeDetalhe = idItem;
+            pis.CstPis = QString::fromLatin1(i.cstPis);
+            TQuorORM::Inserir(pis);
+        }
+        for (const TPagamento& p : pagamentos) {
+            TNfeFormaPagamentoVO pagamento;
+            pagamento.IdNfeCabecalho = id;
+            pagamento.IdNfceTipoPagamento = m_tipos[p.codigo];
+            pagamento.Valor = p.valor;
+            pagamento.Estorno = QStringLiteral("N");
+            TQuorORM::Inserir(pagamento);
+        }
+        return id;
+    }
+
+    QByteArray Assinada(int id, const char* arquivo = "a1.pfx") {
+        return NfeXml::Assinar(NfeXml::Montar(id, m_configuracao), certificado->Caminho(arquivo), certificado->senha);
+    }
+
+    QString Gravar(const QByteArray& xml, const QString& nome) {
+        const QString caminho = m_pasta.filePath(nome);
+        QFile arquivo(caminho);
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(xml);
+        return caminho;
+    }
+
+    static std::pair<int, QString> Xmllint(const QString& arquivo) {
+        return Rodar(QStringLiteral("xmllint"),
+                     {"--noout", "--schema", QDir(NfeXml::PastaSchemasPadrao()).filePath("nfe_v4.00.xsd"), arquivo});
+    }
+
+    static std::pair<int, QString> Xmlsec1(const QString& arquivo) {
+        return CertificadoTeste::Verificar(*certificado, arquivo);
+    }
+
+    static inline TCertificado* certificado = nullptr;
+    TTestDatabase m_banco;
+    QTemporaryDir m_pasta;
+    int m_empresa = 0;
+    std::map<std::string, int> m_tipos;
+    TConfiguracaoDanfe m_configuracao;
+};
+
+std::vector<TItem> Itens(int quantos) {
+    std::vector<TItem> itens;
+    const char* csts[] = {"00", "60", "40"};
+    const char* pis[] = {"", "07", "49"};
+    for (int n = 0; n < quantos; ++n)
+        itens.push_back({QStringLiteral("PRODUTO %1").arg(n + 1), n % 2 ? QString() : QStringLiteral("7891000100103"),
+                         n % 4 == 3 ? 1.255L : 2, 3.99L, 0, csts[n % 3], pis[n % 3]});
+    return itens;
+}
+
+TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
+    std::vector<TItem> comDesconto = Itens(3);
+    comDesconto[1].desconto = 0.5L;
+    const struct {
+        const char* nome;
+        std::vector<TItem> itens;
+        std::vector<TPagamento> pagamentos;
+        QString cpf;
+        long double descontoVenda;
+    } casos[] = {
+        {"um item", Itens(1), {{"01", 7.98L}}, {}, 0},
+        {"tres itens", Itens(3), {{"01", 50}}, {}, 0},
+        {"sessenta itens", Itens(60), {{"04", 1000}}, {}, 0},
+        {"cpf", Itens(3), {{"01", 23.94L}}, QStringLiteral("123.456.789-09"), 0},
+        {"desconto", comDesconto, {{"01", 22.44L}}, {}, 1},
+        {"dois pagamentos com troco", Itens(3), {{"04", 10}, {"01", 20}}, {}, 0},
+    };
+    int numero = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int id = Venda(++numero, caso.itens, caso.pagamentos, caso.cpf, caso.descontoVenda);
+        const QByteArray xml = Assinada(id);
+        ASSERT_NO_THROW(NfeXml::Validar(xml));
+        const QString arquivo = Gravar(xml, QStringLiteral("venda%1.xml").arg(numero));
+        const auto [rcSchema, saidaSchema] = Xmllint(arquivo);
+        EXPECT_EQ(rcSchema, 0) << saidaSchema.toStdString();
+        const auto [rcAssinatura, saidaAssinatura] = Xmlsec1(arquivo);
+        EXPECT_EQ(rcAssinatura, 0) << saidaAssinatura.toStdString();
+
+        const auto campos = Campos(xml);
+        const QStringList vProd = Todos(campos, QStringLiteral("vProd"));
+        ASSERT_EQ(vProd.size(), static_cast<qsizetype>(caso.itens.size()) + 1);
+        // The last vProd is the total's; those before it are the items'.
+        EXPECT_EQ(Soma(vProd.mid(0, vProd.size() - 1)), Centavos(vProd.back()));
+        const QStringList vDesc = Todos(campos, QStringLiteral("vDesc"));
+        const long long vNF = Centavos(Um(campos, QStringLiteral("vNF")));
+        EXPECT_EQ(vNF, Centavos(vProd.back()) - Centavos(vDesc.back()) + Centavos(Um(campos, "vOutro")));
+        EXPECT_EQ(Centavos(vDesc.back()),
+                  Soma(vDesc.mid(0, vDesc.size() - 1)) + qRound64(double(caso.descontoVenda) * 100));
+        EXPECT_EQ(Soma(Todos(campos, QStringLiteral("vPag"))) - Centavos(Um(campos, QStringLiteral("vTroco"))), vNF);
+        const QString id44 = Um(campos, QStringLiteral("infNFe@Id"));
+        EXPECT_EQ(id44.size(), 47);
+        EXPECT_EQ(Um(campos, QStringLiteral("cDV")), id44.right(1));
+        EXPECT_EQ(Um(campos, QStringLiteral("cNF")), id44.mid(38, 8));
+        EXPECT_EQ(Um(campos, QStringLiteral("Reference@URI")), QLatin1Char('#') + id44);
+        EXPECT_EQ(Um(campos, QStringLiteral("nNF")), QString::number(numero));
+    }
+}
+
+TEST_F(NfeXml_, FieldsHaveTheSchemasFormsAndTextsAreEscaped) {
+    std::vector<TItem> itens = Itens(2);
+    itens[1].nome = QStringLiteral("  BISCOITO \"A&B\" <100G>  ");
+    itens[1].unitario = 1.234567L;
+    const int id = Venda(42, itens, {{"01", 50}}, QStringLiteral("12345678909"));
+    const QByteArray xml = NfeXml::Montar(id, m_configuracao);
+    const auto campos = Campos(xml);
+    const std::pair<const char*, QString> esperados[] = {
+        {"cUF", "26"},
+        {"mod", "65"},
+        {"serie", "1"},
+        {"nNF", "42"},
+        {"tpImp", "4"},
+        {"idDest", "1"},
+        {"indFinal", "1"},
+        {"tpAmb", "2"},
+        {"cMunFG", "2611606"},
+        {"CNPJ", "14200166000187"},
+        {"xNome", "MERCADO QUOR & FILHOS LTDA<JOSÉ D'ÁVILA <CLIENTE>>"},
+        {"CPF", "12345678909"},
+        {"indIEDest", "9"},
+        {"cEAN", "7891000100103<SEM GTIN>"},
+        {"cEANTrib", "7891000100103<SEM GTIN>"},
+        {"xProd", "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL<BISCOITO \"A&B\" <100G>>"},
+        {"qCom", "2.0000<2.0000>"},
+        {"vUnCom", "3.9900000000<1.2345670000>"},
+        {"vProd", "7.98<2.47><10.45>"},
+        {"CST", "00<60><07>"},
+        {"pICMS", "18.0000"},
+        {"modFrete", "9"},
+        {"tPag", "01"},
+        {"vTroco", "39.55"},
+        {"qrCode", QStringLiteral("https://nfce.sefaz.pe.gov.br/nfce/consulta?p=")},
+    };
+    for (const auto& [nome, esperado] : esperados) {
+        const QStringList valores = Todos(campos, QString::fromLatin1(nome));
+        QString juntos = valores.value(0);
+        for (qsizetype i = 1; i < valores.size(); ++i)
+            juntos += QLatin1Char('<') + valores[i] + QLatin1Char('>');
+        if (QLatin1String(nome) == QLatin1String("qrCode"))
+            EXPECT_TRUE(juntos.contains(QStringLiteral("|"))) << juntos.toStdString();
+        else
+            EXPECT_EQ(juntos, esperado) << nome;
+    }
+    EXPECT_TRUE(xml.contains("BISCOITO &quot;A&amp;B&quot; &lt;100G&gt;")) << xml.constData();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-12-15T19:30:05[-+]\\d\\d:\\d\\d$"))
+                    .match(Um(campos, QStringLiteral("dhEmi")))
+                    .hasMatch())
+        << Um(campos, QStringLiteral("dhEmi")).toStdString();
+}
+
+TEST_F(NfeXml_, ALegacyEncryptedCertificateLoadsAndSigns) {
+    const QByteArray xml = Assinada(Venda(1, Itens(2), {{"01", 20}}), "legado.pfx");
+    const auto [rc, saida] = Xmlsec1(Gravar(xml, QStringLiteral("legado.xml")));
+    EXPECT_EQ(rc, 0) << saida.toStdString();
+}
+
+TEST_F(NfeXml_, AValueChangedAfterSigningFailsVerification) {
+    const QByteArray xml = Assinada(Venda(1, Itens(2), {{"01", 20}}));
+    ASSERT_TRUE(xml.contains("<vNF>15.96</vNF>"));
+    QByteArray alterado = xml;
+    alterado.replace("<vNF>15.96</vNF>", "<vNF>1.96</vNF>");
+    EXPECT_EQ(Xmlsec1(Gravar(xml, QStringLiteral("original.xml"))).first, 0);
+    const auto [rc, saida] = Xmlsec1(Gravar(alterado, QStringLiteral("alterado.xml")));
+    EXPECT_NE(rc, 0) << saida.toStdString();
+}
+
+TEST_F(NfeXml_, AWrongPasswordIsAClearErrorThatDoesNotShowIt) {
+    const QByteArray xml = NfeXml::Montar(Venda(1, Itens(1), {{"01", 10}}), m_configuracao);
+    const QString errada = QStringLiteral("senha-errada-%1").arg(QUuid::createUuid().toString());
+    try {
+        NfeXml::Assinar(xml, certificado->Caminho("a1.pfx"), errada);
+        FAIL() << "assinou com a senha errada";
+    } catch (const EQuorError& erro) {
+        EXPECT_TRUE(erro.Message().contains(QStringLiteral("senha incorreta"))) << erro.what();
+        EXPECT_FALSE(erro.Message().contains(errada));
+    }
+}
+
+TEST_F(NfeXml_, BadDataGivesClearErrors) {
+    const int venda = Venda(1, Itens(1), {{"01", 10}});
+    const QByteArray assinada = Assinada(venda);
+    QByteArray semCnpj = assinada;
+    semCnpj.replace("<CNPJ>14200166000187</CNPJ>", "<CNPJ>123</CNPJ>");
+    try {
+        NfeXml::Validar(semCnpj);
+        FAIL() << "validou um CNPJ de 3 dígitos";
+    } catch (const EQuorError& erro) {
+        EXPECT_TRUE(erro.Message().contains(QStringLiteral("CNPJ"))) << erro.what();
+    }
+    // Unsigned, the document lacks the Signature that the schema asks for.
+    EXPECT_THROW(NfeXml::Validar(NfeXml::Montar(venda, m_configuracao)), EQuorError);
+
+    m_banco.Sql(QStringLiteral("UPDATE NFE_DETALHE_IMPOSTO_ICMS SET CST_ICMS = '90'"));
+    EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
+    m_banco.Sql(
+        QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'")
+            .arg((NfeXml::DigitoChave(QStringLiteral("2626121420016600018765001000000001100007919")) + 1) % 10));
+    EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
+    EXPECT_THROW(NfeXml::Montar(venda + 100, m_configuracao), EQuorError);
+}
+
+TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
+    const int venda = Venda(1, Itens(3), {{"01", 30}});
+    const QString pasta = m_pasta.filePath(QStringLiteral("notas"));
+    const std::pair<QString, bool> casos[] = {{QStringLiteral("errada"), false}, {certificado->senha, true}};
+    for (const auto& [senha, assina] : casos) {
+        m_banco.Sql(QStringLiteral("DELETE FROM NFE_CONFIGURACAO"));
+        TNfeConfiguracaoVO configuracao;
+        configuracao.IdEmpresa = m_empresa;
+        configuracao.CertificadoDigitalCaminho = certificado->Caminho("a1.pfx");
+        configuracao.CertificadoDigitalSenha = senha;
+        configuracao.SalvarXml = QStringLiteral("S");
+        configuracao.CaminhoSalvarXml = pasta;
+        TQuorORM::Inserir(configuracao);
+        if (!assina) {
+            EXPECT_THROW(NfeXml::Gerar(venda, m_configuracao), EQuorError);
+            EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
+            continue;
+        }
+        const QByteArray primeiro = NfeXml::Gerar(venda, m_configuracao);
+        const QStringList arquivos = QDir(pasta).entryList(QDir::Files);
+        ASSERT_EQ(arquivos.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{44}-nfe\\.xml$")).match(arquivos.front()).hasMatch())
+            << arquivos.front().toStdString();
+        QFile guardado(QDir(pasta).filePath(arquivos.front()));
+        ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+        EXPECT_EQ(guardado.readAll(), primeiro);
+        EXPECT_EQ(Xmlsec1(guardado.fileName()).first, 0);
+        EXPECT_EQ(NfeXml::Gerar(venda, m_configuracao), primeiro);
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 1);
+    }
+}
+
+}  // namespace
