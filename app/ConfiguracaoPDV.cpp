@@ -27,6 +27,7 @@ TConfiguracaoPDV TConfiguracaoPDV::Ler(const QString& pArquivo) {
     config.Banco = ini.value(QStringLiteral("Banco/Tipo"), config.Banco).toString().trimmed();
     const QString pasta = ini.value(QStringLiteral("Banco/Pasta"), QStringLiteral("dados")).toString().trimmed();
     config.PastaDados = QDir(QFileInfo(pArquivo).absolutePath()).absoluteFilePath(pasta);
+    config.Arquivo = pArquivo;
     return config;
 }
 

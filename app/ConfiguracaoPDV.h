@@ -14,6 +14,7 @@
 //   Tipo=SQLite        the database kind; its parameter file "<Tipo>_DBExpress_conn.txt" lies in Pasta
 //   Pasta=dados        folder of the parameter file (relative: to the settings file's folder).
 //                      For SQLite a missing parameter file is written, naming "QuorPDV.sqlite" there.
+//   [VendaEmAndamento] written by the till itself: its open sale (see TVendaEmAndamento)
 struct TConfiguracaoPDV {
     int Camadas = 3;
     bool ExigirLogin = false;
@@ -21,6 +22,8 @@ struct TConfiguracaoPDV {
     int Porta = 8080;
     QString Banco = QStringLiteral("SQLite");
     QString PastaDados;
+    // The file these settings were read from; the till also keeps its sale in progress there.
+    QString Arquivo;
 
     // Reads the file; what it does not name keeps its default. A tier count
     // other than 2 or 3 is refused with EQuorError, so a typing slip never
