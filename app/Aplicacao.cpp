@@ -25,6 +25,7 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     TSessaoUsuario& sessao = TSessaoUsuario::Instance();
     sessao.SetCamadas(m_configuracao.Camadas);
     sessao.DefinirServidor(m_configuracao.Servidor, m_configuracao.Porta);
+    sessao.HTTP().SetTimeoutMs(m_configuracao.TempoLimiteSegundos * 1000);
     // This till's own id from the start: the server tells tills apart by it.
     sessao.NovoIdSessao();
     sessao.LiberaVendaAtual();

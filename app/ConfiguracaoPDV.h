@@ -10,6 +10,7 @@
 //   [Servidor]
 //   Host=127.0.0.1     the application server (three tiers)
 //   Porta=8080
+//   TempoLimite=30     seconds a call waits for the server before it gives up (1 to 600)
 //   [Banco]            two tiers only
 //   Tipo=SQLite        the database kind; its parameter file "<Tipo>_DBExpress_conn.txt" lies in Pasta
 //   Pasta=dados        folder of the parameter file (relative: to the settings file's folder).
@@ -20,6 +21,7 @@ struct TConfiguracaoPDV {
     bool ExigirLogin = false;
     QString Servidor = QStringLiteral("127.0.0.1");
     int Porta = 8080;
+    int TempoLimiteSegundos = 30;
     QString Banco = QStringLiteral("SQLite");
     QString PastaDados;
     // The file these settings were read from; the till also keeps its sale in progress there.

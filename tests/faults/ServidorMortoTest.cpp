@@ -3,6 +3,7 @@
 // instead of waiting for ever, nothing half-written is left, and after the
 // restart the operator finishes the same sale.
 
+#include <QSettings>
 #include <QSqlQuery>
 #include <csignal>
 #include <thread>
@@ -21,6 +22,11 @@ protected:
     void SetUp() override {
         servidor = std::make_unique<TServerProcess>(Pg().OpcoesServidor());
         Iniciar(3, false, servidor->Port());
+        // The till's time-out comes from its settings.
+        QSettings(pasta.filePath(QStringLiteral("QuorPDV.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("Servidor/TempoLimite"), 20);
+        Reiniciar();
+        ASSERT_EQ(Sessao().HTTP().TimeoutMs(), 20000);
     }
     void TearDown() override {
         TAppTeste::TearDown();
@@ -104,7 +110,7 @@ TEST_F(TServidorMorto, TheCallFailsClearlyNothingIsHalfWrittenAndTheSameSaleEnds
     Sessao().HTTP().SetTimeoutMs(2000);
     // The product list, asked for as the picker opens, does not come: it is closed empty.
     IncluirItem(-1);
-    Sessao().HTTP().SetTimeoutMs(30000);
+    Sessao().HTTP().SetTimeoutMs(20000);
     EXPECT_TRUE(UltimoErro().contains(QStringLiteral("não respondeu em 2 segundos"))) << qPrintable(UltimoErro());
     EXPECT_EQ(Pg().Valor(QStringLiteral("SELECT COUNT(*)") + daVenda).toInt(), 2);
 
