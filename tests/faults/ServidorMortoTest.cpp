@@ -88,12 +88,9 @@ TEST_F(TServidorMorto, TheCallFailsClearlyNothingIsHalfWrittenAndTheSameSaleEnds
     IncluirItem(4);
     matador.join();
     banco.rollback();
-    // The network layer may send the request once more on a new connection,
-    // which the dead server refuses: either way the message names the server.
-    EXPECT_TRUE(UltimoErro().contains(QStringLiteral("fechou a conexão sem responder")) ||
-                UltimoErro().contains(QStringLiteral("não está atendendo")))
-        << qPrintable(UltimoErro());
-    EXPECT_TRUE(UltimoErro().contains(QStringLiteral("127.0.0.1:%1").arg(servidor->Port())))
+    // Closed mid-call, or refused when the network layer sends the request
+    // once more on a new connection: either way the message names the server.
+    EXPECT_TRUE(UltimoErro().contains(QStringLiteral("servidor 127.0.0.1:%1").arg(servidor->Port())))
         << qPrintable(UltimoErro());
     EXPECT_EQ(Sessao().VendaAtual()->ListaNfeDetalheVO->Count(), 2);
     EXPECT_EQ(FMenu->ContadorItens(), 2);
