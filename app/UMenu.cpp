@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "app/Aplicacao.h"
 #include "app/LinhaDelegate.h"
@@ -525,6 +526,15 @@ void TFMenu::IniciaEncerramentoVenda() {
                                                     "um produto antes de emitir."));
         return;
     }
+    // A sale taken back after its payment was stored, but before it was
+    // closed, is not paid twice: it closes on the payment it has.
+    if (const TNfeFormaPagamentoVO* pago = PagamentoRegistrado()) {
+        TNfeCabecalhoVO& aberta = *Sessao().VendaAtual();
+        aberta.ValorTotal = pago->Valor;
+        aberta.Troco = 0;
+        ConcluiEncerramentoVenda();
+        return;
+    }
     FPagamento->exec();
 }
 
@@ -642,6 +652,17 @@ bool TFMenu::RetomaVenda(int pIdVenda, const QString& pProva) {
     RegistrarVendaEmAndamento();
     m_lblTitle5->setText(QStringLiteral("NFC-e nº ") + sessao.VendaAtual()->Numero);
     return true;
+}
+
+const TNfeFormaPagamentoVO* TFMenu::PagamentoRegistrado() const {
+    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
+    if (!venda || !venda->ListaNfeFormaPagamentoVO)
+        return nullptr;
+    const long double devido = TruncaDecimais(CasasDecimaisValor, m_subtotalVenda);
+    for (const TNfeFormaPagamentoVO* pagamento : *venda->ListaNfeFormaPagamentoVO)
+        if (pagamento->Estorno != QLatin1String("S") && std::fabs(pagamento->Valor - devido) < 0.005L)
+            return pagamento;
+    return nullptr;
 }
 
 void TFMenu::RegistrarVendaEmAndamento() {

@@ -100,6 +100,8 @@ private:
     // Keeps the sale in progress in the till's settings, under the current session.
     void RegistrarVendaEmAndamento();
     void EsquecerVendaEmAndamento();
+    // The payment already stored for the whole of a sale taken back, or none.
+    const TNfeFormaPagamentoVO* PagamentoRegistrado() const;
     // Takes the row that the picker appended off the list again.
     void DescartarLinhaAtual();
     // Leaves on the list only its last row, the new sale's first item.

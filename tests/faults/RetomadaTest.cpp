@@ -12,6 +12,7 @@
 #include "controller/Controller.h"
 #include "controller/HttpClient.h"
 #include "util/Biblioteca.h"
+#include "util/Constantes.h"
 
 namespace AppTeste {
 namespace {
@@ -137,6 +138,51 @@ TEST_P(TRetomada, AnOfferDeclinedIsForgottenAndTheNextItemStartsANewSale) {
     ASSERT_NE(Sessao().VendaAtual(), nullptr);
     EXPECT_NE(Sessao().VendaAtual()->Numero, numero);
     EXPECT_EQ(FMenu->ItemAtual()->NumeroItem, 1);
+}
+
+// Ended after the payment was stored but before the sale was closed: the sale
+// taken back closes on that payment instead of taking a second one.
+TEST_P(TRetomada, APaidSaleTakenBackClosesOnItsPayment) {
+    Mostrar();
+    ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
+    IncluirItem(0);
+    IncluirItem(3);
+    ASSERT_NE(Sessao().VendaAtual(), nullptr);
+    const int id = Sessao().VendaAtual()->Id;
+    TNfeFormaPagamentoVO pagamento;
+    pagamento.IdNfeCabecalho = id;
+    pagamento.IdNfceTipoPagamento = 1;
+    pagamento.Forma = QStringLiteral("01");
+    pagamento.Valor = TruncaDecimais(CasasDecimaisValor, FMenu->SubtotalVenda());
+    pagamento.Estorno = QStringLiteral("N");
+    TController::ExecutarMetodo(QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController"),
+                                QStringLiteral("Insere"), {&pagamento}, QStringLiteral("PUT"),
+                                QStringLiteral("Boolean"));
+    ASSERT_TRUE(TController::RetornoBoolean());
+
+    Reiniciar();
+    Mostrar();
+    ASSERT_NE(Sessao().VendaAtual(), nullptr);
+    ASSERT_EQ(Sessao().VendaAtual()->Id, id);
+    bool escolheuPagamento = false;
+    Roteiro::QuandoVisivel(FPagamento, [&escolheuPagamento] {
+        escolheuPagamento = true;
+        FPagamento->reject();
+    });
+    Roteiro::QuandoVisivel(FDanfe, [this] {
+        danfeMostrado = FDanfe->MostrandoDocumento();
+        FDanfe->accept();
+    });
+    Clicar(FMenu->BotaoEmitirNFCe());
+    EXPECT_FALSE(escolheuPagamento);
+    EXPECT_TRUE(danfeMostrado);
+    EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
+    EXPECT_EQ(NoBanco(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(
+        NoBanco(QStringLiteral("SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO = %1").arg(id)).toInt(),
+        1);
+    EXPECT_NEAR(NoBanco(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+                static_cast<double>(pagamento.Valor), 1e-9);
 }
 
 // What stops a till from taking a sale that is not its own, or one that is closed.
