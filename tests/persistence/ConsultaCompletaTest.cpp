@@ -14,6 +14,7 @@
 namespace {
 
 const QString kBanco = QStringLiteral(QUOR_TEST_BANCO);
+
 struct TCasoVenda {
     const char* nome;
     VendaDeTeste::TOpcoes opcoes;
@@ -110,8 +111,11 @@ TEST_P(ConsultaCompleta, PoucosComandosEObjetosIguaisAosDoCarregamentoPorObjeto)
 }
 
 const TCasoVenda kCasos[] = {
-    {"CemItens", 100, false, false},    {"SemItens", 0, false, false},      {"UmItem", 1, false, false},
-    {"ProdutoAusente", 3, true, false}, {"ImpostoEmDobro", 2, false, true},
+    {"CemItens", {.Itens = 100}},
+    {"SemItens", {.Itens = 0}},
+    {"UmItem", {.Itens = 1}},
+    // A to-one association without its row, and one with two rows.
+    {"ProdutoAusenteEImpostoEmDobro", {.Itens = 3, .ProdutoAusente = true, .IcmsEmDobro = true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vendas, ConsultaCompleta, ::testing::ValuesIn(kCasos),
