@@ -10,8 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <chrono>
+#include <ctime>
 
 #include "model/RegisterClasses.h"
 #include "persistence/DataModuleConexao.h"
@@ -23,7 +24,13 @@
 
 namespace {
 
-using TRelogio = std::chrono::steady_clock;
+// The ratio compares the CPU time of this thread (SQLite runs inside it), so
+// that other work on a shared machine does not tilt it.
+double SegundosDeCpu() {
+    timespec agora{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &agora);
+    return static_cast<double>(agora.tv_sec) + static_cast<double>(agora.tv_nsec) / 1e9;
+}
 
 // A SQLite database with one stored sale, made once for the whole program.
 class TBancoDaVenda {
@@ -92,7 +99,7 @@ qint64 LerJuncao(QSqlQuery& juncao, int venda) {
     return valores;
 }
 
-// The mean time of one join, over as many runs as the benchmark made of its read.
+// The mean CPU time of one join, over as many runs as the benchmark made of its read.
 double SegundosDaJuncao(benchmark::IterationCount vezes) {
     QSqlQuery juncao(Banco().Conexao().getConexao());
     juncao.setForwardOnly(true);
@@ -100,10 +107,10 @@ double SegundosDaJuncao(benchmark::IterationCount vezes) {
     if (!juncao.prepare(QString::fromLatin1(kJuncao)))
         throw EQuorError(QStringLiteral("A junção não se prepara"));
     LerJuncao(juncao, Banco().Venda());
-    const auto inicio = TRelogio::now();
+    const double inicio = SegundosDeCpu();
     for (benchmark::IterationCount i = 0; i < vezes; ++i)
         LerJuncao(juncao, Banco().Venda());
-    return std::chrono::duration<double>(TRelogio::now() - inicio).count() / static_cast<double>(vezes);
+    return (SegundosDeCpu() - inicio) / static_cast<double>(vezes);
 }
 
 // Times `ler` per iteration and reports its statements and its ratio to the join.
@@ -112,10 +119,10 @@ void Medir(benchmark::State& state, F ler) {
     TFDataModuleConexao& conexao = Banco().Conexao();
     ler();  // plans and prepared statements made before the clock runs
     const quint64 comandosAntes = conexao.ComandosExecutados();
-    const auto inicio = TRelogio::now();
+    const double inicio = SegundosDeCpu();
     for (auto _ : state)
         ler();
-    const double segundos = std::chrono::duration<double>(TRelogio::now() - inicio).count();
+    const double segundos = SegundosDeCpu() - inicio;
     const auto vezes = static_cast<double>(state.iterations());
     state.counters["comandos"] = static_cast<double>(conexao.ComandosExecutados() - comandosAntes) / vezes;
     state.counters["razao_juncao"] = segundos / vezes / SegundosDaJuncao(state.iterations());
