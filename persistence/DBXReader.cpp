@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sqlite3.h>
 
+#include "persistence/GenericVO.h"
 #include "util/QuorError.h"
 
 namespace {
@@ -98,7 +99,15 @@ bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado) {
     return true;
 }
 
-TDBXReader::TDBXReader(std::unique_ptr<QSqlQuery> pQuery) : FQuery(std::move(pQuery)) {
+TDBXReader::TDBXReader(std::unique_ptr<QSqlQuery> pQuery) : FDono(std::move(pQuery)), FQuery(FDono.get()) {
+    LerColunas();
+}
+
+TDBXReader::TDBXReader(QSqlQuery& pQuery) : FQuery(&pQuery) {
+    LerColunas();
+}
+
+void TDBXReader::LerColunas() {
     const QSqlRecord registro = FQuery->record();
     const bool postgres = FQuery->driver() && FQuery->driver()->dbmsType() == QSqlDriver::PostgreSQL;
     const bool sqlite = FQuery->driver() && FQuery->driver()->dbmsType() == QSqlDriver::SQLite;
@@ -193,18 +202,14 @@ const std::vector<const TProperty*>& TDBXReader::Alvos(const TVOClass& pClasse, 
             return alvos.Propriedades;
     }
     TAlvos novo{&pClasse, pMaiusculas, {}};
-    novo.Propriedades.reserve(FNomes.size());
-    for (const QString& coluna : FNomes) {
-        const QString nome = pMaiusculas ? coluna.toUpper() : coluna;
-        const TProperty* alvo = nullptr;
-        // First property, in declaration order, whose key or column has this exact name.
-        for (const TProperty& p : pClasse.Properties) {
-            if ((p.Id && p.Id->NameField() == nome) || (p.Column && p.Column->Name() == nome)) {
-                alvo = &p;
-                break;
-            }
-        }
-        novo.Propriedades.push_back(alvo);
+    if (pMaiusculas) {
+        std::vector<QString> nomes;
+        nomes.reserve(FNomes.size());
+        for (const QString& coluna : FNomes)
+            nomes.push_back(coluna.toUpper());
+        novo.Propriedades = TargetsOf(pClasse, nomes);
+    } else {
+        novo.Propriedades = TargetsOf(pClasse, FNomes);
     }
     FAlvos.push_back(std::move(novo));
     return FAlvos.back().Propriedades;

@@ -51,6 +51,8 @@ bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado);
 class TDBXReader {
 public:
     explicit TDBXReader(std::unique_ptr<QSqlQuery> pQuery);
+    // Over a statement that someone else keeps (a prepared one of the connection).
+    explicit TDBXReader(QSqlQuery& pQuery);
     ~TDBXReader();
     TDBXReader(const TDBXReader&) = delete;
     TDBXReader& operator=(const TDBXReader&) = delete;
@@ -70,13 +72,17 @@ public:
     int AsTimeMs(int pColuna) const;  // milliseconds since midnight, 0 for null
 
     QSqlQuery& Query() { return *FQuery; }
+    const std::vector<QString>& ColumnNames() const { return FNomes; }
 
     // The property that receives each column for a class, worked out once per
     // reader and class: index = column, nullptr = no target.
     const std::vector<const TProperty*>& Alvos(const TVOClass& pClasse, bool pMaiusculas);
 
 private:
-    std::unique_ptr<QSqlQuery> FQuery;
+    void LerColunas();
+
+    std::unique_ptr<QSqlQuery> FDono;
+    QSqlQuery* FQuery;
     std::vector<QString> FNomes;
     std::vector<TDBXDataType> FTipos;
     struct TAlvos {

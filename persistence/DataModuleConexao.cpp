@@ -244,6 +244,8 @@ QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
         FPreparadas.clear();
     auto query = std::make_unique<QSqlQuery>(getConexao());
     query->setForwardOnly(true);
+    // Reads keep decimals exact (as text); the writes read back integer ids only.
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->prepare(pSql))
         throw EQuorError(QStringLiteral("Erro ao preparar o comando: %1\n%2").arg(query->lastError().text(), pSql));
     QSqlQuery& referencia = *query;

@@ -100,6 +100,12 @@ public:
     // mapper). Prepared once per connection; dropped when the connection closes.
     QSqlQuery& Preparada(const QString& pSql);
 
+    // The statements that the mapper has run on this connection since it was
+    // created: what a test or a benchmark reads to see how many round trips a
+    // read or a write costs.
+    quint64 ComandosExecutados() const { return FComandos; }
+    void ContarComando() { ++FComandos; }
+
     // Transaction depth kept by TTransacao.
     int ProfundidadeTransacao() const { return FProfundidade; }
 
@@ -120,5 +126,6 @@ private:
     QString FErro;
     QStringList FParametros;
     int FProfundidade = 0;
+    quint64 FComandos = 0;
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FPreparadas;
 };

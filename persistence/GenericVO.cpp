@@ -231,6 +231,34 @@ TVO& FillFromDBXReader(TVO& pObjeto, TDBXReader& pReader, bool pMaiusculas) {
     return pObjeto;
 }
 
+TVO& FillFromColumns(TVO& pObjeto, TDBXReader& pReader, std::span<const TProperty* const> pAlvos, int pPrimeira) {
+    for (std::size_t i = 0; i < pAlvos.size(); ++i) {
+        const TProperty* alvo = pAlvos[i];
+        if (!alvo)
+            continue;
+        const TValor valor = Converter(pReader, pPrimeira + static_cast<int>(i));
+        if (valor.tipo != TValor::Nenhum)
+            Atribuir(pObjeto, *alvo, valor);
+    }
+    return pObjeto;
+}
+
+std::vector<const TProperty*> TargetsOf(const TVOClass& pClasse, std::span<const QString> pNomes) {
+    std::vector<const TProperty*> alvos;
+    alvos.reserve(pNomes.size());
+    for (const QString& nome : pNomes) {
+        const TProperty* alvo = nullptr;
+        for (const TProperty& p : pClasse.Properties) {
+            if ((p.Id && p.Id->NameField() == nome) || (p.Column && p.Column->Name() == nome)) {
+                alvo = &p;
+                break;
+            }
+        }
+        alvos.push_back(alvo);
+    }
+    return alvos;
+}
+
 TVO& FillFromDBXReader(TVO& pObjeto, TDBXReader& pReader) {
     return FillFromDBXReader(pObjeto, pReader, false);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "model/VO.h"
 #include "persistence/DBXReader.h"
@@ -26,6 +28,13 @@
 // as the reader reports them (FromDBXReader upper-cases them first).
 TVO& FillFromDBXReader(TVO& pObjeto, TDBXReader& pReader);
 TVO& FillFromDBXReader(TVO& pObjeto, TDBXReader& pReader, bool pMaiusculas);
+// Fills pObjeto from the columns pPrimeira, pPrimeira + 1, ... of the current
+// row, column pPrimeira + i going to pAlvos[i] (nullptr: no target). The
+// targets are worked out once per statement, so a row costs no name lookup.
+TVO& FillFromColumns(TVO& pObjeto, TDBXReader& pReader, std::span<const TProperty* const> pAlvos, int pPrimeira);
+// The target of each name by the reader's matching rule (the first property,
+// in declaration order, whose key or column has exactly that name).
+std::vector<const TProperty*> TargetsOf(const TVOClass& pClasse, std::span<const QString> pNomes);
 
 namespace GenericVO {
 std::unique_ptr<TVO> CreateObject(const TVOClass& pClasse);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "persistence/BatchLoader.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Dialect.h"
 #include "persistence/Filter.h"
@@ -172,6 +173,7 @@ std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     // one; the association loader reads its outer rows to the end first anyway.
     query->setForwardOnly(conexao.Dialeto().NestedReadsSafe);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    conexao.ContarComando();
     if (comando.Valores.isEmpty()) {
         if (!query->exec(comando.Sql))
             ErroComando(*query, comando.Sql);
@@ -203,6 +205,7 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     Vincular(*query, comando.Valores);
     if (comando.IdEmParametroDeSaida)
         query->bindValue(static_cast<int>(comando.Valores.size()), QVariant(QMetaType(QMetaType::Int)), QSql::Out);
+    conexao.ContarComando();
     if (!query->exec()) {
         const QString erro = query->lastError().text();
         query->finish();
@@ -214,6 +217,7 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
             id = query->boundValue(static_cast<int>(comando.Valores.size())).toInt();
         } else if (!comando.SqlNovoId.isEmpty()) {
             QSqlQuery& novoId = conexao.Preparada(comando.SqlNovoId);
+            conexao.ContarComando();
             if (!novoId.exec() || !novoId.next())
                 ErroComando(novoId, comando.SqlNovoId);
             id = novoId.value(0).toInt();
@@ -241,6 +245,7 @@ int LerEscalar(const char* selecao, const QString& tabela, const QString& filtro
     if (!query.prepare(comando.Sql))
         ErroComando(query, comando.Sql);
     Vincular(query, comando.Valores);
+    conexao.ContarComando();
     if (!query.exec())
         ErroComando(query, comando.Sql);
     if (!query.next() || query.isNull(0))
@@ -542,6 +547,11 @@ int TQuorORM::LimiteLinhas() {
     return t_limiteLinhas;
 }
 
+void TQuorORM::FalharLimiteLinhas() {
+    throw EQuorError(
+        QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.").arg(t_limiteLinhas));
+}
+
 void TQuorORM::SetConsultaCompleta(bool pValor) {
     t_consultaCompleta = pValor;
 }
@@ -579,20 +589,14 @@ bool AninharLendo() {
 }
 
 // Fills the list from the reader, with the associations of each new element.
-void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista, bool porReflexao) {
+void LerLista(std::unique_ptr<TDBXReader> reader, const TVOClass& classe, TObjectListBase& lista) {
     const bool aninharLendo = AninharLendo();
     const int primeiro = lista.Count();
     while (reader->Next()) {
         if (t_limiteLinhas > 0 && lista.Count() - primeiro >= t_limiteLinhas)
-            throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
-                                 .arg(t_limiteLinhas));
-        std::unique_ptr<TVO> objeto;
-        if (porReflexao) {
-            objeto = GenericVO::FromDBXReader(classe, *reader);
-        } else {
-            objeto = GenericVO::CreateObject(classe);
-            FillFromDBXReader(*objeto, *reader);
-        }
+            TQuorORM::FalharLimiteLinhas();
+        std::unique_ptr<TVO> objeto = GenericVO::CreateObject(classe);
+        FillFromDBXReader(*objeto, *reader);
         TVO* bruto = objeto.get();
         lista.AddVO(std::move(objeto));
         if (aninharLendo)
@@ -616,7 +620,22 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
-    LerLista(Consultar(pClasse, pFiltro, pPagina), pClasse, pLista, true);
+    const int primeiro = pLista.Count();
+    {
+        std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
+        while (reader->Next()) {
+            if (t_limiteLinhas > 0 && pLista.Count() - primeiro >= t_limiteLinhas)
+                throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
+                                     .arg(t_limiteLinhas));
+            pLista.AddVO(GenericVO::FromDBXReader(pClasse, *reader));
+        }
+    }
+    // The rows are read: the associations of all of them load together.
+    std::vector<TVO*> objetos;
+    objetos.reserve(static_cast<std::size_t>(pLista.Count() - primeiro));
+    for (int i = primeiro; i < pLista.Count(); ++i)
+        objetos.push_back(pLista.ItemAt(i));
+    BatchLoader::Load(pClasse, objetos);
 }
 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
@@ -635,37 +654,40 @@ std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const 
         objeto = GenericVO::FromDBXReader(pClasse, *reader);
     }
     // The one row is read: no statement stays open while the associations load.
-    PopularObjetosRelacionados(*objeto);
+    TVO* const bruto = objeto.get();
+    BatchLoader::Load(pClasse, std::span<TVO* const>(&bruto, 1));
     return objeto;
 }
 
 void TQuorORM::PopularObjetosRelacionados(TVO& pObjeto) {
     for (const TProperty& p : pObjeto.ClassInfo().Properties) {
-        if (!p.Association)
-            continue;
-        if (p.ManyValued) {
-            if (!t_consultaCompleta || p.Kind != TPropertyKind::List)
-                continue;
-            TObjectListBase* lista = p.List().Get(pObjeto);
-            if (!lista)
-                continue;
-            const TVOClass& elemento = p.List().ElementClass();
-            LerLista(AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1")), elemento, *lista, false);
-        } else if (p.Kind == TPropertyKind::Child) {
-            TVO* filho = p.Child().Get(pObjeto);
-            if (!filho)
-                continue;
-            bool achado = false;
-            {
-                std::unique_ptr<TDBXReader> reader =
-                    AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
-                achado = reader->Next();
-                if (achado)
-                    FillFromDBXReader(*filho, *reader);
-            }
+        if (p.Association)
+            PopularAssociacao(pObjeto, p);
+    }
+}
+
+void TQuorORM::PopularAssociacao(TVO& pObjeto, const TProperty& p) {
+    if (p.ManyValued) {
+        if (!t_consultaCompleta || p.Kind != TPropertyKind::List)
+            return;
+        TObjectListBase* lista = p.List().Get(pObjeto);
+        if (!lista)
+            return;
+        const TVOClass& elemento = p.List().ElementClass();
+        LerLista(AbrirAssociacao(p, pObjeto, elemento, QStringLiteral("-1")), elemento, *lista);
+    } else if (p.Association && p.Kind == TPropertyKind::Child) {
+        TVO* filho = p.Child().Get(pObjeto);
+        if (!filho)
+            return;
+        bool achado = false;
+        {
+            std::unique_ptr<TDBXReader> reader = AbrirAssociacao(p, pObjeto, filho->ClassInfo(), QStringLiteral("0"));
+            achado = reader->Next();
             if (achado)
-                PopularObjetosRelacionados(*filho);
+                FillFromDBXReader(*filho, *reader);
         }
+        if (achado)
+            PopularObjetosRelacionados(*filho);
     }
 }
 
@@ -675,6 +697,7 @@ bool TQuorORM::ComandoSQL(const QString& pConsulta) {
     try {
         TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
         QSqlQuery query(conexao.getConexao());
+        conexao.ContarComando();
         return query.exec(pConsulta);
     } catch (const EQuorError&) {
         return false;

@@ -103,8 +103,13 @@ public:
     static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                   bool pConsultaCompleta);
 
-    // Loads the to-one children always and the lists while ConsultaCompleta() holds.
+    // Loads the to-one children always and the lists while ConsultaCompleta() holds,
+    // one statement per association of this object and of each one it loads.
+    // The typed queries load the associations of all their objects at once
+    // instead (persistence/BatchLoader.h), with the same result.
     static void PopularObjetosRelacionados(TVO& pObjeto);
+    // The same for one association of the object (a property of its class).
+    static void PopularAssociacao(TVO& pObjeto, const TProperty& pAssociacao);
 
     // Per thread: each typed query sets it; the association loader reads it.
     static bool ConsultaCompleta();
@@ -114,6 +119,8 @@ public:
     // that matches everything cannot fill a server's memory.
     static void SetLimiteLinhas(int pLimite);
     static int LimiteLinhas();
+    // Throws the error of a read that went past LimiteLinhas().
+    [[noreturn]] static void FalharLimiteLinhas();
 
     // ---- scalar statements: false / -1 on any error ----
     static bool ComandoSQL(const QString& pConsulta);

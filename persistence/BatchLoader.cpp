@@ -1,0 +1,466 @@
+#include "persistence/BatchLoader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <array>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+#include "persistence/DBXReader.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
+#include "persistence/GenericVO.h"
+#include "persistence/QuorORM.h"
+#include "util/QuorError.h"
+
+namespace BatchLoader {
+namespace {
+
+// The IN list holds one of these many keys, the last key repeated to fill it,
+// so that a handful of statement texts serve every batch and stay prepared.
+constexpr std::array<int, 5> kLotes = {1, 4, 16, 64, 256};
+constexpr int kMaiorLote = kLotes.back();
+
+// The marker column in front of the columns of each joined table: the reader
+// tells the tables apart by it, whatever columns each table has.
+const QString kMarcador = QStringLiteral("QUOR_J");
+
+// The last property of the owner mapped to the column, as TQuorORM::ValorColuna reads it.
+const TProperty* PropriedadeLocal(const TVOClass& dono, const QString& coluna) {
+    const TProperty* local = nullptr;
+    for (const TProperty& p : dono.Properties) {
+        const bool chave = p.Id && p.Id->NameField() == coluna && p.Kind == TPropertyKind::Integer;
+        const bool mapeada = p.Column && p.Column->Name() == coluna &&
+                             (p.Kind == TPropertyKind::Integer || p.Kind == TPropertyKind::String);
+        if (chave || mapeada)
+            local = &p;
+    }
+    return local;
+}
+
+// The two ends of an association that SQL can compare as they are: both
+// integers or both texts.
+struct TLigacao {
+    const TProperty* Local = nullptr;
+    const TProperty* Estrangeira = nullptr;
+};
+
+std::optional<TLigacao> Ligacao(const TProperty& associacao, const TVOClass& dono, const TVOClass& destino) {
+    if (!destino.Table || !destino.Create)
+        return std::nullopt;
+    const TProperty* estrangeira = destino.FindColumn(associacao.Association->ForeingColumn());
+    const TProperty* local = PropriedadeLocal(dono, associacao.Association->LocalColumn());
+    if (!estrangeira || !local || !estrangeira->IsStoredColumn() || estrangeira->Kind != local->Kind)
+        return std::nullopt;
+    return TLigacao{local, estrangeira};
+}
+
+// How the associations of a class are loaded, in declaration order within each group.
+struct TClasse {
+    std::vector<const TProperty*> Juntas;   // to-one, joined into the statement of the row
+    std::vector<const TProperty*> Listas;   // read for all owners at once
+    std::vector<const TProperty*> Avulsas;  // object by object (TQuorORM::PopularAssociacao)
+};
+
+const TClasse& ClasseDe(const TVOClass& classe) {
+    thread_local std::unordered_map<const TVOClass*, TClasse> classes;
+    auto achada = classes.find(&classe);
+    if (achada != classes.end())
+        return achada->second;
+    TClasse info;
+    for (const TProperty& p : classe.Properties) {
+        if (!p.Association)
+            continue;
+        if (p.ManyValued) {
+            if (p.Kind != TPropertyKind::List)
+                continue;
+            const TVOClass& elemento = p.List().ElementClass();
+            if (Ligacao(p, classe, elemento) && elemento.IdProperty)
+                info.Listas.push_back(&p);
+            else
+                info.Avulsas.push_back(&p);
+        } else if (p.Kind == TPropertyKind::Child) {
+            // The owner's end is a column of its table in the join.
+            const std::optional<TLigacao> ligacao = Ligacao(p, classe, p.Child().ChildClass());
+            if (ligacao && ligacao->Local->IsStoredColumn())
+                info.Juntas.push_back(&p);
+            else
+                info.Avulsas.push_back(&p);
+        }
+    }
+    return classes.emplace(&classe, std::move(info)).first->second;
+}
+
+// One table of a batched read. Table 0 is the row's own class; the others
+// are to-one children joined below an earlier table.
+struct TJuncao {
+    const TVOClass* Classe = nullptr;
+    int Pai = -1;
+    const TProperty* Associacao = nullptr;   // of the parent's class
+    const TProperty* Estrangeira = nullptr;  // this table's linking column
+    const TProperty* Local = nullptr;        // the parent's linking column
+    std::vector<const TProperty*> Avulsas;   // to-one and lists loaded object by object
+};
+
+// A batched read, worked out once per thread: its tables, its statement texts
+// by batch size and the layout of its result.
+struct TPlano {
+    std::vector<TJuncao> Juncoes;
+    // Roots: table 0 is read for its id only, to find the objects already read.
+    bool Raiz = false;
+    // Lists: the owners' list and the element's column bound in the IN list.
+    const TProperty* Lista = nullptr;
+    TLigacao Ligacao;
+    std::array<QString, kLotes.size()> Sql;
+
+    // The layout of the result, kept while the column names stay the same.
+    std::vector<QString> Nomes;
+    std::vector<int> Inicio;                           // first column of each table
+    std::vector<std::vector<const TProperty*>> Alvos;  // each table's columns' targets
+    std::vector<int> ColunaLigacao;                    // null when the table matched no row
+    int ColunaChave = 0;                               // table 0's column in the IN list
+    int ColunaId = 0;                                  // table 0's id
+};
+
+// The to-one children below table `pai`, depth first, so that a parent comes
+// before its children. A class already on the way down is not joined again:
+// its association is loaded object by object, as a cycle in the mapping needs.
+void Juntar(TPlano& plano, int pai) {
+    const TVOClass& classe = *plano.Juncoes[static_cast<std::size_t>(pai)].Classe;
+    const TClasse& info = ClasseDe(classe);
+    plano.Juncoes[static_cast<std::size_t>(pai)].Avulsas = info.Avulsas;
+    for (const TProperty* associacao : info.Juntas) {
+        const TVOClass& destino = associacao->Child().ChildClass();
+        bool repetida = false;
+        for (int acima = pai; acima >= 0; acima = plano.Juncoes[static_cast<std::size_t>(acima)].Pai)
+            repetida = repetida || plano.Juncoes[static_cast<std::size_t>(acima)].Classe == &destino;
+        if (repetida) {
+            plano.Juncoes[static_cast<std::size_t>(pai)].Avulsas.push_back(associacao);
+            continue;
+        }
+        const std::optional<TLigacao> ligacao = Ligacao(*associacao, classe, destino);
+        TJuncao juncao;
+        juncao.Classe = &destino;
+        juncao.Pai = pai;
+        juncao.Associacao = associacao;
+        juncao.Estrangeira = ligacao->Estrangeira;
+        juncao.Local = ligacao->Local;
+        plano.Juncoes.push_back(std::move(juncao));
+        Juntar(plano, static_cast<int>(plano.Juncoes.size()) - 1);
+    }
+}
+
+QString Apelido(std::size_t tabela) {
+    return QLatin1Char('t') + QString::number(tabela);
+}
+
+// SELECT t0.*, 0 AS QUOR_J1, t1.*, ... FROM A t0 LEFT JOIN B t1 ON t1.X = COALESCE(t0.Y, 0) ...
+// WHERE t0.K IN (?, ...) ORDER BY t0.ID, t1.ID, ...
+void EscreverSql(TPlano& plano, const TProperty& chave) {
+    const TJuncao& raiz = plano.Juncoes.front();
+    QString selecao =
+        plano.Raiz ? QStringLiteral("t0.") + raiz.Classe->IdProperty->ColumnName() : QStringLiteral("t0.*");
+    QString origem = QLatin1String(" FROM ") + raiz.Classe->TableName() + QLatin1String(" t0");
+    QString ordem = QLatin1String(" ORDER BY t0.") + raiz.Classe->IdProperty->ColumnName();
+    for (std::size_t i = 1; i < plano.Juncoes.size(); ++i) {
+        const TJuncao& juncao = plano.Juncoes[i];
+        const QString apelido = Apelido(i);
+        selecao += QLatin1String(", 0 AS ") + kMarcador + QString::number(i) + QLatin1String(", ") + apelido +
+                   QLatin1String(".*");
+        // A null local column reads as 0 or as empty text, and that is what the
+        // object-by-object loader looks for.
+        const QString vazio = juncao.Local->Kind == TPropertyKind::Integer ? QStringLiteral("0") : QStringLiteral("''");
+        origem += QLatin1String(" LEFT JOIN ") + juncao.Classe->TableName() + QLatin1Char(' ') + apelido +
+                  QLatin1String(" ON ") + apelido + QLatin1Char('.') + juncao.Estrangeira->ColumnName() +
+                  QLatin1String(" = COALESCE(") + Apelido(static_cast<std::size_t>(juncao.Pai)) + QLatin1Char('.') +
+                  juncao.Local->ColumnName() + QLatin1String(", ") + vazio + QLatin1Char(')');
+        if (juncao.Classe->IdProperty)
+            ordem += QLatin1String(", ") + apelido + QLatin1Char('.') + juncao.Classe->IdProperty->ColumnName();
+    }
+    const QString inicio = QLatin1String("SELECT ") + selecao + origem + QLatin1String(" WHERE t0.") +
+                           chave.ColumnName() + QLatin1String(" IN (");
+    for (std::size_t i = 0; i < kLotes.size(); ++i) {
+        QString marcas;
+        for (int j = 0; j < kLotes[i]; ++j)
+            marcas += j == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+        plano.Sql[i] = inicio + marcas + QLatin1Char(')') + ordem;
+    }
+}
+
+TPlano& PlanoDaRaiz(const TVOClass& classe) {
+    thread_local std::unordered_map<const TVOClass*, std::unique_ptr<TPlano>> planos;
+    std::unique_ptr<TPlano>& plano = planos[&classe];
+    if (plano)
+        return *plano;
+    auto novo = std::make_unique<TPlano>();
+    novo->Raiz = true;
+    novo->Juncoes.emplace_back().Classe = &classe;
+    Juntar(*novo, 0);
+    EscreverSql(*novo, *classe.IdProperty);
+    plano = std::move(novo);
+    return *plano;
+}
+
+TPlano& PlanoDaLista(const TProperty& lista, const TVOClass& dono) {
+    thread_local std::unordered_map<const TProperty*, std::unique_ptr<TPlano>> planos;
+    std::unique_ptr<TPlano>& plano = planos[&lista];
+    if (plano)
+        return *plano;
+    const TVOClass& elemento = lista.List().ElementClass();
+    auto novo = std::make_unique<TPlano>();
+    novo->Lista = &lista;
+    novo->Ligacao = *Ligacao(lista, dono, elemento);
+    novo->Juncoes.emplace_back().Classe = &elemento;
+    Juntar(*novo, 0);
+    EscreverSql(*novo, *novo->Ligacao.Estrangeira);
+    plano = std::move(novo);
+    return *plano;
+}
+
+int ColunaPorNome(const std::vector<QString>& nomes, int inicio, int fim, const QString& nome) {
+    for (int i = inicio; i < fim; ++i) {
+        if (nomes[static_cast<std::size_t>(i)].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    throw EQuorError(QStringLiteral("A leitura das associações não achou a coluna %1.").arg(nome));
+}
+
+// Where each table's columns lie in the result and which property each feeds;
+// worked out again only when the result's column names change.
+void Dispor(TPlano& plano, const TDBXReader& reader) {
+    const std::vector<QString>& nomes = reader.ColumnNames();
+    if (nomes == plano.Nomes)
+        return;
+    const std::size_t tabelas = plano.Juncoes.size();
+    std::vector<int> inicio(tabelas, 0);
+    std::vector<int> fim(tabelas, static_cast<int>(nomes.size()));
+    int coluna = 0;
+    for (std::size_t i = 1; i < tabelas; ++i) {
+        const QString marcador = kMarcador + QString::number(i);
+        coluna = ColunaPorNome(nomes, coluna, static_cast<int>(nomes.size()), marcador);
+        fim[i - 1] = coluna;
+        inicio[i] = ++coluna;
+    }
+    plano.Alvos.assign(tabelas, {});
+    plano.ColunaLigacao.assign(tabelas, 0);
+    for (std::size_t i = 0; i < tabelas; ++i) {
+        const TJuncao& juncao = plano.Juncoes[i];
+        const auto primeiro = nomes.begin() + inicio[i];
+        plano.Alvos[i] = TargetsOf(*juncao.Classe, std::span<const QString>(primeiro, nomes.begin() + fim[i]));
+        if (i > 0)
+            plano.ColunaLigacao[i] = ColunaPorNome(nomes, inicio[i], fim[i], juncao.Estrangeira->ColumnName());
+    }
+    const TProperty& id = *plano.Juncoes.front().Classe->IdProperty;
+    plano.ColunaId = ColunaPorNome(nomes, inicio[0], fim[0], id.ColumnName());
+    plano.ColunaChave =
+        plano.Raiz ? plano.ColunaId : ColunaPorNome(nomes, inicio[0], fim[0], plano.Ligacao.Estrangeira->ColumnName());
+    plano.Inicio = std::move(inicio);
+    plano.Nomes = nomes;
+}
+
+// The objects that one batched read filled, by table: their own lists and
+// their associations that were not joined come next.
+using TAchados = std::vector<std::vector<TVO*>>;
+
+// Fills the joined children of `objeto` (table 0) from the current row.
+void PreencherJuncoes(const TPlano& plano, TDBXReader& reader, TVO* objeto, std::vector<TVO*>& objetos,
+                      TAchados& achados) {
+    objetos[0] = objeto;
+    achados[0].push_back(objeto);
+    for (std::size_t i = 1; i < plano.Juncoes.size(); ++i) {
+        objetos[i] = nullptr;
+        const TJuncao& juncao = plano.Juncoes[i];
+        TVO* pai = objetos[static_cast<std::size_t>(juncao.Pai)];
+        if (!pai || reader.IsNull(plano.ColunaLigacao[i]))
+            continue;
+        TVO* filho = juncao.Associacao->Child().Get(*pai);
+        if (!filho)
+            continue;
+        FillFromColumns(*filho, reader, plano.Alvos[i], plano.Inicio[i]);
+        objetos[i] = filho;
+        achados[i].push_back(filho);
+    }
+}
+
+template <class K>
+K LerChave(const TDBXReader& reader, int coluna);
+template <>
+qint64 LerChave<qint64>(const TDBXReader& reader, int coluna) {
+    return reader.AsInt64(coluna);
+}
+template <>
+QString LerChave<QString>(const TDBXReader& reader, int coluna) {
+    return reader.AsString(coluna);
+}
+
+// The owners of each key, and the keys in the order they were first met.
+template <class K>
+struct TDonos {
+    std::unordered_map<K, std::vector<TVO*>> PorChave;
+    std::vector<K> Chaves;
+
+    void Acrescentar(const K& chave, TVO* dono) {
+        std::vector<TVO*>& donos = PorChave[chave];
+        if (donos.empty())
+            Chaves.push_back(chave);
+        donos.push_back(dono);
+    }
+};
+
+// Gives a statement of the connection back in a reusable state, however its reading ended.
+struct TFimDaLeitura {
+    QSqlQuery& Query;
+    ~TFimDaLeitura() { Query.finish(); }
+};
+
+template <class K>
+void Ler(TPlano& plano, const TDonos<K>& donos, TAchados& achados) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    const bool reutilizar = conexao.Dialeto().ReusePrepared;
+    const int limite = TQuorORM::LimiteLinhas();
+    std::unordered_map<TObjectListBase*, int> novosPorLista;
+    std::vector<TVO*> objetos(plano.Juncoes.size(), nullptr);
+    for (std::size_t lote = 0; lote < donos.Chaves.size(); lote += kMaiorLote) {
+        const std::size_t quantas = std::min<std::size_t>(kMaiorLote, donos.Chaves.size() - lote);
+        std::size_t tamanho = 0;
+        while (static_cast<std::size_t>(kLotes[tamanho]) < quantas)
+            ++tamanho;
+        const QString& sql = plano.Sql[tamanho];
+
+        std::unique_ptr<QSqlQuery> propria;
+        QSqlQuery* query = nullptr;
+        if (reutilizar) {
+            query = &conexao.Preparada(sql);
+        } else {
+            propria = std::make_unique<QSqlQuery>(conexao.getConexao());
+            propria->setForwardOnly(true);
+            propria->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!propria->prepare(sql))
+                throw EQuorError(
+                    QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(propria->lastError().text(), sql));
+            query = propria.get();
+        }
+        TFimDaLeitura fim{*query};
+        for (int i = 0; i < kLotes[tamanho]; ++i) {
+            const K& chave = donos.Chaves[lote + std::min<std::size_t>(static_cast<std::size_t>(i), quantas - 1)];
+            query->bindValue(i, QVariant(chave));
+        }
+        conexao.ContarComando();
+        if (!query->exec())
+            throw EQuorError(
+                QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query->lastError().text(), sql));
+        TDBXReader reader(*query);
+        Dispor(plano, reader);
+
+        bool temAnterior = false;
+        qint64 idAnterior = 0;
+        while (reader.Next()) {
+            // A to-one child that matches several rows repeats its owner's row:
+            // the first of them (lowest ids, by the ORDER BY) is the one taken.
+            const qint64 id = reader.AsInt64(plano.ColunaId);
+            if (temAnterior && id == idAnterior)
+                continue;
+            temAnterior = true;
+            idAnterior = id;
+            if (reader.IsNull(plano.ColunaChave))
+                continue;
+            const auto achado = donos.PorChave.find(LerChave<K>(reader, plano.ColunaChave));
+            if (achado == donos.PorChave.end())
+                continue;
+            for (TVO* dono : achado->second) {
+                if (plano.Raiz) {
+                    PreencherJuncoes(plano, reader, dono, objetos, achados);
+                    continue;
+                }
+                TObjectListBase& lista = *plano.Lista->List().Get(*dono);
+                if (limite > 0 && novosPorLista[&lista]++ >= limite)
+                    TQuorORM::FalharLimiteLinhas();
+                std::unique_ptr<TVO> elemento = GenericVO::CreateObject(*plano.Juncoes.front().Classe);
+                FillFromColumns(*elemento, reader, plano.Alvos.front(), plano.Inicio.front());
+                TVO* bruto = elemento.get();
+                lista.AddVO(std::move(elemento));
+                PreencherJuncoes(plano, reader, bruto, objetos, achados);
+            }
+        }
+    }
+}
+
+struct TTrabalho {
+    const TProperty* Lista;
+    const TVOClass* Dono;
+    std::vector<TVO*> Donos;
+};
+
+// After a batched read: the associations of what it filled that were not
+// joined, object by object, and its objects' lists, queued for a read each.
+void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila) {
+    const bool completa = TQuorORM::ConsultaCompleta();
+    for (std::size_t i = 0; i < plano.Juncoes.size(); ++i) {
+        std::vector<TVO*>& objetos = achados[i];
+        if (objetos.empty())
+            continue;
+        const TJuncao& juncao = plano.Juncoes[i];
+        for (TVO* objeto : objetos) {
+            for (const TProperty* associacao : juncao.Avulsas)
+                TQuorORM::PopularAssociacao(*objeto, *associacao);
+        }
+        if (!completa)
+            continue;
+        for (const TProperty* lista : ClasseDe(*juncao.Classe).Listas)
+            fila.push_back(TTrabalho{lista, juncao.Classe, objetos});
+    }
+}
+
+void LerLista(const TTrabalho& trabalho, std::deque<TTrabalho>& fila) {
+    TPlano& plano = PlanoDaLista(*trabalho.Lista, *trabalho.Dono);
+    TAchados achados(plano.Juncoes.size());
+    const TProperty& local = *plano.Ligacao.Local;
+    if (local.Kind == TPropertyKind::Integer) {
+        TDonos<qint64> donos;
+        for (TVO* dono : trabalho.Donos) {
+            if (trabalho.Lista->List().Get(*dono))
+                donos.Acrescentar(local.IntValue(*dono), dono);
+        }
+        Ler(plano, donos, achados);
+    } else {
+        TDonos<QString> donos;
+        for (TVO* dono : trabalho.Donos) {
+            if (trabalho.Lista->List().Get(*dono))
+                donos.Acrescentar(local.StringValue(*dono), dono);
+        }
+        Ler(plano, donos, achados);
+    }
+    Seguir(plano, achados, fila);
+}
+
+}  // namespace
+
+void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos) {
+    if (pObjetos.empty())
+        return;
+    if (!pClasse.IdProperty || !pClasse.Table) {
+        for (TVO* objeto : pObjetos)
+            TQuorORM::PopularObjetosRelacionados(*objeto);
+        return;
+    }
+    TPlano& plano = PlanoDaRaiz(pClasse);
+    TAchados achados(plano.Juncoes.size());
+    if (plano.Juncoes.size() > 1) {
+        TDonos<qint64> donos;
+        for (TVO* objeto : pObjetos)
+            donos.Acrescentar(pClasse.IdProperty->IntValue(*objeto), objeto);
+        Ler(plano, donos, achados);
+    }
+    // Every root goes on to its lists, also one whose row went away meanwhile.
+    achados[0].assign(pObjetos.begin(), pObjetos.end());
+    std::deque<TTrabalho> fila;
+    Seguir(plano, achados, fila);
+    while (!fila.empty()) {
+        const TTrabalho trabalho = std::move(fila.front());
+        fila.pop_front();
+        LerLista(trabalho, fila);
+    }
+}
+
+}  // namespace BatchLoader

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+
+#include "model/VO.h"
+
+// The associations of many objects of one class, loaded together.
+//
+// Loading them object by object costs a statement per association of every
+// object: a sale of 100 items took more than a thousand. Here the to-one
+// children of a row are joined into the statement that reads the row (LEFT
+// JOIN, down through their own to-one children), and each list is read once
+// for all its owners, whose keys are bound in an IN list (in chunks of a few
+// fixed sizes, so that the same texts stay prepared). A sale with its items
+// then costs about one statement per list of the model.
+//
+// The objects come out as TQuorORM::PopularObjetosRelacionados builds them one
+// by one: the same values, to-one children filled in place (or left as their
+// owner's constructor made them when no row matches), lists only while
+// TQuorORM::ConsultaCompleta() holds, each list in the order of its ids. Where
+// a to-one association matches several rows, the one with the lowest id is
+// taken. An association that cannot be joined (a linking column not mapped on
+// one side, or an integer on one side and a text on the other) is loaded
+// object by object, as before.
+namespace BatchLoader {
+
+// pObjetos: objects of pClasse, each just read from its row; their
+// associations are loaded in place.
+void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos);
+
+}  // namespace BatchLoader
