@@ -110,14 +110,17 @@ void BM_ItemRoundTrip(benchmark::State& state) {
     const std::string body = RestProtocol::RequestBody(*item).toStdString();
 
     httplib::Server echo;
+    echo.set_tcp_nodelay(true);
     echo.Put(".*", [](const httplib::Request& request, httplib::Response& response) {
         response.set_content(request.body, "application/json");
     });
     const int echoPort = echo.bind_to_any_port("127.0.0.1");
     std::thread listener([&echo] { echo.listen_after_bind(); });
-    echo.wait_until_ready();
+    while (!echo.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     httplib::Client client("127.0.0.1", echoPort);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     TRawInserts raw(QDir(server.DataDir()).filePath(QStringLiteral("quor.sqlite")));
 
     std::vector<double> quor;
