@@ -1,6 +1,6 @@
 // Sixteen tills selling 3-item sales at once through one quor-server process
 // on PostgreSQL (the throwaway server of scripts/dbservers, found through the
-// QUOR_TEST_PG_* variables). Reports the item inserts per second and the
+// QUOR_TEST_PG_* variables; its schema is created again). Reports the item inserts per second and the
 // percentiles of the item call. The target: at least 2,000 item inserts/s.
 // QUOR_BENCH_SALES sets the sales per till (40 by default).
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include "../tests/server/ServerProcess.h"
 #include "controller/RegisterControllers.h"
 #include "model/RegisterClasses.h"
+#include "persistence/Schema.h"
 #include "support/DbFixture.h"
 #include "support/LoadDatabase.h"
 #include "support/TillDriver.h"
@@ -34,7 +35,8 @@ void BM_SixteenTills(benchmark::State& state) {
     {
         TFDataModuleConexao connection(TFDataModuleConexao::TCriacao::SemConexao, folder.path());
         connection.Conectar(QStringLiteral("Postgres"));
-        LoadDatabase::EnsureSchema(connection);
+        // A throwaway database: the schema as this build makes it, indexes included.
+        TSchema::CriarEsquema(connection);
         password = LoadDatabase::Reset(connection);
     }
     const QStringList options = {QStringLiteral("--database"),

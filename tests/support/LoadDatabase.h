@@ -25,7 +25,6 @@
 #include "model/ProdutoVO.h"
 #include "model/UnidadeProdutoVO.h"
 #include "persistence/DataModuleConexao.h"
-#include "persistence/Schema.h"
 #include "server/DemoSeed.h"
 #include "server/ServerStore.h"
 #include "util/QuorError.h"
@@ -53,12 +52,6 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_SESSAO"),
             QStringLiteral("QUOR_SERVIDOR_VENDA"),
             QStringLiteral("QUOR_SERVIDOR_INFO")};
-}
-
-// Creates the model's tables when the database has none of them yet.
-inline void EnsureSchema(TFDataModuleConexao& connection) {
-    if (!DemoSeed::HasSchema(connection))
-        TSchema::CriarEsquema(connection);
 }
 
 // Empties the tables and stores the demo data; gives the demo operator's password.
