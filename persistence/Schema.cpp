@@ -1,5 +1,6 @@
 #include "persistence/Schema.h"
 
+#include <QCryptographicHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,6 +73,52 @@ QString CriarTabela(const TDialect::TRow& dialeto, const TVOClass& classe) {
            colunas.join(QLatin1String(", ")) + QLatin1Char(')') + QLatin1String(dialeto.TableOptions);
 }
 
+// The class that an association of a property reads, or none.
+const TVOClass* Destino(const TProperty& p) {
+    if (!p.Association)
+        return nullptr;
+    if (p.Kind == TPropertyKind::Child)
+        return &p.Child().ChildClass();
+    if (p.Kind == TPropertyKind::List)
+        return &p.List().ElementClass();
+    return nullptr;
+}
+
+// The association loader reads each child table by its foreign column (the
+// items of a sale, the ICMS record of an item). Without an index every such
+// read scans the whole table, so storing an item would cost more with every
+// sale kept. One index per column that an association reads and that is not
+// the key, named by a digest so that the name stays within the 31 characters
+// that Firebird allows.
+QStringList CriarIndices(const std::vector<const TVOClass*>& classes) {
+    QSet<const TVOClass*> criadas;
+    for (const TVOClass* classe : classes)
+        if (classe->Table)
+            criadas.insert(classe);
+    QSet<QString> feitos;
+    QStringList script;
+    for (const TVOClass* classe : classes) {
+        for (const TProperty& p : classe->Properties) {
+            const TVOClass* destino = Destino(p);
+            if (!destino || !criadas.contains(destino))
+                continue;
+            const TProperty* coluna = destino->FindColumn(p.Association->ForeingColumn());
+            if (!coluna || coluna->Id || !coluna->IsStoredColumn())
+                continue;
+            const QString tabela = destino->TableName();
+            const QString nome = coluna->ColumnName();
+            const QString chave = tabela + QLatin1Char('.') + nome;
+            if (feitos.contains(chave))
+                continue;
+            feitos.insert(chave);
+            const QByteArray digest = QCryptographicHash::hash(chave.toUtf8(), QCryptographicHash::Sha1).toHex();
+            script << QStringLiteral("CREATE INDEX IX_%1 ON %2 (%3)")
+                          .arg(QString::fromLatin1(digest.left(16)).toUpper(), tabela, nome);
+        }
+    }
+    return script;
+}
+
 }  // namespace
 
 namespace TSchema {
@@ -91,7 +138,7 @@ QStringList ScriptCriacao(const QString& pBanco, const std::vector<const TVOClas
         if (classe->Table)
             script << CriarTabela(dialeto, *classe);
     }
-    return script;
+    return script + CriarIndices(pClasses);
 }
 
 void CriarEsquema(TFDataModuleConexao& pConexao, const std::vector<const TVOClass*>& pClasses) {
@@ -131,9 +178,17 @@ void CriarEsquema(TFDataModuleConexao& pConexao, const std::vector<const TVOClas
         }
     });
     const QStringList script = ScriptCriacao(pConexao.getBanco(), pClasses);
+    // The indexes once their tables are committed: Firebird defers DDL to the commit.
+    qsizetype tabelas = 0;
+    while (tabelas < script.size() && script[tabelas].startsWith(QLatin1String("CREATE TABLE ")))
+        ++tabelas;
     emTransacao([&](QSqlQuery& query) {
-        for (const QString& sql : script)
-            ExecutarDDL(query, sql);
+        for (qsizetype i = 0; i < tabelas; ++i)
+            ExecutarDDL(query, script[i]);
+    });
+    emTransacao([&](QSqlQuery& query) {
+        for (qsizetype i = tabelas; i < script.size(); ++i)
+            ExecutarDDL(query, script[i]);
     });
 }
 

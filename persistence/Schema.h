@@ -27,7 +27,8 @@ namespace TSchema {
 
 QString TipoColuna(const QString& pBanco, const TProperty& pPropriedade);
 QString CreateTable(const QString& pBanco, const TVOClass& pClasse);
-// Every CREATE statement for the classes.
+// Every CREATE statement for the classes: their tables, then an index on each
+// column by which an association reads a child table (its foreign column).
 QStringList ScriptCriacao(const QString& pBanco, const std::vector<const TVOClass*>& pClasses);
 
 // Drops the tables of the classes that exist and creates them again, on the

@@ -121,6 +121,10 @@ THttpFront::THttpFront(const TServerSettings& settings)
     // A till that keeps its connection open holds a worker: let it go soon.
     server.set_keep_alive_timeout(2);
     server.set_keep_alive_max_count(100);
+    // An answer leaves in two writes (head, then body): with Nagle's algorithm
+    // the body waits for the client's delayed acknowledgement of the head,
+    // tens of milliseconds on every request of a kept-alive connection.
+    server.set_tcp_nodelay(true);
 
     // Runs before any body is read: refuse what must not be read at all.
     server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {

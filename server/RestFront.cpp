@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "controller/CallContext.h"
 #include "controller/Controller.h"
@@ -54,6 +56,35 @@ struct TCurrentRequest {
     std::optional<int> Sale;  // looked up on first use
 };
 
+// The sessions that this worker found bound in the database lately, with the
+// time of that check, which was also written as the session's last use. A
+// till sends several requests a second; checking and touching its session
+// for each of them cost four statements a request. Within the recheck
+// interval of a check (10 s, or half the idle time when that is shorter) the
+// session cannot have gone idle, and only idleness removes a binding, so the
+// check is skipped; the last use in the database is then never older than
+// that interval, and every server process sees it.
+class TConfirmedSessions {
+public:
+    explicit TConfirmedSessions(qint64 idleMs) : m_recheckMs(std::min<qint64>(10000, idleMs / 2)) {}
+
+    bool Fresh(const QString& sessionId, qint64 nowMs) const {
+        const auto found = m_checked.find(sessionId);
+        return found != m_checked.end() && nowMs >= found->second && nowMs - found->second < m_recheckMs;
+    }
+    void Confirm(const QString& sessionId, qint64 nowMs) {
+        if (m_checked.size() >= kMaxSessions)
+            std::erase_if(m_checked, [this, nowMs](const auto& entry) { return nowMs - entry.second >= m_recheckMs; });
+        if (m_checked.size() < kMaxSessions)
+            m_checked[sessionId] = nowMs;
+    }
+
+private:
+    const qint64 m_recheckMs;
+    static constexpr std::size_t kMaxSessions = 4096;
+    std::unordered_map<QString, qint64> m_checked;
+};
+
 }  // namespace RestFrontAux
 
 struct TWorkerScope::TState {
@@ -62,6 +93,7 @@ struct TWorkerScope::TState {
     RestFrontAux::TWorkerErrorBox Box;
     TCallContext Context;
     RestFrontAux::TCurrentRequest Request;
+    std::optional<RestFrontAux::TConfirmedSessions> Sessions;
     std::optional<TCallContextScope> Scope;
 };
 
@@ -222,6 +254,7 @@ using namespace RestFrontAux;
 
 TWorkerScope::TWorkerScope(const TServerSettings& settings) : m_state(std::make_unique<TState>()) {
     m_state->Settings = settings;
+    m_state->Sessions.emplace(qint64(settings.SessionIdleMinutes) * 60000);
     m_state->Context.Tiers = 2;
     m_state->Context.Box = &m_state->Box;
     m_state->Context.SettingsFile = settings.IniFile;
@@ -294,10 +327,15 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         TFDataModuleConexao& connection = WorkerConnection();
         const bool login = call.Controller == kOperador && call.Method == kLogin;
         if (!login && !call.SessionId.isEmpty()) {
-            const std::optional<int> operatorId = ServerStore::TouchSession(
-                connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000, NowMs());
-            if (!operatorId && m_settings.LoginRequired())
-                throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
+            const qint64 now = NowMs();
+            if (!t_worker->Sessions->Fresh(call.SessionId, now)) {
+                const std::optional<int> operatorId = ServerStore::TouchSession(
+                    connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000, now);
+                if (operatorId)
+                    t_worker->Sessions->Confirm(call.SessionId, now);
+                else if (m_settings.LoginRequired())
+                    throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
+            }
         } else if (!login && m_settings.LoginRequired()) {
             throw EQuorError(QStringLiteral("Sessão não autenticada: faça o login do operador."));
         }
@@ -332,8 +370,11 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             TController::ServirChamada(call.Controller, call.Method, arguments, call.Kind);
 
         if (login && !call.SessionId.isEmpty())
-            if (const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get()))
-                ServerStore::BindSession(connection, call.SessionId, operador->Id, NowMs());
+            if (const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get())) {
+                const qint64 now = NowMs();
+                ServerStore::BindSession(connection, call.SessionId, operador->Id, now);
+                t_worker->Sessions->Confirm(call.SessionId, now);
+            }
         if (insert)
             if (const auto* venda = dynamic_cast<const TNfeCabecalhoVO*>(served.Objeto.get()))
                 ServerStore::RecordSale(connection, venda->Id, call.SessionId, request.Address, NowMs());

@@ -1,5 +1,6 @@
 // Statement texts of the mapper and the schema for every kind, built without a connection.
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "support/DbPrint.h"
@@ -468,15 +469,26 @@ TEST(EsquemaTexto, ColunasExibidasETransientesFicamDeFora) {
 }
 
 // The case-insensitive filters compare in UTF8 without a domain of their own:
-// the script holds one CREATE TABLE per mapped class and nothing else.
-TEST(EsquemaTexto, UmaTabelaPorClasseEmCadaBanco) {
+// the script holds one CREATE TABLE per mapped class, then the indexes of the
+// columns by which the associations read, and nothing else.
+TEST(EsquemaTexto, UmaTabelaPorClasseEIndicesDasAssociacoes) {
     qsizetype tabelas = 0;
     for (const TVOClass* classe : TClassRegistry::All())
         tabelas += classe->Table ? 1 : 0;
     for (const char* banco : {"SQLite", "MySQL", "Postgres", "Firebird", "Interbase"}) {
         const QStringList script = TSchema::ScriptCriacao(banco, TClassRegistry::All());
-        EXPECT_EQ(script.size(), tabelas) << banco;
         EXPECT_EQ(script.filter(QStringLiteral("CREATE TABLE ")).size(), tabelas) << banco;
+        const QStringList indices = script.mid(tabelas);
+        EXPECT_EQ(
+            indices.filter(QRegularExpression(QStringLiteral("^CREATE INDEX IX_[0-9A-F]{16} ON \\w+ \\(\\w+\\)$")))
+                .size(),
+            indices.size())
+            << banco;
+        // The ICMS record of an item, the items and the payments of a sale; a key is never indexed twice.
+        for (const char* indice : {"ON NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE)", "ON NFE_DETALHE (ID_NFE_CABECALHO)",
+                                   "ON NFE_FORMA_PAGAMENTO (ID_NFE_CABECALHO)"})
+            EXPECT_EQ(indices.filter(QString::fromLatin1(indice)).size(), 1) << banco << " " << indice;
+        EXPECT_TRUE(indices.filter(QStringLiteral("(ID)")).isEmpty()) << banco;
     }
 }
 

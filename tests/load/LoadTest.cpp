@@ -1,0 +1,159 @@
+// Sixteen tills sell at once through two quor-server processes over one
+// PostgreSQL database, the tills spread over both; then every sale is checked
+// in the database. QUOR_LOAD_SALES sets the sales per till (50 by default;
+// scripts/load asks for more).
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+
+#include "../server/ServerProcess.h"
+#include "controller/RegisterControllers.h"
+#include "support/DbFixture.h"
+#include "support/LoadDatabase.h"
+#include "support/TillDriver.h"
+
+namespace {
+
+constexpr int kTills = 16;
+constexpr int kItems = 3;
+
+int SalesPerTill() {
+    bool ok = false;
+    const int sales = qEnvironmentVariableIntValue("QUOR_LOAD_SALES", &ok);
+    return ok && sales > 0 ? sales : 50;
+}
+
+QString Table(const TVOClass& classe) {
+    return classe.TableName();
+}
+
+// Money as whole cents: the columns keep six decimals, the sale two.
+qint64 Cents(const QVariant& value) {
+    return std::llround(value.toDouble() * 100);
+}
+
+struct TSaleRow {
+    int Id = 0;
+    QString Numero;
+    int Status = 0;
+    qint64 Total = 0;
+    int Items = 0;
+    qint64 ItemsTotal = 0;
+    int Icms = 0;
+    int Payments = 0;
+    qint64 Paid = 0;
+};
+
+}  // namespace
+
+class LoadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterControllers(); }
+
+    TFDataModuleConexao& Connection() { return DbFixture::Banco(QStringLiteral("Postgres")).Conexao(); }
+
+    std::vector<TSaleRow> Sales() {
+        const QString cab = Table(TNfeCabecalhoVO::StaticClassInfo());
+        const QString det = Table(TNfeDetalheVO::StaticClassInfo());
+        const QString icms = Table(TNfeDetalheImpostoIcmsVO::StaticClassInfo());
+        const QString pag = Table(TNfeFormaPagamentoVO::StaticClassInfo());
+        QSqlQuery query(Connection().getConexao());
+        query.setForwardOnly(true);
+        const QString sql =
+            QStringLiteral(
+                "SELECT c.ID, c.NUMERO, c.STATUS_NOTA, c.VALOR_TOTAL,"
+                " (SELECT COUNT(*) FROM %2 d WHERE d.ID_NFE_CABECALHO = c.ID),"
+                " (SELECT SUM(d.VALOR_TOTAL) FROM %2 d WHERE d.ID_NFE_CABECALHO = c.ID),"
+                " (SELECT COUNT(*) FROM %3 i JOIN %2 d ON i.ID_NFE_DETALHE = d.ID WHERE d.ID_NFE_CABECALHO = c.ID),"
+                " (SELECT COUNT(*) FROM %4 p WHERE p.ID_NFE_CABECALHO = c.ID),"
+                " (SELECT SUM(p.VALOR) FROM %4 p WHERE p.ID_NFE_CABECALHO = c.ID)"
+                " FROM %1 c ORDER BY c.ID")
+                .arg(cab, det, icms, pag);
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+        std::vector<TSaleRow> rows;
+        while (query.next())
+            rows.push_back({query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt(),
+                            Cents(query.value(3)), query.value(4).toInt(), Cents(query.value(5)),
+                            query.value(6).toInt(), query.value(7).toInt(), Cents(query.value(8))});
+        return rows;
+    }
+
+    // Rows of `child` whose `column` names no row of `parent`.
+    int Orphans(const QString& child, const QString& column, const QString& parent) {
+        QSqlQuery query(Connection().getConexao());
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 x WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM %3 p WHERE p.ID = x.%2)")
+                                .arg(child, column, parent);
+        if (!query.exec(sql) || !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
+};
+
+TEST_F(LoadTest, SixteenTillsOverTwoServersLeaveEverySaleWhole) {
+    TFDataModuleConexao& connection = Connection();
+    const QString password = LoadDatabase::Reset(connection);
+    QTemporaryDir folder;
+    const QString params = folder.filePath(QStringLiteral("params.txt"));
+    {
+        QFile file(params);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write((DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')) + '\n').toUtf8());
+    }
+    // Each till keeps its connection, and a connection holds a worker: one worker per till of the server.
+    const QStringList options = {QStringLiteral("--database"),        QStringLiteral("Postgres"),
+                                 QStringLiteral("--database-params"), params,
+                                 QStringLiteral("--workers"),         QString::number(kTills / 2),
+                                 QStringLiteral("--log-level"),       QStringLiteral("warning")};
+    TServerProcess first(options);
+    TServerProcess second(options, first.DataDir());
+
+    const int sales = SalesPerTill();
+    const TLoadFigures figures =
+        RunTills({{QStringLiteral("127.0.0.1"), first.Port()}, {QStringLiteral("127.0.0.1"), second.Port()}}, kTills,
+                 sales, kItems, QStringLiteral("demo"), password);
+    std::cout << "[ figures  ] " << figures.Summary().toStdString() << std::endl;
+    EXPECT_TRUE(figures.Errors.isEmpty()) << figures.Errors.mid(0, 10).join('\n').toStdString();
+    EXPECT_EQ(figures.Sales, kTills * sales);
+
+    // Every sale whole: its items with their ICMS, one payment of its total, closed, totals that add up.
+    const std::vector<TSaleRow> rows = Sales();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kTills * sales));
+    int broken = 0;
+    for (const TSaleRow& row : rows) {
+        const bool whole = row.Status == 4 && row.Items == kItems && row.Icms == kItems && row.Payments == 1 &&
+                           row.Total == row.ItemsTotal && row.Paid == row.Total && row.Total > 0;
+        if (!whole && ++broken <= 5)
+            ADD_FAILURE() << "sale " << row.Id << " (" << row.Numero.toStdString() << "): status " << row.Status << ", "
+                          << row.Items << " items with " << row.Icms << " ICMS, total " << row.Total
+                          << " against items " << row.ItemsTotal << ", " << row.Payments << " payments of " << row.Paid;
+    }
+    EXPECT_EQ(broken, 0);
+
+    // The numbers: one each, with no gap.
+    std::vector<int> numbers;
+    for (const TSaleRow& row : rows)
+        numbers.push_back(row.Numero.toInt());
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number was issued twice";
+    EXPECT_EQ(numbers.back() - numbers.front() + 1, static_cast<int>(numbers.size())) << "the numbers have gaps";
+    QSqlQuery last(connection.getConexao());
+    ASSERT_TRUE(last.exec(QStringLiteral("SELECT MAX(NUMERO) FROM ") + Table(TNfeNumeroVO::StaticClassInfo())) &&
+                last.next());
+    EXPECT_EQ(last.value(0).toInt(), numbers.back());
+
+    // No row left behind by a call that failed half-way.
+    const QString cab = Table(TNfeCabecalhoVO::StaticClassInfo());
+    const QString det = Table(TNfeDetalheVO::StaticClassInfo());
+    EXPECT_EQ(Orphans(det, QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+    EXPECT_EQ(Orphans(Table(TNfeDetalheImpostoIcmsVO::StaticClassInfo()), QStringLiteral("ID_NFE_DETALHE"), det), 0);
+    EXPECT_EQ(Orphans(Table(TNfeFormaPagamentoVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+    EXPECT_EQ(Orphans(Table(TNfeDestinatarioVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+    EXPECT_EQ(Orphans(QStringLiteral("QUOR_SERVIDOR_VENDA"), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+}

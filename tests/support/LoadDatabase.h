@@ -1,0 +1,68 @@
+#pragma once
+
+// The database of a load run: the sale tables emptied and the demo data
+// stored, as a fresh quor-server database has it. For programs that link the
+// server's library (the load test and the benchmarks).
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "model/CfopVO.h"
+#include "model/EmpresaEnderecoVO.h"
+#include "model/EmpresaVO.h"
+#include "model/NfceCaixaVO.h"
+#include "model/NfceConfiguracaoVO.h"
+#include "model/NfceMovimentoVO.h"
+#include "model/NfceOperadorVO.h"
+#include "model/NfceTipoPagamentoVO.h"
+#include "model/NfeCabecalhoVO.h"
+#include "model/NfeDestinatarioVO.h"
+#include "model/NfeDetalheImpostoIcmsVO.h"
+#include "model/NfeDetalheVO.h"
+#include "model/NfeFormaPagamentoVO.h"
+#include "model/NfeNumeroVO.h"
+#include "model/ProdutoVO.h"
+#include "model/UnidadeProdutoVO.h"
+#include "persistence/DataModuleConexao.h"
+#include "server/DemoSeed.h"
+#include "server/ServerStore.h"
+#include "util/QuorError.h"
+
+namespace LoadDatabase {
+
+// Children before their parents.
+inline QStringList Tables() {
+    return {TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
+            TNfeDetalheImpostoIcmsVO::StaticClassInfo().TableName(),
+            TNfeDetalheVO::StaticClassInfo().TableName(),
+            TNfeDestinatarioVO::StaticClassInfo().TableName(),
+            TNfeCabecalhoVO::StaticClassInfo().TableName(),
+            TNfeNumeroVO::StaticClassInfo().TableName(),
+            TProdutoVO::StaticClassInfo().TableName(),
+            TUnidadeProdutoVO::StaticClassInfo().TableName(),
+            TNfceTipoPagamentoVO::StaticClassInfo().TableName(),
+            TNfceMovimentoVO::StaticClassInfo().TableName(),
+            TNfceConfiguracaoVO::StaticClassInfo().TableName(),
+            TNfceOperadorVO::StaticClassInfo().TableName(),
+            TNfceCaixaVO::StaticClassInfo().TableName(),
+            TCfopVO::StaticClassInfo().TableName(),
+            TEmpresaEnderecoVO::StaticClassInfo().TableName(),
+            TEmpresaVO::StaticClassInfo().TableName(),
+            QStringLiteral("QUOR_SERVIDOR_SESSAO"),
+            QStringLiteral("QUOR_SERVIDOR_VENDA"),
+            QStringLiteral("QUOR_SERVIDOR_INFO")};
+}
+
+// Empties the tables and stores the demo data; gives the demo operator's password.
+inline QString Reset(TFDataModuleConexao& connection) {
+    ServerStore::EnsureTables(connection);
+    for (const QString& table : Tables()) {
+        QSqlQuery query(connection.getConexao());
+        if (!query.exec(QStringLiteral("DELETE FROM ") + table))
+            throw EQuorError(query.lastError().text());
+    }
+    return DemoSeed::Seed(connection);
+}
+
+}  // namespace LoadDatabase
