@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/NfeXml.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
@@ -400,6 +401,7 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         if (!assina) {
             EXPECT_THROW(NfeXml::Gerar(venda, m_configuracao), EQuorError);
             EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
+            EXPECT_FALSE(NfeXml::Guardada(venda));
             continue;
         }
         const QByteArray primeiro = NfeXml::Gerar(venda, m_configuracao);
@@ -411,9 +413,46 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
         EXPECT_EQ(guardado.readAll(), primeiro);
         EXPECT_EQ(Xmlsec1(guardado.fileName()).first, 0);
+        EXPECT_EQ(NfeXml::Guardada(venda), primeiro);
+
+        // Once kept, the document is the answer even when the sale or the certificate changes afterwards.
+        m_banco.Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_SENHA = 'outra'"));
+        m_banco.Sql(QStringLiteral("UPDATE NFE_DETALHE SET NOME_PRODUTO = 'OUTRO'"));
         EXPECT_EQ(NfeXml::Gerar(venda, m_configuracao), primeiro);
         EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(m_banco.Contar(QStringLiteral("QUOR_NFE_XML")), 1);
+        EXPECT_EQ(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString(),
+                  arquivos.front().left(44));
     }
+}
+
+// The demo's own certificate, made with the OpenSSL library, signs a document that xmlsec1 verifies against it.
+TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
+    const int venda = Venda(1, Itens(2), {{"01", 20}});
+    const QString pasta = m_pasta.filePath(QStringLiteral("demo"));
+    const std::unique_ptr<TNfeConfiguracaoVO> configuracao = CertificadoDemonstracao::Configuracao(
+        m_empresa, QStringLiteral("MERCADO QUOR & FILHOS LTDA"), QStringLiteral("14200166000187"), "PE", pasta);
+    const QString pfx = configuracao->CertificadoDigitalCaminho;
+    EXPECT_EQ(QFile::permissions(pfx) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_GE(configuracao->CertificadoDigitalSenha.size(), 20);
+    EXPECT_NE(CertificadoDemonstracao::Criar(m_pasta.filePath(QStringLiteral("outro.pfx")), "X", "1"),
+              configuracao->CertificadoDigitalSenha);
+    TQuorORM::Inserir(*configuracao);
+
+    const QByteArray xml = NfeXml::Gerar(venda, m_configuracao);
+    const QString arquivo =
+        QDir(configuracao->CaminhoSalvarXml)
+            .filePath(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString() + "-nfe.xml");
+    ASSERT_TRUE(QFile::exists(arquivo));
+    const QString pem = m_pasta.filePath(QStringLiteral("demo.pem"));
+    const auto [rcPem, saidaPem] = Rodar(
+        QStringLiteral("openssl"), {"pkcs12", "-in", pfx, "-nokeys", "-passin", "env:QUOR_TESTE_SENHA", "-out", pem},
+        configuracao->CertificadoDigitalSenha);
+    ASSERT_EQ(rcPem, 0) << saidaPem.toStdString();
+    const auto [rc, saida] = Rodar(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", pem, "--id-attr:Id",
+                                                               "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
+    EXPECT_EQ(rc, 0) << saida.toStdString();
+    EXPECT_EQ(Xmllint(arquivo).first, 0);
 }
 
 }  // namespace
