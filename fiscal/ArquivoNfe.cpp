@@ -45,9 +45,11 @@ bool TabelaExiste(TFDataModuleConexao& pConexao) {
     return existe;
 }
 
+}  // namespace
+
 // The table is the program's own, beside the model's: made on first use, on whichever kind the till or the
 // server runs. Another process making it meanwhile is no error.
-void CriarTabela(TFDataModuleConexao& pConexao) {
+void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
     if (TabelaExiste(pConexao))
         return;
     const TDialect::TRow& dialeto = pConexao.Dialeto();
@@ -61,6 +63,8 @@ void CriarTabela(TFDataModuleConexao& pConexao) {
         throw EQuorError(
             QStringLiteral("Não foi possível criar a tabela %1: %2").arg(kTabela, criar.lastError().text()));
 }
+
+namespace {
 
 std::optional<QByteArray> LerGuardada(TFDataModuleConexao& pConexao, int pIdVenda) {
     TTransacao transacao(pConexao);
@@ -120,7 +124,7 @@ bool TemCertificado(int pIdVenda) {
 
 std::optional<QByteArray> Guardada(int pIdVenda) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-    CriarTabela(conexao);
+    CriarTabelaGuardadas(conexao);
     return LerGuardada(conexao, pIdVenda);
 }
 
@@ -138,7 +142,7 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
             ? QDir(configuracao->CaminhoSalvarXml.trimmed()).filePath(chave + QStringLiteral("-nfe.xml"))
             : QString();
 
-    CriarTabela(conexao);
+    CriarTabelaGuardadas(conexao);
     if (std::optional<QByteArray> guardada = LerGuardada(conexao, pIdVenda)) {
         GravarCopia(copia, *guardada);
         return *guardada;

@@ -399,13 +399,18 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
         // A reversed payment was given back: it paid nothing.
         if (pagamento->Estorno == QLatin1String("S"))
             continue;
+        // The payment's form holds the type's code too: it answers when the type's row is missing.
         const TNfceTipoPagamentoVO* tipo = pagamento->NfceTipoPagamentoVO.get();
-        const QString codigo = tipo ? Digitos(tipo->Codigo) : QString();
+        QString codigo = tipo ? Digitos(tipo->Codigo) : QString();
+        if (codigo.isEmpty())
+            codigo = Digitos(pagamento->Forma).left(2);
         x.Abrir(QStringLiteral("detPag"));
         x.Campo(QStringLiteral("tPag"),
                 codigo.isEmpty() ? QStringLiteral("99") : codigo.rightJustified(2, QLatin1Char('0')));
-        if (codigo.isEmpty() || codigo == QLatin1String("99"))
-            x.Campo(QStringLiteral("xPag"), Texto(tipo ? tipo->Descricao : pagamento->Forma, 60));
+        if (codigo.isEmpty() || codigo == QLatin1String("99")) {
+            const QString descricao = Texto(tipo ? tipo->Descricao : QString(), 60);
+            x.Campo(QStringLiteral("xPag"), descricao.size() >= 2 ? descricao : QStringLiteral("Outros"));
+        }
         x.Campo(QStringLiteral("vPag"), Valor(pagamento->Valor));
         x.Fechar();
         pago += pagamento->Valor;

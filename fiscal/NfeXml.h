@@ -6,6 +6,8 @@
 
 #include "fiscal/ConfiguracaoDanfe.h"
 
+class TFDataModuleConexao;
+
 // The NFC-e itself: the layout 4.00 XML of a stored sale, signed with the
 // issuer's A1 certificate and checked against the tax authority's schema.
 namespace NfeXml {
@@ -42,6 +44,9 @@ void Validar(const QByteArray& pXml, const QString& pPastaSchemas = QString());
 // is "S" a copy goes to CaminhoSalvarXml as <key>-nfe.xml. Nothing is kept
 // when any step fails. Returns the kept document.
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
+// Creates the table of kept documents when it is missing (Gerar does so on
+// first use; a server does it at its start, before any request).
+void CriarTabelaGuardadas(TFDataModuleConexao& pConexao);
 // The kept document of the sale, if it has one.
 std::optional<QByteArray> Guardada(int pIdVenda);
 // Whether the company of the sale has a certificate to sign its invoice with.
