@@ -217,6 +217,29 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
     x.Fechar();
 }
 
+// The software's technical party, for the states that ask for it. A party
+// set in part is a settings error, named here rather than by the schema.
+void EscreverRespTec(TEscritor& x, const TConfiguracaoDanfe& c, const QString& pUf) {
+    const QString cnpj = Digitos(c.RespTecCnpj);
+    const QString fone = Digitos(c.RespTecFone);
+    const QString contato = Texto(c.RespTecContato, 60);
+    const QString email = c.RespTecEmail.trimmed();
+    if (cnpj.isEmpty() && fone.isEmpty() && contato.isEmpty() && email.isEmpty())
+        return;
+    if (!c.RespTecUfs.isEmpty() && !c.RespTecUfs.contains(pUf))
+        return;
+    if (cnpj.size() != 14 || contato.size() < 2 || email.size() < 6 || email.size() > 60 || fone.size() < 6 ||
+        fone.size() > 14)
+        throw EQuorError(QStringLiteral("Responsável técnico incompleto nas configurações [Fiscal]: RespTecCnpj "
+                                        "(14 dígitos), RespTecContato, RespTecEmail e RespTecFone (6 a 14 dígitos)"));
+    x.Abrir(QStringLiteral("infRespTec"));
+    x.Campo(QStringLiteral("CNPJ"), cnpj);
+    x.Campo(QStringLiteral("xContato"), contato);
+    x.Campo(QStringLiteral("email"), email);
+    x.Campo(QStringLiteral("fone"), fone);
+    x.Fechar();
+}
+
 // A missing ICMS record is an item without CST: name it instead of writing an invalid group.
 void ExigirCstIcms(const TNfeDetalheVO& item, int pNumero) {
     const auto* icms = item.NfeDetalheImpostoIcmsVO.get();
@@ -425,6 +448,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     const long double troco = std::max(0.0L, pago - totais.Nota());
     x.Campo(QStringLiteral("vTroco"), Valor(troco));
     x.Fechar();
+    EscreverRespTec(x, pConfiguracao, endereco->Uf.trimmed().toUpper());
     x.Fechar();  // infNFe
 
     const QrCodeNfce::TQrCode qr = QrCodeNfce::Montar(chave, uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());

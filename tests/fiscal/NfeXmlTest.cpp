@@ -455,4 +455,45 @@ TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
     EXPECT_EQ(Xmllint(arquivo).first, 0);
 }
 
+// The software's technical party goes to the states listed in the settings (to
+// every state when none is listed) once it is set; one set in part is a clear error.
+TEST_F(NfeXml_, TheTechnicalPartyGoesToTheStatesThatAskForIt) {
+    const QString ini = m_pasta.filePath(QStringLiteral("QuorPDV.ini"));
+    {
+        QFile arquivo(ini);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("[Fiscal]\nRespTecCnpj=11.222.333/0001-81\nRespTecContato=Suporte Quor\n"
+                      "RespTecEmail=suporte@quor.com.br\nRespTecFone=(11) 3333-4444\nRespTecUfs=PR, pe\n");
+    }
+    const TConfiguracaoDanfe lida = TConfiguracaoDanfe::Ler(ini);
+    EXPECT_EQ(lida.RespTecUfs, QStringList({QStringLiteral("PR"), QStringLiteral("PE")}));
+    const QByteArray grupo = "<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Quor</xContato>"
+                             "<email>suporte@quor.com.br</email><fone>1133334444</fone></infRespTec>";
+    const int venda = Venda(1, Itens(1), {{"01", 10}});
+    const struct {
+        const char* nome;
+        QStringList ufs;
+        bool definido;
+        bool emitido;
+    } casos[] = {
+        {"listed state", lida.RespTecUfs, true, true},
+        {"every state", {}, true, true},
+        {"state not listed", {QStringLiteral("PR"), QStringLiteral("SC")}, true, false},
+        {"not set", {}, false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TConfiguracaoDanfe configuracao = caso.definido ? lida : m_configuracao;
+        configuracao.IdCsc = m_configuracao.IdCsc;
+        configuracao.Csc = m_configuracao.Csc;
+        configuracao.RespTecUfs = caso.ufs;
+        const QByteArray xml = NfeXml::Montar(venda, configuracao);
+        EXPECT_EQ(xml.contains(grupo), caso.emitido) << xml.constData();
+        EXPECT_NO_THROW(NfeXml::Validar(NfeXml::Assinar(xml, certificado->Caminho("a1.pfx"), certificado->senha)));
+    }
+    TConfiguracaoDanfe parcial = lida;
+    parcial.RespTecFone.clear();
+    EXPECT_THROW(NfeXml::Montar(venda, parcial), EQuorError);
+}
+
 }  // namespace
