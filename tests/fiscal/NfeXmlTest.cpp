@@ -263,6 +263,9 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
         const auto [rcAssinatura, saidaAssinatura] = Xmlsec1(arquivo);
         EXPECT_EQ(rcAssinatura, 0) << saidaAssinatura.toStdString();
 
+        // No line breaks or blanks between tags, nor around the certificate: the tax authority refuses them.
+        EXPECT_FALSE(
+            QString::fromUtf8(xml.mid(xml.indexOf("<NFe")).trimmed()).contains(QRegularExpression(">\\s|\\s<")));
         const auto campos = Campos(xml);
         const QStringList vProd = Todos(campos, QStringLiteral("vProd"));
         ASSERT_EQ(vProd.size(), static_cast<qsizetype>(caso.itens.size()) + 1);
