@@ -163,7 +163,35 @@ QString Gtin(const QString& pGtin) {
     return gtin.isEmpty() ? QStringLiteral("SEM GTIN") : gtin;
 }
 
-void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, TTotais& totais) {
+// The sale's own discount or expense spread over the items in proportion to
+// their value, in cents, the last item taking what rounding leaves: the tax
+// authority checks each total against the sum of the items.
+std::vector<long double> Ratear(long double pValor, const std::vector<const TNfeDetalheVO*>& pItens) {
+    std::vector<long double> partes(pItens.size(), 0);
+    const long long total = qRound64(static_cast<double>(pValor) * 100);
+    if (total == 0 || pItens.empty())
+        return partes;
+    std::vector<long long> brutos;
+    long long base = 0;
+    for (const TNfeDetalheVO* item : pItens) {
+        const long double bruto = item->ValorBrutoProduto != 0 ? item->ValorBrutoProduto : item->ValorSubtotal;
+        brutos.push_back(qRound64(static_cast<double>(bruto) * 100));
+        base += brutos.back();
+    }
+    long long distribuido = 0;
+    for (std::size_t i = 0; i + 1 < pItens.size() && base > 0; ++i) {
+        const long long parte = total * brutos[i] / base;
+        partes[i] = static_cast<long double>(parte) / 100;
+        distribuido += parte;
+    }
+    partes.back() = static_cast<long double>(total - distribuido) / 100;
+    return partes;
+}
+
+void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, long double pDescontoVenda,
+                  long double pOutroVenda, TTotais& totais) {
+    const long double desconto = item.ValorDesconto + pDescontoVenda;
+    const long double outro = item.ValorOutrasDespesas + pOutroVenda;
     x.Abrir(QStringLiteral("det"));
     x.Xml().writeAttribute(QStringLiteral("nItem"), QString::number(pNumero));
     x.Abrir(QStringLiteral("prod"));
@@ -188,15 +216,15 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
             FormatoFiscal::Xml(temTributavel ? item.ValorUnitarioTributavel : item.ValorUnitarioComercial, 10));
     x.OpcionalValor(QStringLiteral("vFrete"), item.ValorFrete);
     x.OpcionalValor(QStringLiteral("vSeg"), item.ValorSeguro);
-    x.OpcionalValor(QStringLiteral("vDesc"), item.ValorDesconto);
-    x.OpcionalValor(QStringLiteral("vOutro"), item.ValorOutrasDespesas);
+    x.OpcionalValor(QStringLiteral("vDesc"), desconto);
+    x.OpcionalValor(QStringLiteral("vOutro"), outro);
     x.Campo(QStringLiteral("indTot"), QStringLiteral("1"));
     x.Fechar();
     totais.Produtos += bruto;
     totais.Frete += item.ValorFrete;
     totais.Seguro += item.ValorSeguro;
-    totais.Desconto += item.ValorDesconto;
-    totais.Outro += item.ValorOutrasDespesas;
+    totais.Desconto += desconto;
+    totais.Outro += outro;
     totais.Tributos += item.ValorTotalTributos;
 
     x.Abrir(QStringLiteral("imposto"));
@@ -374,15 +402,14 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     });
     if (ordenados.empty())
         throw EQuorError(QStringLiteral("Venda %1: sem itens").arg(pIdVenda));
+    const std::vector<long double> descontos = Ratear(venda->ValorDesconto, ordenados);
+    const std::vector<long double> outros = Ratear(venda->ValorDespesasAcessorias, ordenados);
     TTotais totais;
     int numero = 0;
     for (const TNfeDetalheVO* item : ordenados) {
         ExigirCstIcms(*item, ++numero);
-        EscreverItem(x, *item, numero, ambiente == 2, totais);
+        EscreverItem(x, *item, numero, ambiente == 2, descontos[numero - 1], outros[numero - 1], totais);
     }
-    // The sale's own discount and expense are spread over nothing: they join the totals as they are.
-    totais.Desconto += venda->ValorDesconto;
-    totais.Outro += venda->ValorDespesasAcessorias;
 
     x.Abrir(QStringLiteral("total"));
     x.Abrir(QStringLiteral("ICMSTot"));

@@ -274,8 +274,12 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
         const QStringList vDesc = Todos(campos, QStringLiteral("vDesc"));
         const long long vNF = Centavos(Um(campos, QStringLiteral("vNF")));
         EXPECT_EQ(vNF, Centavos(vProd.back()) - Centavos(vDesc.back()) + Centavos(Um(campos, "vOutro")));
-        EXPECT_EQ(Centavos(vDesc.back()),
-                  Soma(vDesc.mid(0, vDesc.size() - 1)) + qRound64(double(caso.descontoVenda) * 100));
+        // The sale's own discount is spread over the items: the total is still the items' sum.
+        long long descontos = qRound64(double(caso.descontoVenda) * 100);
+        for (const TItem& item : caso.itens)
+            descontos += qRound64(double(item.desconto) * 100);
+        EXPECT_EQ(Centavos(vDesc.back()), descontos);
+        EXPECT_EQ(Centavos(vDesc.back()), Soma(vDesc.mid(0, vDesc.size() - 1)));
         EXPECT_EQ(Soma(Todos(campos, QStringLiteral("vPag"))) - Centavos(Um(campos, QStringLiteral("vTroco"))), vNF);
         const QString id44 = Um(campos, QStringLiteral("infNFe@Id"));
         EXPECT_EQ(id44.size(), 47);
