@@ -25,6 +25,7 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     TSessaoUsuario& sessao = TSessaoUsuario::Instance();
     sessao.SetCamadas(m_configuracao.Camadas);
     sessao.DefinirServidor(m_configuracao.Servidor, m_configuracao.Porta);
+    sessao.HTTP().SetTimeoutMs(m_configuracao.TempoLimiteSegundos * 1000);
     // This till's own id from the start: the server tells tills apart by it.
     sessao.NovoIdSessao();
     sessao.LiberaVendaAtual();
@@ -44,6 +45,7 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     m_conexao =
         std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);
     FDataModuleConexao = m_conexao.get();
+    m_menu->SetArquivoCaixa(m_configuracao.Arquivo);
     if (m_configuracao.Camadas == 2)
         m_menu->SetPreparoBanco([this] { return PrepararBancoLocal(); });
 }

@@ -24,9 +24,15 @@ TConfiguracaoPDV TConfiguracaoPDV::Ler(const QString& pArquivo) {
     if (!portaValida || porta <= 0 || porta > 65535)
         throw EQuorError(QStringLiteral("%1: [Servidor] Porta inválida.").arg(pArquivo));
     config.Porta = porta;
+    bool tempoValido = false;
+    const int tempo = ini.value(QStringLiteral("Servidor/TempoLimite"), config.TempoLimiteSegundos).toInt(&tempoValido);
+    if (!tempoValido || tempo < 1 || tempo > 600)
+        throw EQuorError(QStringLiteral("%1: [Servidor] TempoLimite deve ser de 1 a 600 segundos.").arg(pArquivo));
+    config.TempoLimiteSegundos = tempo;
     config.Banco = ini.value(QStringLiteral("Banco/Tipo"), config.Banco).toString().trimmed();
     const QString pasta = ini.value(QStringLiteral("Banco/Pasta"), QStringLiteral("dados")).toString().trimmed();
     config.PastaDados = QDir(QFileInfo(pArquivo).absolutePath()).absoluteFilePath(pasta);
+    config.Arquivo = pArquivo;
     return config;
 }
 

@@ -10,17 +10,22 @@
 //   [Servidor]
 //   Host=127.0.0.1     the application server (three tiers)
 //   Porta=8080
+//   TempoLimite=30     seconds a call waits for the server before it gives up (1 to 600)
 //   [Banco]            two tiers only
 //   Tipo=SQLite        the database kind; its parameter file "<Tipo>_DBExpress_conn.txt" lies in Pasta
 //   Pasta=dados        folder of the parameter file (relative: to the settings file's folder).
 //                      For SQLite a missing parameter file is written, naming "QuorPDV.sqlite" there.
+//   [VendaEmAndamento] written by the till itself: its open sale (see TVendaEmAndamento)
 struct TConfiguracaoPDV {
     int Camadas = 3;
     bool ExigirLogin = false;
     QString Servidor = QStringLiteral("127.0.0.1");
     int Porta = 8080;
+    int TempoLimiteSegundos = 30;
     QString Banco = QStringLiteral("SQLite");
     QString PastaDados;
+    // The file these settings were read from; the till also keeps its sale in progress there.
+    QString Arquivo;
 
     // Reads the file; what it does not name keeps its default. A tier count
     // other than 2 or 3 is refused with EQuorError, so a typing slip never

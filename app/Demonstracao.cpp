@@ -59,7 +59,11 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
     TDemo demo(pPasta);
     int resultado = 0;
     {
-        TAplicacao aplicacao(pConfiguracao);
+        // The demo sale is no sale of this till: it is not kept in the till's settings, nor is
+        // a sale kept there offered.
+        TConfiguracaoPDV configuracao = pConfiguracao;
+        configuracao.Arquivo.clear();
+        TAplicacao aplicacao(configuracao);
         FMenu->show();
         if (!FMenu->Pronto()) {
             std::fprintf(stderr, "demo: the sale screen cannot sell: %s\n", qPrintable(FMenu->Motivo()));

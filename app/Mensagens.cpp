@@ -13,6 +13,11 @@ Aviso::Destino& DestinoAtual() {
     return destino;
 }
 
+Pergunta::Destino& PerguntaAtual() {
+    static Pergunta::Destino destino;
+    return destino;
+}
+
 const QLocale& LocaleBrasil() {
     static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return locale;
@@ -33,6 +38,19 @@ void Aviso::Mostrar(const QString& titulo, const QString& texto) {
 
 void Aviso::Instalar(Destino destino) {
     DestinoAtual() = std::move(destino);
+}
+
+bool Pergunta::Fazer(const QString& titulo, const QString& texto) {
+    if (PerguntaAtual())
+        return PerguntaAtual()(titulo, texto);
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    return QMessageBox::question(QApplication::activeWindow(), titulo, texto, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void Pergunta::Instalar(Destino destino) {
+    PerguntaAtual() = std::move(destino);
 }
 
 void TErrorBoxDialogo::ShowError(const QString& caption, const QString& text) {

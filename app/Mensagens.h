@@ -17,6 +17,13 @@ void Mostrar(const QString& titulo, const QString& texto);
 void Instalar(Destino destino);
 }  // namespace Aviso
 
+// A yes-or-no question to the operator; the same recorder arrangement as Aviso.
+namespace Pergunta {
+using Destino = std::function<bool(const QString& titulo, const QString& texto)>;
+bool Fazer(const QString& titulo, const QString& texto);
+void Instalar(Destino destino);
+}  // namespace Pergunta
+
 // The controller layer's "Erro do sistema" box as a modal QMessageBox.
 class TErrorBoxDialogo final : public TErrorBox {
 public:

@@ -9,6 +9,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "app/Aplicacao.h"
 #include "app/LinhaDelegate.h"
@@ -16,7 +18,9 @@
 #include "app/UDanfe.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
+#include "app/VendaEmAndamento.h"
 #include "controller/Controller.h"
+#include "controller/VendaController.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "session/SessaoUsuario.h"
@@ -204,6 +208,8 @@ void TFMenu::FormShow() {
     m_pronto = CarregarPrincipais();
     TelaPadrao();
     MostrarEstado();
+    if (m_pronto)
+        OferecerRetomada();
 }
 
 bool TFMenu::CarregarPrincipais() {
@@ -373,6 +379,7 @@ bool TFMenu::IniciaVenda() {
         return false;
     }
     sessao.SetVendaAtual(std::move(armazenada));
+    RegistrarVendaEmAndamento();
     m_lblTitle5->setText(QStringLiteral("NFC-e nº ") + sessao.VendaAtual()->Numero);
     ListaSomenteUltimaLinha();
     return true;
@@ -519,6 +526,15 @@ void TFMenu::IniciaEncerramentoVenda() {
                                                     "um produto antes de emitir."));
         return;
     }
+    // A sale taken back after its payment was stored, but before it was
+    // closed, is not paid twice: it closes on the payment it has.
+    if (const TNfeFormaPagamentoVO* pago = PagamentoRegistrado()) {
+        TNfeCabecalhoVO& aberta = *Sessao().VendaAtual();
+        aberta.ValorTotal = pago->Valor;
+        aberta.Troco = 0;
+        ConcluiEncerramentoVenda();
+        return;
+    }
     FPagamento->exec();
 }
 
@@ -536,7 +552,11 @@ void TFMenu::ConcluiEncerramentoVenda() {
     }
     TelaPadrao();
     // The sale is over for the operator; the next "+ Item" starts a new one.
-    if (!enviada) {
+    // Until the server has the closed header the sale stays kept in the
+    // settings, so that a client ended meanwhile still finds it open.
+    if (enviada) {
+        EsquecerVendaEmAndamento();
+    } else {
         m_vendaPendente = CloneAs(venda);
         Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1 foi encerrada, mas o servidor não confirmou a "
                                                     "gravação. Ela será enviada de novo antes da próxima venda.")
@@ -552,6 +572,7 @@ bool TFMenu::ReenviarVendaPendente() {
                                 QStringLiteral("Boolean"));
     if (TController::RetornoBoolean()) {
         m_vendaPendente.reset();
+        EsquecerVendaEmAndamento();
         return true;
     }
     Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1, já encerrada, ainda não foi gravada no servidor, e "
@@ -559,6 +580,102 @@ bool TFMenu::ReenviarVendaPendente() {
                                                 "em \"+ Item\" de novo.")
                                      .arg(m_vendaPendente->Numero));
     return false;
+}
+
+void TFMenu::OferecerRetomada() {
+    TSessaoUsuario& sessao = Sessao();
+    // Only on a start: not while a sale of this run is open or waits to be sent.
+    if (m_arquivoCaixa.isEmpty() || sessao.VendaAtual() || m_vendaPendente)
+        return;
+    const std::optional<TVendaEmAndamento> registrada = TVendaEmAndamento::Ler(m_arquivoCaixa);
+    if (!registrada)
+        return;
+    sessao.SetStatusCaixa(scRecuperandoVenda);
+    const bool retomar = Pergunta::Fazer(kTituloAviso, QStringLiteral("A NFC-e nº %1 ficou em andamento quando o "
+                                                                      "programa foi encerrado. Deseja retomá-la?")
+                                                           .arg(registrada->Numero));
+    if (!retomar) {
+        EsquecerVendaEmAndamento();
+        sessao.SetStatusCaixa(scAberto);
+        return;
+    }
+    if (!RetomaVenda(registrada->Id, registrada->Prova)) {
+        // Kept: the server may only be out of reach now; the offer comes back on the next start.
+        sessao.SetStatusCaixa(scAberto);
+        Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1 não pôde ser retomada agora. Ela será oferecida "
+                                                    "de novo no próximo início; recuse-a para não a retomar mais.")
+                                         .arg(registrada->Numero));
+    }
+    MostrarTotais();
+}
+
+bool TFMenu::RetomaVenda(int pIdVenda, const QString& pProva) {
+    TSessaoUsuario& sessao = Sessao();
+    {
+        TCursorOcupado cursor;
+        TController::ExecutarMetodo(kVenda, QStringLiteral("RetomaVenda"), {pIdVenda, pProva}, QStringLiteral("GET"),
+                                    QStringLiteral("Objeto"));
+    }
+    std::unique_ptr<TNfeCabecalhoVO> venda = TakeObjetoRetornoAs<TNfeCabecalhoVO>();
+    if (!venda || venda->Id != pIdVenda)
+        return false;
+    // The flow goes on where it stopped: the next item takes the next number,
+    // and the totals are those of the items stored.
+    ParametrosIniciaisVenda();
+    MemTable& tabela = *m_cdsVendaDetalhe;
+    while (!tabela.IsEmpty())
+        tabela.DeleteRow(0);
+    if (!tabela.IsOpen())
+        tabela.Open();
+    if (venda->ListaNfeDetalheVO) {
+        for (const TNfeDetalheVO* item : *venda->ListaNfeDetalheVO) {
+            m_contadorItens = std::max(m_contadorItens, item->NumeroItem);
+            m_totalProdutos += item->ValorTotal;
+            m_subtotalVenda += item->ValorTotal;
+            if (item->NfeDetalheImpostoIcmsVO)
+                m_totalIcms += item->NfeDetalheImpostoIcmsVO->ValorIcms;
+            tabela.Append();
+            tabela.SetFieldValue(QStringLiteral("ID"), item->Id);
+            tabela.SetFieldValue(QStringLiteral("ID_PRODUTO"), item->IdProduto);
+            tabela.SetFieldValue(QStringLiteral("NOME_PRODUTO"), item->NomeProduto);
+            tabela.SetFieldValue(QStringLiteral("GTIN"), item->Gtin);
+            tabela.SetFieldValue(QStringLiteral("QUANTIDADE"), static_cast<double>(item->QuantidadeComercial));
+            tabela.SetFieldValue(QStringLiteral("VALOR_UNITARIO"), static_cast<double>(item->ValorUnitarioComercial));
+            tabela.SetFieldValue(QStringLiteral("VALOR_TOTAL"), static_cast<double>(item->ValorTotal));
+            tabela.Post();
+        }
+    }
+    sessao.SetVendaAtual(std::move(venda));
+    sessao.SetStatusCaixa(scVendaEmAndamento);
+    AtualizaTotais();
+    // The sale is now this session's: what is kept must prove that from now on.
+    RegistrarVendaEmAndamento();
+    m_lblTitle5->setText(QStringLiteral("NFC-e nº ") + sessao.VendaAtual()->Numero);
+    return true;
+}
+
+const TNfeFormaPagamentoVO* TFMenu::PagamentoRegistrado() const {
+    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
+    if (!venda || !venda->ListaNfeFormaPagamentoVO)
+        return nullptr;
+    const long double devido = TruncaDecimais(CasasDecimaisValor, m_subtotalVenda);
+    for (const TNfeFormaPagamentoVO* pagamento : *venda->ListaNfeFormaPagamentoVO)
+        if (pagamento->Estorno != QLatin1String("S") && std::fabs(pagamento->Valor - devido) < 0.005L)
+            return pagamento;
+    return nullptr;
+}
+
+void TFMenu::RegistrarVendaEmAndamento() {
+    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
+    if (m_arquivoCaixa.isEmpty() || !venda)
+        return;
+    TVendaEmAndamento::Registrar(m_arquivoCaixa,
+                                 {venda->Id, venda->Numero, TVendaController::ProvaRetomada(Sessao().IdSessao())});
+}
+
+void TFMenu::EsquecerVendaEmAndamento() {
+    if (!m_arquivoCaixa.isEmpty())
+        TVendaEmAndamento::Esquecer(m_arquivoCaixa);
 }
 
 void TFMenu::DescartarLinhaAtual() {

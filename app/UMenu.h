@@ -24,6 +24,12 @@ class TSessaoUsuario;
 // retry. A sale that the server did not store, an item it did not store and a
 // payment it did not record add nothing; the closed header that the server did
 // not take is kept and sent again before the next sale.
+//
+// The sale in progress is kept in the till's settings file (TVendaEmAndamento)
+// until it is closed. When the screen starts with one kept there, the till is
+// scRecuperandoVenda and the operator is asked whether to take it back: yes
+// continues the same sale, number and item count; no leaves it open on the
+// server and starts afresh.
 class TFMenu : public QWidget {
     Q_OBJECT
 
@@ -71,6 +77,8 @@ public:
 
     // With two tiers: opens and prepares the local database, answering the reason when it cannot.
     void SetPreparoBanco(std::function<QString()> preparo) { m_preparoBanco = std::move(preparo); }
+    // The till's settings file, where the sale in progress is kept; empty: kept nowhere.
+    void SetArquivoCaixa(const QString& arquivo) { m_arquivoCaixa = arquivo; }
 
     // The controls, by their names.
     QPushButton* BotaoEmitirNFCe() const { return m_botaoEmitir; }
@@ -86,6 +94,14 @@ protected:
 private:
     bool CarregarPrincipais();
     bool ReenviarVendaPendente();
+    // The sale that this till left open, offered to the operator and taken back.
+    void OferecerRetomada();
+    bool RetomaVenda(int pIdVenda, const QString& pProva);
+    // Keeps the sale in progress in the till's settings, under the current session.
+    void RegistrarVendaEmAndamento();
+    void EsquecerVendaEmAndamento();
+    // The payment already stored for the whole of a sale taken back, or none.
+    const TNfeFormaPagamentoVO* PagamentoRegistrado() const;
     // Takes the row that the picker appended off the list again.
     void DescartarLinhaAtual();
     // Leaves on the list only its last row, the new sale's first item.
@@ -119,6 +135,7 @@ private:
     QString m_motivo;
     std::unique_ptr<TNfeCabecalhoVO> m_vendaPendente;
     std::function<QString()> m_preparoBanco;
+    QString m_arquivoCaixa;
     // Set while a handler runs, so that a key held down does not start a second one.
     bool m_ocupado = false;
 };

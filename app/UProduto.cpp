@@ -1,16 +1,12 @@
 #include "app/UProduto.h"
 
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/Aplicacao.h"
-#include "app/LinhaDelegate.h"
 #include "app/Mensagens.h"
 #include "app/UMenu.h"
-#include "controller/Controller.h"
 #include "model/ProdutoVO.h"
 #include "util/QuorError.h"
 
@@ -45,17 +41,17 @@ private:
 }  // namespace
 
 TFProduto::TFProduto(QWidget* parent)
-    : TTelaCelular(parent, QStringLiteral("FProduto"), QStringLiteral("Produto"), QStringLiteral("Selecionar Produto")),
-      m_tabela(std::make_unique<MemTable>()) {
-    m_tabela->AddField(QStringLiteral("ID"), MemTable::FieldType::Integer);
-    m_tabela->AddField(QStringLiteral("NOME"), MemTable::FieldType::String);
-    m_tabela->AddField(QStringLiteral("VALOR_VENDA"), MemTable::FieldType::Float);
+    : TTelaLista(parent, QStringLiteral("FProduto"), QStringLiteral("Produto"), QStringLiteral("Selecionar Produto")) {
+    MemTable& tabela = Tabela();
+    tabela.AddField(QStringLiteral("ID"), MemTable::FieldType::Integer);
+    tabela.AddField(QStringLiteral("NOME"), MemTable::FieldType::String);
+    tabela.AddField(QStringLiteral("VALOR_VENDA"), MemTable::FieldType::Float);
     // For the search by barcode.
-    m_tabela->AddField(QStringLiteral("GTIN"), MemTable::FieldType::String);
-    m_tabela->Open();
-    const int nome = m_tabela->FieldIndex(QStringLiteral("NOME"));
-    const int valor = m_tabela->FieldIndex(QStringLiteral("VALOR_VENDA"));
-    const int gtin = m_tabela->FieldIndex(QStringLiteral("GTIN"));
+    tabela.AddField(QStringLiteral("GTIN"), MemTable::FieldType::String);
+    tabela.Open();
+    const int nome = tabela.FieldIndex(QStringLiteral("NOME"));
+    const int valor = tabela.FieldIndex(QStringLiteral("VALOR_VENDA"));
+    const int gtin = tabela.FieldIndex(QStringLiteral("GTIN"));
 
     m_botaoSelecionar = BotaoBarra(QStringLiteral("Selecionar"), QStringLiteral("BotaoSelecionar"), true);
     connect(m_botaoSelecionar, &QPushButton::clicked, this, [this] { BotaoSelecionarClick(); });
@@ -68,61 +64,29 @@ TFProduto::TFProduto(QWidget* parent)
     Corpo()->addWidget(m_busca);
 
     auto* filtro = new TFiltroProduto(nome, gtin, this);
-    filtro->setSourceModel(m_tabela.get());
+    filtro->setSourceModel(&tabela);
     m_filtro = filtro;
-    m_lista = new QListView(this);
-    m_lista->setObjectName(QStringLiteral("ListViewProduto"));
-    m_lista->setModel(m_filtro);
-    m_lista->setModelColumn(nome);
-    m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_lista->setItemDelegate(new TLinhaDelegate(
+    m_lista = CriarLista(
+        QStringLiteral("ListViewProduto"), nome,
         [gtin](const QModelIndex& i) { return i.siblingAtColumn(gtin).data().toString(); },
-        [valor](const QModelIndex& i) { return FormataMoeda(i.siblingAtColumn(valor).data().toDouble()); }, m_lista));
-    Corpo()->addWidget(m_lista, 1);
+        [valor](const QModelIndex& i) { return FormataMoeda(i.siblingAtColumn(valor).data().toDouble()); }, m_filtro);
 
     connect(m_busca, &QLineEdit::textChanged, this, [filtro](const QString& texto) { filtro->DefinirTexto(texto); });
     connect(m_busca, &QLineEdit::returnPressed, this, [this] { BuscaConfirmada(); });
-    connect(m_lista, &QListView::clicked, this,
-            [this](const QModelIndex& indice) { ListViewProdutoItemClick(m_filtro->mapToSource(indice).row()); });
-    connect(m_lista, &QListView::activated, this,
-            [this](const QModelIndex& indice) { ListViewProdutoItemClick(m_filtro->mapToSource(indice).row()); });
 }
 
 TFProduto::~TFProduto() = default;
 
-void TFProduto::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFProduto::FormShow() {
     m_busca->clear();
     m_busca->setFocus();
-    TCursorOcupado cursor;
-    MemTable& tabela = *m_tabela;
-    tabela.DisableControls();
-    try {
-        tabela.EmptyDataSet();
-        std::unique_ptr<TVOList> lista =
-            TController::BuscarLista(QStringLiteral("ProdutoController.TProdutoController"),
-                                     QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, QStringLiteral("GET"));
-        for (int i = 0; lista && i < lista->Count(); ++i) {
-            const auto* produto = dynamic_cast<const TProdutoVO*>(lista->ItemAt(i));
-            if (!produto)
-                continue;
-            tabela.Append();
-            tabela.SetFieldValue(QStringLiteral("ID"), produto->Id);
-            tabela.SetFieldValue(QStringLiteral("NOME"), produto->Nome);
-            tabela.SetFieldValue(QStringLiteral("VALOR_VENDA"), static_cast<double>(produto->ValorVenda));
-            tabela.SetFieldValue(QStringLiteral("GTIN"), produto->Gtin);
-            tabela.Post();
-        }
-    } catch (const EQuorError& erro) {
-        tabela.Cancel();
-        Aviso::Mostrar(windowTitle(), erro.Message());
-    }
-    tabela.EnableControls();
+    Recarregar<TProdutoVO>(
+        QStringLiteral("ProdutoController.TProdutoController"), [](MemTable& tabela, const TProdutoVO& produto) {
+            tabela.SetFieldValue(QStringLiteral("ID"), produto.Id);
+            tabela.SetFieldValue(QStringLiteral("NOME"), produto.Nome);
+            tabela.SetFieldValue(QStringLiteral("VALOR_VENDA"), static_cast<double>(produto.ValorVenda));
+            tabela.SetFieldValue(QStringLiteral("GTIN"), produto.Gtin);
+        });
 }
 
 void TFProduto::BotaoSelecionarClick() {
@@ -131,9 +95,9 @@ void TFProduto::BotaoSelecionarClick() {
 
 void TFProduto::ListViewProdutoItemClick(int pLinha) {
     // A click may also report an activation: once the picker has closed, the pick is made.
-    if (!isVisible() || pLinha < 0 || pLinha >= m_tabela->RecordCount())
+    if (!isVisible() || pLinha < 0 || pLinha >= Tabela().RecordCount())
         return;
-    const MemTable& produtos = *m_tabela;
+    const MemTable& produtos = Tabela();
     MemTable& itens = FMenu->CDSVendaDetalhe();
     if (!itens.IsOpen())
         itens.Open();
@@ -151,9 +115,10 @@ void TFProduto::ListViewProdutoItemClick(int pLinha) {
 void TFProduto::BuscaConfirmada() {
     // A barcode reader types the GTIN and Enter: the product with exactly that code is the pick.
     const QString texto = m_busca->text().trimmed();
-    const int gtin = m_tabela->FieldIndex(QStringLiteral("GTIN"));
-    for (int linha = 0; !texto.isEmpty() && linha < m_tabela->RecordCount(); ++linha) {
-        if (m_tabela->Value(linha, gtin).toString() == texto) {
+    const MemTable& produtos = Tabela();
+    const int gtin = produtos.FieldIndex(QStringLiteral("GTIN"));
+    for (int linha = 0; !texto.isEmpty() && linha < produtos.RecordCount(); ++linha) {
+        if (produtos.Value(linha, gtin).toString() == texto) {
             ListViewProdutoItemClick(linha);
             return;
         }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
-#include <memory>
 
-#include "app/TelaCelular.h"
-#include "controller/MemTable.h"
+#include "app/TelaLista.h"
 
 class QLineEdit;
 class QListView;
@@ -13,30 +11,29 @@ class QListView;
 // by name or GTIN. A tapped product (or a GTIN typed or scanned, then Enter)
 // is appended to the sale screen's item table and the picker closes;
 // "Selecionar" and Esc close it with nothing appended.
-class TFProduto : public TTelaCelular {
+class TFProduto : public TTelaLista {
     Q_OBJECT
 
 public:
     explicit TFProduto(QWidget* parent = nullptr);
     ~TFProduto() override;
 
-    void FormShow();
+    void FormShow() override;
     void BotaoSelecionarClick();
     // pLinha: a row of FDMemTableProduto.
     void ListViewProdutoItemClick(int pLinha);
 
-    MemTable& FDMemTableProduto() { return *m_tabela; }
+    MemTable& FDMemTableProduto() { return Tabela(); }
     QListView* ListViewProduto() const { return m_lista; }
     QLineEdit* Busca() const { return m_busca; }
     QPushButton* BotaoSelecionar() const { return m_botaoSelecionar; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void LinhaTocada(int pLinha) override { ListViewProdutoItemClick(pLinha); }
 
 private:
     void BuscaConfirmada();
 
-    std::unique_ptr<MemTable> m_tabela;
     QSortFilterProxyModel* m_filtro = nullptr;
     QLineEdit* m_busca = nullptr;
     QListView* m_lista = nullptr;

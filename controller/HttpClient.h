@@ -6,12 +6,13 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // The HTTP client of three-tier calls (the client's session owns one and
 // lends it to its call context): blocking GET, DELETE, POST and PUT with byte
 // bodies. A call waits in a local event loop that ignores user input, with a
-// hard deadline; transport failures and error statuses throw EQuorError with
-// the network layer's message. Timers and queued signals still run inside the
+// hard deadline; transport failures and error statuses throw EQuorError that
+// names the server and says whether the call may have taken effect. Timers and queued signals still run inside the
 // loop, so a second call started from one of them is refused rather than nested.
 class THttpClient {
 public:
@@ -28,6 +29,8 @@ public:
 
 private:
     QByteArray Send(const QByteArray& verb, const QUrl& url, const QByteArray* body);
+    // The failure in the operator's words: which server, and whether the call may have taken effect.
+    QString FailureText(const QNetworkReply& reply, bool expired) const;
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_timeoutMs = 30000;

@@ -1,6 +1,7 @@
 #include "controller/VendaController.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -51,6 +52,7 @@ void TVendaController::Register() {
         .Method(QStringLiteral("Altera"), &TVendaController::Altera)
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda)
+        .Method(QStringLiteral("RetomaVenda"), &TVendaController::RetomaVenda)
         .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe)
         .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml)
         .Register();
@@ -165,6 +167,23 @@ bool TVendaController::CancelaItemVenda(int pItem) {
     }
     TratarRetorno(resultado);
     return resultado;
+}
+
+void TVendaController::RetomaVenda(int pIdVenda, const QString& /*pProva*/) {
+    std::unique_ptr<TNfeCabecalhoVO> venda(
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, true));
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
+    if (venda->StatusNota >= StatusNotaEncerrada)
+        throw EQuorError(
+            QStringLiteral("A NFC-e nº %1 já foi encerrada ou cancelada e não pode ser retomada.").arg(venda->Numero));
+    TratarRetorno(std::unique_ptr<TVO>(std::move(venda)));
+}
+
+QString TVendaController::ProvaRetomada(const QString& pIdSessao) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("quor-retomada:") + pIdSessao.toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 namespace {

@@ -38,6 +38,18 @@ public:
     // vehicle, weapon and medicine details. False, and nothing deleted, when
     // the caller has no sale or the sale has no such item.
     static bool CancelaItemVenda(int pItem);
+    // Takes back an open sale that a till started before it ended (closed or
+    // killed) in the middle of it: ObjetoRetorno receives the header with its
+    // items. Refused (EQuorError) when there is no such sale or the sale is no
+    // longer open. pProva is what the till kept of the session that started
+    // the sale (ProvaRetomada); the application server checks it and then
+    // makes the sale the caller's current one, so that a till takes back only
+    // its own sale. In two tiers the till's own settings are the only record.
+    static void RetomaVenda(int pIdVenda, const QString& pProva);
+    // What a till keeps so that it can take its open sale back after a new
+    // start: derived from the session id under which the sale started, so the
+    // kept text does not open that session.
+    static QString ProvaRetomada(const QString& pIdSessao);
     // Renders the DANFE NFC-e of the caller's sale in progress (or else of the
     // newest sale) to the configured DANFE path and returns that path; the
     // argument plays no part.

@@ -56,8 +56,6 @@ struct TRow {
     const char* CaseInsensitiveColumn;
     // The operator that takes the place of LIKE in such a comparison.
     const char* CaseInsensitiveLike;
-    // Filters written for this kind mark texts with double quotes as well.
-    bool DoubleQuotedText;
 
     // ---- DDL: empty when the kind has no schema here ----
     const char* IdColumnType;  // after the id column's name

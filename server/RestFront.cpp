@@ -15,6 +15,7 @@
 #include "model/NfeCabecalhoVO.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/QuorORM.h"
+#include "persistence/Transacao.h"
 #include "server/ServerDatabase.h"
 #include "server/ServerLog.h"
 #include "server/ServerStore.h"
@@ -29,6 +30,7 @@ const QLatin1String kVenda("VendaController.TVendaController");
 const QLatin1String kInsere("Insere");
 const QLatin1String kGerarNFe("GerarNFe");
 const QLatin1String kGerarXml("GerarXml");
+const QLatin1String kRetomaVenda("RetomaVenda");
 
 // A file larger than this is not sent: a DANFE is a few dozen kilobytes.
 constexpr qint64 kMaxFileAnswer = 32 * 1024 * 1024;
@@ -77,6 +79,54 @@ TFDataModuleConexao& WorkerConnection() {
     }
     TFDataModuleConexao::SetAtual(worker.Connection.get());
     return *worker.Connection;
+}
+
+// After a failed request: a connection that no longer answers (the database
+// restarted or went away) is dropped, and the next request opens a new one.
+// The failed request itself is not run again: its statements may have
+// reached the database before the connection broke.
+void DropDeadConnection() {
+    TWorkerScope::TState& worker = *t_worker;
+    if (!worker.Connection || ServerStore::Responds(*worker.Connection))
+        return;
+    ServerLog::Warning(QStringLiteral("Conexão com o banco perdida: a próxima requisição abre outra."));
+    if (TFDataModuleConexao::Atual() == worker.Connection.get())
+        TFDataModuleConexao::SetAtual(nullptr);
+    worker.Connection.reset();
+}
+
+// Whether pProva is what the till kept of the session that started the sale;
+// compared in full whatever the first difference, so that the time taken
+// tells nothing about the kept text.
+bool SameProof(const QString& expected, const QString& given) {
+    const QByteArray a = expected.toLatin1();
+    const QByteArray b = given.toLatin1();
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// A till that started again takes its open sale back: only a sale that came
+// through the server, only with the proof of the session that started it,
+// and only into a session of its own. Whether the sale is still open is the
+// controller's check, in the same transaction as the move.
+void ClaimSale(TFDataModuleConexao& connection, const TParametros& arguments, const QString& sessionId,
+               const QString& address) {
+    if (arguments.size() != 2)
+        throw EQuorError(QStringLiteral("RetomaVenda espera a venda e a prova do caixa."));
+    const int saleId = arguments[0].AsInteger();
+    const QString proof = arguments[1].AsText();
+    const QString refused = QStringLiteral("A venda %1 não foi iniciada por este caixa e não pode ser retomada.");
+    if (sessionId.isEmpty())
+        throw EQuorError(QStringLiteral("A retomada de uma venda pede a sessão do caixa."));
+    const std::optional<QString> owner = ServerStore::SaleSession(connection, saleId);
+    if (!owner || owner->isEmpty() || !SameProof(TVendaController::ProvaRetomada(*owner), proof))
+        throw EQuorError(refused.arg(saleId));
+    ServerStore::MoveSale(connection, saleId, sessionId, address);
+    t_worker->Request.Sale = saleId;
 }
 
 int CurrentSaleOfRequest() {
@@ -275,15 +325,28 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
                                                        QStringLiteral("application/xml"))};
         }
 
+        // A new sale and the record of whose it is, or a sale taken back and
+        // its new owner, are stored together or not at all: a server killed
+        // in between leaves no header that no till can find again.
+        const bool insert = call.Controller == kVenda && call.Method == kInsere;
+        const bool claim = call.Controller == kVenda && call.Method == kRetomaVenda;
+        std::optional<TTransacao> together;
+        if (insert || claim)
+            together.emplace(connection);
+        if (claim)
+            ClaimSale(connection, arguments, call.SessionId, request.Address);
+
         TController::TChamadaServida served =
             TController::ServirChamada(call.Controller, call.Method, arguments, call.Kind);
 
         if (login && !call.SessionId.isEmpty())
             if (const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get()))
                 ServerStore::BindSession(connection, call.SessionId, operador->Id, NowMs());
-        if (call.Controller == kVenda && call.Method == kInsere)
+        if (insert)
             if (const auto* venda = dynamic_cast<const TNfeCabecalhoVO*>(served.Objeto.get()))
                 ServerStore::RecordSale(connection, venda->Id, call.SessionId, request.Address, NowMs());
+        if (together)
+            together->Commit();
 
         if (call.Kind == RestProtocol::KindObjeto)
             return {200, RestProtocol::WriteObjectAnswer(served.Objeto.get())};
@@ -301,8 +364,10 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             return {200, FileAnswer(served.Texto)};
         return {200, RestProtocol::WriteEmptyAnswer()};
     } catch (const EQuorError& error) {
+        DropDeadConnection();
         return {200, ErrorBody(error.Message())};
     } catch (const std::exception& error) {
+        DropDeadConnection();
         ServerLog::Error(QStringLiteral("Falha inesperada em %1.%2: %3")
                              .arg(Shown(call.Controller), Shown(call.Method), QString::fromUtf8(error.what())));
         return {200, ErrorBody(QStringLiteral("Erro interno do servidor: %1").arg(QString::fromUtf8(error.what())))};

@@ -186,6 +186,30 @@ int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const
     return newest.isNull() ? 0 : newest.toInt();
 }
 
+std::optional<QString> SaleSession(TFDataModuleConexao& connection, int saleId) {
+    const QVariant session = InTransaction(connection, [&] {
+        return RunScalar(connection,
+                         QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE ID_NFE_CABECALHO = ?"),
+                         {saleId});
+    });
+    if (!session.isValid() || session.isNull())
+        return std::nullopt;
+    return session.toString();
+}
+
+void MoveSale(TFDataModuleConexao& connection, int saleId, const QString& sessionId, const QString& address) {
+    InTransaction(connection, [&] {
+        Run(connection,
+            QStringLiteral("UPDATE QUOR_SERVIDOR_VENDA SET ID_SESSAO = ?, ENDERECO = ? WHERE ID_NFE_CABECALHO = ?"),
+            {Stored(sessionId), Stored(address), saleId});
+        return true;
+    });
+}
+
+bool Responds(TFDataModuleConexao& connection) {
+    return TableExists(connection, kInfo);
+}
+
 std::optional<QString> Fact(TFDataModuleConexao& connection, const QString& key) {
     const QVariant value = InTransaction(connection, [&] {
         return RunScalar(connection, QStringLiteral("SELECT VALOR FROM QUOR_SERVIDOR_INFO WHERE CHAVE = ?"), {key});

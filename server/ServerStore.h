@@ -32,6 +32,15 @@ void RecordSale(TFDataModuleConexao& connection, int saleId, const QString& sess
 // The newest header inserted under the session id; with an empty session id,
 // the newest inserted without one from the address. 0 when there is none.
 int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const QString& address);
+// The session id under which a sale header was inserted; none for a sale that
+// did not come through the server.
+std::optional<QString> SaleSession(TFDataModuleConexao& connection, int saleId);
+// Makes the sale the current sale of another session and address (a till that
+// started again with a new session id takes its open sale back).
+void MoveSale(TFDataModuleConexao& connection, int saleId, const QString& sessionId, const QString& address);
+
+// Whether the connection still answers: a query on one of these tables runs.
+bool Responds(TFDataModuleConexao& connection);
 
 std::optional<QString> Fact(TFDataModuleConexao& connection, const QString& key);
 void SetFact(TFDataModuleConexao& connection, const QString& key, const QString& value);

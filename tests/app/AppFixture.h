@@ -66,6 +66,13 @@ protected:
         app = std::make_unique<TAplicacao>(TConfiguracaoPDV::Ler(ini));
     }
 
+    // The program started again on the same settings file, as after a crash or a kill:
+    // nothing of the ended run survives but its files and the server's data.
+    void Reiniciar() {
+        app.reset();
+        app = std::make_unique<TAplicacao>(TConfiguracaoPDV::Ler(pasta.filePath(QStringLiteral("QuorPDV.ini"))));
+    }
+
     // Shows the sale screen as the program does; with two tiers the demo database is made here.
     void Mostrar() {
         FMenu->show();

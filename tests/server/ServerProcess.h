@@ -67,6 +67,12 @@ public:
             return -1;
         return m_process.exitCode();
     }
+    // SIGKILL, as a crash or the machine's own killer ends it: no clean-up of any kind.
+    void Kill() {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    qint64 ProcessId() const { return m_process.processId(); }
     // SIGTERM without waiting; WaitFinished() then gives the exit code as Stop() does.
     void Terminate() { m_process.terminate(); }
     int WaitFinished() {
