@@ -85,7 +85,7 @@ QString TAplicacao::PrepararBancoLocal() {
             m_conexao->Conectar(banco);
         }
         TFDataModuleConexao::SetAtual(m_conexao.get());
-        DadosDemonstracao::PrepararSeVazio(*m_conexao);
+        DadosDemonstracao::PrepararSeVazio(*m_conexao, m_configuracao.PastaDados);
         return QString();
     } catch (const EQuorError& erro) {
         return QStringLiteral("Não foi possível abrir o banco de dados local: %1").arg(erro.Message());

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 
+#include "fiscal/CertificadoDemonstracao.h"
 #include "model/CfopVO.h"
+#include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
 #include "model/NfceCaixaVO.h"
 #include "model/NfceConfiguracaoVO.h"
@@ -59,7 +61,7 @@ bool DadosDemonstracao::BancoVazio(TFDataModuleConexao& pConexao) {
     return !tabelas.contains(tabela, Qt::CaseInsensitive);
 }
 
-void DadosDemonstracao::Criar(TFDataModuleConexao& pConexao) {
+void DadosDemonstracao::Criar(TFDataModuleConexao& pConexao, const QString& pPastaDados) {
     TFDataModuleConexao::SetAtual(&pConexao);
     // On SQLite the tables are created inside the transaction too, so a failed
     // seed leaves an empty file that the next start fills again.
@@ -77,6 +79,21 @@ void DadosDemonstracao::Criar(TFDataModuleConexao& pConexao) {
     empresa.CodigoIbgeCidade = 3550308;
     empresa.DataCadastro = agora;
     const int idEmpresa = TQuorORM::Inserir(empresa);
+
+    // The invoice's issuer block asks for the address in full.
+    TEmpresaEnderecoVO endereco;
+    endereco.IdEmpresa = idEmpresa;
+    endereco.Logradouro = QStringLiteral("Avenida Paulista");
+    endereco.Numero = QStringLiteral("1000");
+    endereco.Bairro = QStringLiteral("Bela Vista");
+    endereco.Cidade = QStringLiteral("São Paulo");
+    endereco.Cep = QStringLiteral("01310100");
+    endereco.MunicipioIbge = 3550308;
+    endereco.Uf = QStringLiteral("SP");
+    endereco.Principal = QStringLiteral("S");
+    TQuorORM::Inserir(endereco);
+    TQuorORM::Inserir(*CertificadoDemonstracao::Configuracao(idEmpresa, empresa.RazaoSocial, empresa.Cnpj,
+                                                             QStringLiteral("SP"), pPastaDados));
 
     TNfceCaixaVO caixa;
     caixa.Nome = QStringLiteral("Caixa 01");
@@ -155,7 +172,7 @@ void DadosDemonstracao::Criar(TFDataModuleConexao& pConexao) {
     transacao.Commit();
 }
 
-void DadosDemonstracao::PrepararSeVazio(TFDataModuleConexao& pConexao) {
+void DadosDemonstracao::PrepararSeVazio(TFDataModuleConexao& pConexao, const QString& pPastaDados) {
     if (BancoVazio(pConexao))
-        Criar(pConexao);
+        Criar(pConexao, pPastaDados);
 }

@@ -201,31 +201,36 @@ void GravarInteiro(const QString& pCaminho, const QByteArray& pConteudo, const Q
 
 QString TVendaController::GerarNFe(const QString& /*pFiltro*/) {
     const QByteArray pdf = GerarNFePdf();
-    // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.
-    const int idVenda = VendaDoDanfe();
-    if (NfeXml::TemCertificado(idVenda))
-        NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
     const QString caminho = CaminhoDanfe(ArquivoConfiguracao());
     GravarInteiro(caminho, pdf, QStringLiteral("o DANFE"));
     return caminho;
 }
 
 QString TVendaController::GerarXml(const QString& /*pFiltro*/) {
-    const int idVenda = VendaDoDanfe();
-    if (idVenda <= 0)
-        throw EQuorError(QStringLiteral("Nenhuma venda para gerar a NFC-e"));
-    const QByteArray xml = NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+    const QByteArray xml = GerarXmlBytes();
     const QString caminho =
         QFileInfo(CaminhoDanfe(ArquivoConfiguracao())).absoluteDir().filePath(QStringLiteral("NFeNFCe.xml"));
     GravarInteiro(caminho, xml, QStringLiteral("a NFC-e"));
     return caminho;
 }
 
+QByteArray TVendaController::GerarXmlBytes() {
+    const int idVenda = VendaDoDanfe();
+    if (idVenda <= 0)
+        throw EQuorError(QStringLiteral("Nenhuma venda para gerar a NFC-e"));
+    return NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+}
+
 QByteArray TVendaController::GerarNFePdf() {
     const int idVenda = VendaDoDanfe();
     if (idVenda <= 0)
         throw EQuorError(QStringLiteral("Nenhuma venda para gerar o DANFE"));
-    return TDanfeNfce::GerarPdf(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+    const TConfiguracaoDanfe configuracao = TConfiguracaoDanfe::Ler(ArquivoConfiguracao());
+    QByteArray pdf = TDanfeNfce::GerarPdf(idVenda, configuracao);
+    // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.
+    if (NfeXml::TemCertificado(idVenda))
+        NfeXml::Gerar(idVenda, configuracao);
+    return pdf;
 }
 
 int TVendaController::VendaDoDanfe() {

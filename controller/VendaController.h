@@ -58,10 +58,14 @@ public:
     // NfeXml::Gerar) as NFeNFCe.xml beside the DANFE path and returns that
     // path: the file answer of "GerarXml", for the office's accountant.
     static QString GerarXml(const QString& pFiltro);
+    // The same signed XML as bytes, written nowhere but its keeping: what the
+    // application server sends as the file answer of "GerarXml".
+    static QByteArray GerarXmlBytes();
     // The same DANFE as PDF bytes, written nowhere: what the application server
     // sends as the file answer of "GerarNFe". The sale is the call context's
     // current sale, or else the newest sale; the CSC and the QR settings come
-    // from the call context's settings file.
+    // from the call context's settings file. When the company has a
+    // certificate, the sale's signed invoice is made and kept too.
     static QByteArray GerarNFePdf();
     // The sale that the DANFE shows: the call context's current sale, or else
     // the newest sale; 0 when there is no sale at all.

@@ -1,19 +1,28 @@
-// Keeping the signed invoice: made once per sale, then the kept file is the answer.
+// Keeping the signed invoice: made once per sale and kept whole in QUOR_NFE_XML,
+// whose key is the sale; every later call answers with the kept bytes.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 
 #include "fiscal/NfeXml.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "persistence/QuorORM.h"
+#include "persistence/Transacao.h"
 #include "util/QuorError.h"
 
 namespace NfeXml {
 
 namespace {
+
+const QString kTabela = QStringLiteral("QUOR_NFE_XML");
 
 std::unique_ptr<TNfeConfiguracaoVO> ConfiguracaoDaVenda(const TNfeCabecalhoVO& pVenda) {
     const int idEmpresa =
@@ -29,6 +38,83 @@ std::unique_ptr<TNfeCabecalhoVO> Venda(int pIdVenda) {
     return venda;
 }
 
+bool TabelaExiste(TFDataModuleConexao& pConexao) {
+    QSqlQuery consulta(pConexao.getConexao());
+    const bool existe = consulta.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(kTabela));
+    consulta.finish();
+    return existe;
+}
+
+}  // namespace
+
+// The table is the program's own, beside the model's: made on first use, on whichever kind the till or the
+// server runs. Another process making it meanwhile is no error.
+void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
+    if (TabelaExiste(pConexao))
+        return;
+    const TDialect::TRow& dialeto = pConexao.Dialeto();
+    if (dialeto.BinaryType[0] == '\0')
+        throw EQuorError(QStringLiteral("O banco %1 não guarda NFC-e").arg(pConexao.getBanco()));
+    const QString sql = QStringLiteral("CREATE TABLE %1 (ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, "
+                                       "CHAVE_ACESSO VARCHAR(44) NOT NULL, XML %2 NOT NULL, GERADA BIGINT NOT NULL)%3")
+                            .arg(kTabela, QLatin1String(dialeto.BinaryType), QLatin1String(dialeto.TableOptions));
+    QSqlQuery criar(pConexao.getConexao());
+    if (!criar.exec(sql) && !TabelaExiste(pConexao))
+        throw EQuorError(
+            QStringLiteral("Não foi possível criar a tabela %1: %2").arg(kTabela, criar.lastError().text()));
+}
+
+namespace {
+
+std::optional<QByteArray> LerGuardada(TFDataModuleConexao& pConexao, int pIdVenda) {
+    TTransacao transacao(pConexao);
+    QSqlQuery consulta(pConexao.getConexao());
+    consulta.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT XML FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kTabela);
+    if (!consulta.prepare(sql))
+        throw EQuorError(
+            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
+    consulta.addBindValue(pIdVenda);
+    if (!consulta.exec())
+        throw EQuorError(
+            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
+    std::optional<QByteArray> xml;
+    if (consulta.next())
+        xml = consulta.value(0).toByteArray();
+    consulta.finish();
+    transacao.Commit();
+    return xml;
+}
+
+// Keeps the document unless another call kept one for the sale first (the key
+// on the sale refuses the second row); returns the one that is kept.
+QByteArray Guardar(TFDataModuleConexao& pConexao, int pIdVenda, const QString& pChave, const QByteArray& pXml) {
+    try {
+        TTransacao transacao(pConexao);
+        TQuorORM::ComandoSQLOuErro(
+            QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, CHAVE_ACESSO, XML, GERADA) VALUES (?, ?, ?, ?)")
+                .arg(kTabela),
+            {pIdVenda, pChave, pXml, QDateTime::currentMSecsSinceEpoch()});
+        transacao.Commit();
+        return pXml;
+    } catch (const EQuorError&) {
+        if (std::optional<QByteArray> guardada = LerGuardada(pConexao, pIdVenda))
+            return *guardada;
+        throw;
+    }
+}
+
+// The copy in CaminhoSalvarXml, written whole or not at all: a half file would be taken for the invoice.
+void GravarCopia(const QString& pCaminho, const QByteArray& pXml) {
+    if (pCaminho.isEmpty() || QFileInfo::exists(pCaminho))
+        return;
+    if (!QDir().mkpath(QFileInfo(pCaminho).absolutePath()))
+        throw EQuorError(QStringLiteral("Não foi possível criar a pasta %1").arg(QFileInfo(pCaminho).absolutePath()));
+    QSaveFile arquivo(pCaminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pXml) != pXml.size() || !arquivo.commit())
+        throw EQuorError(QStringLiteral("Não foi possível gravar a NFC-e em %1").arg(pCaminho));
+}
+
 }  // namespace
 
 bool TemCertificado(int pIdVenda) {
@@ -36,42 +122,40 @@ bool TemCertificado(int pIdVenda) {
     return configuracao && !configuracao->CertificadoDigitalCaminho.trimmed().isEmpty();
 }
 
+std::optional<QByteArray> Guardada(int pIdVenda) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    CriarTabelaGuardadas(conexao);
+    return LerGuardada(conexao, pIdVenda);
+}
+
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     const std::unique_ptr<TNfeCabecalhoVO> venda = Venda(pIdVenda);
     const std::unique_ptr<TNfeConfiguracaoVO> configuracao = ConfiguracaoDaVenda(*venda);
-    if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())
-        throw EQuorError(QStringLiteral("Sem certificado digital configurado para assinar a NFC-e"));
-
-    const bool salvar = configuracao->SalvarXml.trimmed() == QLatin1String("S");
     const QString chave = venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed();
     // The key is made of digits only, so the file name cannot leave the folder.
     const bool chaveValida = chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](QChar c) {
                                  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
                              });
-    const QString caminho =
-        salvar && chaveValida
+    const QString copia =
+        configuracao && configuracao->SalvarXml.trimmed() == QLatin1String("S") && chaveValida
             ? QDir(configuracao->CaminhoSalvarXml.trimmed()).filePath(chave + QStringLiteral("-nfe.xml"))
             : QString();
-    if (!caminho.isEmpty()) {
-        QFile guardado(caminho);
-        if (guardado.open(QIODevice::ReadOnly))
-            return guardado.readAll();
-    }
 
+    CriarTabelaGuardadas(conexao);
+    if (std::optional<QByteArray> guardada = LerGuardada(conexao, pIdVenda)) {
+        GravarCopia(copia, *guardada);
+        return *guardada;
+    }
+    if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())
+        throw EQuorError(QStringLiteral("Sem certificado digital configurado para assinar a NFC-e"));
     const QByteArray xml = Assinar(Montar(pIdVenda, pConfiguracao), configuracao->CertificadoDigitalCaminho.trimmed(),
                                    configuracao->CertificadoDigitalSenha);
     // A document that does not fit the schema is never kept nor delivered.
     Validar(xml, configuracao->CaminhoSchemas);
-    if (!caminho.isEmpty()) {
-        if (!QDir().mkpath(QFileInfo(caminho).absolutePath()))
-            throw EQuorError(
-                QStringLiteral("Não foi possível criar a pasta %1").arg(QFileInfo(caminho).absolutePath()));
-        // Written whole or not at all: a half file would be taken for the invoice next time.
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(xml) != xml.size() || !arquivo.commit())
-            throw EQuorError(QStringLiteral("Não foi possível gravar a NFC-e em %1").arg(caminho));
-    }
-    return xml;
+    const QByteArray guardada = Guardar(conexao, pIdVenda, chave, xml);
+    GravarCopia(copia, guardada);
+    return guardada;
 }
 
 }  // namespace NfeXml

@@ -122,6 +122,37 @@ const xmlSchema* Schema(const QString& pArquivo) {
     return schema.get();
 }
 
+// The tax authorities refuse line breaks and blanks between tags, which the
+// signature's templates put in: whitespace-only texts go, and the
+// certificate's base64 loses its surrounding line breaks.
+void Compactar(xmlNode* pNo) {
+    for (xmlNode* n = pNo ? pNo->children : nullptr; n;) {
+        xmlNode* proximo = n->next;
+        if (n->type == XML_TEXT_NODE && xmlIsBlankNode(n)) {
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
+        } else if (n->type == XML_ELEMENT_NODE) {
+            Compactar(n);
+        }
+        n = proximo;
+    }
+}
+
+void AparaCertificado(xmlNode* pNo) {
+    for (xmlNode* n = pNo ? pNo->children : nullptr; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, BAD_CAST "X509Certificate")) {
+            xmlChar* texto = xmlNodeGetContent(n);
+            const QByteArray aparado = QByteArray(reinterpret_cast<const char*>(texto)).trimmed();
+            xmlFree(texto);
+            xmlNodeSetContent(n, BAD_CAST aparado.constData());
+        } else {
+            AparaCertificado(n);
+        }
+    }
+}
+
 }  // namespace AssinaturaNfeAux
 
 namespace NfeXml {
@@ -173,8 +204,13 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
         throw EQuorError(QStringLiteral("Não foi possível preparar a assinatura da NFC-e"));
     contexto->signKey = chave.release();
     t_erroXmlsec.clear();
+    // Before signing: SignedInfo is signed as it stands.
+    Compactar(assinatura);
     if (xmlSecDSigCtxSign(contexto.get(), assinatura) < 0)
         throw EQuorError(QStringLiteral("Falha ao assinar a NFC-e: %1").arg(t_erroXmlsec));
+    // KeyInfo, filled in by the signing, is outside what is signed.
+    Compactar(assinatura);
+    AparaCertificado(assinatura);
     return Gravar(doc.get());
 }
 

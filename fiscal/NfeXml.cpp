@@ -163,7 +163,35 @@ QString Gtin(const QString& pGtin) {
     return gtin.isEmpty() ? QStringLiteral("SEM GTIN") : gtin;
 }
 
-void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, TTotais& totais) {
+// The sale's own discount or expense spread over the items in proportion to
+// their value, in cents, the last item taking what rounding leaves: the tax
+// authority checks each total against the sum of the items.
+std::vector<long double> Ratear(long double pValor, const std::vector<const TNfeDetalheVO*>& pItens) {
+    std::vector<long double> partes(pItens.size(), 0);
+    const long long total = qRound64(static_cast<double>(pValor) * 100);
+    if (total == 0 || pItens.empty())
+        return partes;
+    std::vector<long long> brutos;
+    long long base = 0;
+    for (const TNfeDetalheVO* item : pItens) {
+        const long double bruto = item->ValorBrutoProduto != 0 ? item->ValorBrutoProduto : item->ValorSubtotal;
+        brutos.push_back(qRound64(static_cast<double>(bruto) * 100));
+        base += brutos.back();
+    }
+    long long distribuido = 0;
+    for (std::size_t i = 0; i + 1 < pItens.size() && base > 0; ++i) {
+        const long long parte = total * brutos[i] / base;
+        partes[i] = static_cast<long double>(parte) / 100;
+        distribuido += parte;
+    }
+    partes.back() = static_cast<long double>(total - distribuido) / 100;
+    return partes;
+}
+
+void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, long double pDescontoVenda,
+                  long double pOutroVenda, TTotais& totais) {
+    const long double desconto = item.ValorDesconto + pDescontoVenda;
+    const long double outro = item.ValorOutrasDespesas + pOutroVenda;
     x.Abrir(QStringLiteral("det"));
     x.Xml().writeAttribute(QStringLiteral("nItem"), QString::number(pNumero));
     x.Abrir(QStringLiteral("prod"));
@@ -188,15 +216,15 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
             FormatoFiscal::Xml(temTributavel ? item.ValorUnitarioTributavel : item.ValorUnitarioComercial, 10));
     x.OpcionalValor(QStringLiteral("vFrete"), item.ValorFrete);
     x.OpcionalValor(QStringLiteral("vSeg"), item.ValorSeguro);
-    x.OpcionalValor(QStringLiteral("vDesc"), item.ValorDesconto);
-    x.OpcionalValor(QStringLiteral("vOutro"), item.ValorOutrasDespesas);
+    x.OpcionalValor(QStringLiteral("vDesc"), desconto);
+    x.OpcionalValor(QStringLiteral("vOutro"), outro);
     x.Campo(QStringLiteral("indTot"), QStringLiteral("1"));
     x.Fechar();
     totais.Produtos += bruto;
     totais.Frete += item.ValorFrete;
     totais.Seguro += item.ValorSeguro;
-    totais.Desconto += item.ValorDesconto;
-    totais.Outro += item.ValorOutrasDespesas;
+    totais.Desconto += desconto;
+    totais.Outro += outro;
     totais.Tributos += item.ValorTotalTributos;
 
     x.Abrir(QStringLiteral("imposto"));
@@ -214,6 +242,29 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
         totais.Cofins += cofins->ValorCofins;
     }
     x.Fechar();
+    x.Fechar();
+}
+
+// The software's technical party, for the states that ask for it. A party
+// set in part is a settings error, named here rather than by the schema.
+void EscreverRespTec(TEscritor& x, const TConfiguracaoDanfe& c, const QString& pUf) {
+    const QString cnpj = Digitos(c.RespTecCnpj);
+    const QString fone = Digitos(c.RespTecFone);
+    const QString contato = Texto(c.RespTecContato, 60);
+    const QString email = c.RespTecEmail.trimmed();
+    if (cnpj.isEmpty() && fone.isEmpty() && contato.isEmpty() && email.isEmpty())
+        return;
+    if (!c.RespTecUfs.isEmpty() && !c.RespTecUfs.contains(pUf))
+        return;
+    if (cnpj.size() != 14 || contato.size() < 2 || email.size() < 6 || email.size() > 60 || fone.size() < 6 ||
+        fone.size() > 14)
+        throw EQuorError(QStringLiteral("Responsável técnico incompleto nas configurações [Fiscal]: RespTecCnpj "
+                                        "(14 dígitos), RespTecContato, RespTecEmail e RespTecFone (6 a 14 dígitos)"));
+    x.Abrir(QStringLiteral("infRespTec"));
+    x.Campo(QStringLiteral("CNPJ"), cnpj);
+    x.Campo(QStringLiteral("xContato"), contato);
+    x.Campo(QStringLiteral("email"), email);
+    x.Campo(QStringLiteral("fone"), fone);
     x.Fechar();
 }
 
@@ -351,15 +402,14 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     });
     if (ordenados.empty())
         throw EQuorError(QStringLiteral("Venda %1: sem itens").arg(pIdVenda));
+    const std::vector<long double> descontos = Ratear(venda->ValorDesconto, ordenados);
+    const std::vector<long double> outros = Ratear(venda->ValorDespesasAcessorias, ordenados);
     TTotais totais;
     int numero = 0;
     for (const TNfeDetalheVO* item : ordenados) {
         ExigirCstIcms(*item, ++numero);
-        EscreverItem(x, *item, numero, ambiente == 2, totais);
+        EscreverItem(x, *item, numero, ambiente == 2, descontos[numero - 1], outros[numero - 1], totais);
     }
-    // The sale's own discount and expense are spread over nothing: they join the totals as they are.
-    totais.Desconto += venda->ValorDesconto;
-    totais.Outro += venda->ValorDespesasAcessorias;
 
     x.Abrir(QStringLiteral("total"));
     x.Abrir(QStringLiteral("ICMSTot"));
@@ -399,13 +449,18 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
         // A reversed payment was given back: it paid nothing.
         if (pagamento->Estorno == QLatin1String("S"))
             continue;
+        // The payment's form holds the type's code too: it answers when the type's row is missing.
         const TNfceTipoPagamentoVO* tipo = pagamento->NfceTipoPagamentoVO.get();
-        const QString codigo = tipo ? Digitos(tipo->Codigo) : QString();
+        QString codigo = tipo ? Digitos(tipo->Codigo) : QString();
+        if (codigo.isEmpty())
+            codigo = Digitos(pagamento->Forma).left(2);
         x.Abrir(QStringLiteral("detPag"));
         x.Campo(QStringLiteral("tPag"),
                 codigo.isEmpty() ? QStringLiteral("99") : codigo.rightJustified(2, QLatin1Char('0')));
-        if (codigo.isEmpty() || codigo == QLatin1String("99"))
-            x.Campo(QStringLiteral("xPag"), Texto(tipo ? tipo->Descricao : pagamento->Forma, 60));
+        if (codigo.isEmpty() || codigo == QLatin1String("99")) {
+            const QString descricao = Texto(tipo ? tipo->Descricao : QString(), 60);
+            x.Campo(QStringLiteral("xPag"), descricao.size() >= 2 ? descricao : QStringLiteral("Outros"));
+        }
         x.Campo(QStringLiteral("vPag"), Valor(pagamento->Valor));
         x.Fechar();
         pago += pagamento->Valor;
@@ -420,6 +475,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     const long double troco = std::max(0.0L, pago - totais.Nota());
     x.Campo(QStringLiteral("vTroco"), Valor(troco));
     x.Fechar();
+    EscreverRespTec(x, pConfiguracao, endereco->Uf.trimmed().toUpper());
     x.Fechar();  // infNFe
 
     const QrCodeNfce::TQrCode qr = QrCodeNfce::Montar(chave, uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "fiscal/ConfiguracaoDanfe.h"
+
+class TFDataModuleConexao;
 
 // The NFC-e itself: the layout 4.00 XML of a stored sale, signed with the
 // issuer's A1 certificate and checked against the tax authority's schema.
@@ -33,13 +36,19 @@ QString PastaSchemasPadrao();
 // element that does not fit and the schema's message.
 void Validar(const QByteArray& pXml, const QString& pPastaSchemas = QString());
 
-// Builds, signs and validates the document of the sale with the company's
-// invoice settings (certificate, schemas) and keeps it: when SalvarXml is
-// "S", written as <key>-nfe.xml in CaminhoSalvarXml. A sale whose document is
-// kept gets the kept one back, never a second one; one that is not gets the
-// same bytes again (the signature is deterministic). Nothing is written when
-// any step fails. Returns the document.
+// The signed document of the sale, made once and kept: the first call builds,
+// signs and validates it with the company's invoice settings (certificate,
+// schemas) and keeps it in the table QUOR_NFE_XML under the sale (made on
+// first use); every later call, from any till or server, gets the kept bytes.
+// Calls racing for one sale keep one document and all get it. When SalvarXml
+// is "S" a copy goes to CaminhoSalvarXml as <key>-nfe.xml. Nothing is kept
+// when any step fails. Returns the kept document.
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
+// Creates the table of kept documents when it is missing (Gerar does so on
+// first use; a server does it at its start, before any request).
+void CriarTabelaGuardadas(TFDataModuleConexao& pConexao);
+// The kept document of the sale, if it has one.
+std::optional<QByteArray> Guardada(int pIdVenda);
 // Whether the company of the sale has a certificate to sign its invoice with.
 bool TemCertificado(int pIdVenda);
 

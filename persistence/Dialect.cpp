@@ -52,7 +52,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = kIdentity, .DecimalType = kNumeric, .DateTimeType = "TIMESTAMP", .TableOptions = "",
      .TableExists = kRelations,
      .NumberingLock = kWithLock, .NumberingServerLock = false, .NumberingTurnsInProcess = true,
-     .NativeDateTime = true},
+     .NativeDateTime = true, .BinaryType = "BLOB SUB_TYPE 0"},
     {.Kind = "Interbase", .ParameterFile = "Interbase_DBExpress_conn.txt", .Driver = "QIBASE",
      .Paging = TPaging::None, .NestedReadsSafe = true,
      .NewId = TNewId::Returning, .InsertDefaults = kDefaultValues, .LastInsertId = "", .ReusePrepared = false,
@@ -60,7 +60,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = kIdentity, .DecimalType = kNumeric, .DateTimeType = "TIMESTAMP", .TableOptions = "",
      .TableExists = kRelations,
      .NumberingLock = kWithLock, .NumberingServerLock = false, .NumberingTurnsInProcess = true,
-     .NativeDateTime = true},
+     .NativeDateTime = true, .BinaryType = "BLOB SUB_TYPE 0"},
     // QMYSQL buffers every result. Its utf8mb4 collation already ignores case.
     // DATETIME, because TIMESTAMP would convert time zones. Next-key locks take
     // the rows and the gaps, so inserts wait as well; but the gap of an empty
@@ -73,7 +73,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = " INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY", .DecimalType = "DECIMAL(18,6)",
      .DateTimeType = "DATETIME(3)", .TableOptions = " ENGINE=InnoDB DEFAULT CHARSET=utf8mb4", .TableExists = "",
      .NumberingLock = "SELECT {id} FROM {table} FOR UPDATE", .NumberingServerLock = true, .NumberingTurnsInProcess = false,
-     .NativeDateTime = false},
+     .NativeDateTime = false, .BinaryType = "LONGBLOB"},
     {.Kind = "DB2", .ParameterFile = "DB2_DBExpress_conn.txt", .Driver = "QODBC",
      .Paging = TPaging::None, .NestedReadsSafe = false,
      .NewId = TNewId::FinalTable, .InsertDefaults = kDefaultId, .LastInsertId = "", .ReusePrepared = false,
@@ -89,7 +89,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = kIdentity, .DecimalType = kNumeric, .DateTimeType = "TIMESTAMP", .TableOptions = "",
      .TableExists = "",
      .NumberingLock = kLockTable, .NumberingServerLock = false, .NumberingTurnsInProcess = false,
-     .NativeDateTime = false},
+     .NativeDateTime = false, .BinaryType = "BYTEA"},
     // LIKE ignores the case of ASCII letters. Any write takes the database's
     // write lock for the rest of the transaction.
     {.Kind = "SQLite", .ParameterFile = "SQLite_DBExpress_conn.txt", .Driver = "QSQLITE",
@@ -100,7 +100,7 @@ constexpr TRow kRows[] = {
      .TableOptions = "", .TableExists = "",
      .NumberingLock = "UPDATE {table} SET {number} = {number} WHERE 1 = 0", .NumberingServerLock = false,
      .NumberingTurnsInProcess = false,
-     .NativeDateTime = false},
+     .NativeDateTime = false, .BinaryType = "BLOB"},
 };
 // clang-format on
 

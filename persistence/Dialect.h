@@ -81,6 +81,9 @@ struct TRow {
     // Bound as a date-time value; otherwise as the text of DateTimeText().
     bool NativeDateTime;
 
+    // The column type of a document kept whole as bytes (a signed invoice); empty where there is no schema.
+    const char* BinaryType = "";
+
     bool HasSchema() const { return IdColumnType[0] != '\0'; }
     // The column compared without regard to case, for a condition.
     QString CaseInsensitive(const QString& pColumn) const;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "controller/NfceOperadorController.h"
+#include "fiscal/CertificadoDemonstracao.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -133,7 +134,7 @@ bool IsSeeded(TFDataModuleConexao& connection) {
     return ServerStore::Fact(connection, kSeedMark).has_value();
 }
 
-QString Seed(TFDataModuleConexao& connection) {
+QString Seed(TFDataModuleConexao& connection, const QString& certificateFolder) {
     if (IsSeeded(connection))
         throw EQuorError(QStringLiteral("Os dados de demonstração já estão no banco; nada foi alterado."));
     const QDateTime now = QDateTime::currentDateTime();
@@ -155,6 +156,9 @@ QString Seed(TFDataModuleConexao& connection) {
     empresa.CodigoIbgeUf = 35;
     empresa.DataCadastro = today;
     const int idEmpresa = TQuorORM::Inserir(empresa);
+
+    TQuorORM::Inserir(*CertificadoDemonstracao::Configuracao(idEmpresa, empresa.RazaoSocial, empresa.Cnpj,
+                                                             QStringLiteral("SP"), certificateFolder));
 
     TEmpresaEnderecoVO endereco;
     endereco.IdEmpresa = idEmpresa;

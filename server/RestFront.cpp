@@ -31,6 +31,7 @@ const QLatin1String kLogin("Usuario");
 const QLatin1String kVenda("VendaController.TVendaController");
 const QLatin1String kInsere("Insere");
 const QLatin1String kGerarNFe("GerarNFe");
+const QLatin1String kGerarXml("GerarXml");
 const QLatin1String kRetomaVenda("RetomaVenda");
 
 // A file larger than this is not sent: a DANFE is a few dozen kilobytes.
@@ -353,6 +354,13 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             // Rendered in memory: the workers never share a file on disk.
             return {200, RestProtocol::WriteFileAnswer(TVendaController::GerarNFePdf(), QStringLiteral("DANFeNFCe.pdf"),
                                                        QStringLiteral("application/pdf"))};
+        }
+        if (call.Controller == kVenda && call.Method == kGerarXml) {
+            if (CurrentSaleOfRequest() == 0)
+                return {200, RestProtocol::WriteNoFileAnswer()};
+            // The kept invoice itself, never a copy on the server's disk.
+            return {200, RestProtocol::WriteFileAnswer(TVendaController::GerarXmlBytes(), QStringLiteral("NFeNFCe.xml"),
+                                                       QStringLiteral("application/xml"))};
         }
 
         // A new sale and the record of whose it is, or a sale taken back and

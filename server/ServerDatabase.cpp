@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "fiscal/NfeXml.h"
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "server/DemoSeed.h"
 #include "server/ServerStore.h"
 #include "util/QuorError.h"
@@ -65,13 +67,15 @@ QString Prepare(TFDataModuleConexao& connection, const TServerSettings& settings
             DemoSeed::CreateSchema(connection);
         ServerStore::EnsureTables(connection);
         if (!DemoSeed::IsSeeded(connection))
-            password = DemoSeed::Seed(connection);
+            password = DemoSeed::Seed(connection, settings.DataDir);
     } else if (!DemoSeed::HasSchema(connection)) {
         throw EQuorError(QStringLiteral("O banco %1 não tem as tabelas do Quor PDV: crie-as com --init-schema "
                                         "(e os dados de demonstração com --seed-demo).")
                              .arg(settings.Database));
     }
     ServerStore::EnsureTables(connection);
+    if (connection.Dialeto().HasSchema())
+        NfeXml::CriarTabelaGuardadas(connection);
     return password;
 }
 

@@ -36,7 +36,7 @@ int RunDatabaseJobs(const TServerSettings& settings) {
         PrintLine(stdout, QStringLiteral("Schema created on %1.").arg(ServerDatabase::Describe(settings)));
     }
     if (settings.SeedDemo) {
-        const QString password = DemoSeed::Seed(*connection);
+        const QString password = DemoSeed::Seed(*connection, settings.DataDir);
         PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
                                          "(shown only now; it is stored as a hash).")
                               .arg(password));

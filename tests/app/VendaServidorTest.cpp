@@ -81,6 +81,9 @@ TEST_F(TVendaServidor, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_EQ(NoServidor(QStringLiteral("SELECT FORMA FROM NFE_FORMA_PAGAMENTO") + daVenda).toString(),
               QStringLiteral("03"));
     EXPECT_NEAR(NoServidor(QStringLiteral("SELECT VALOR FROM NFE_FORMA_PAGAMENTO") + daVenda).toDouble(), itens, 1e-9);
+    // The server's demo certificate signed the sale's invoice, kept once with its DANFE.
+    EXPECT_TRUE(
+        NoServidor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML") + daVenda).toByteArray().contains("<Signature"));
 
     // The next "+ Item" starts the next sale, with the next number.
     IncluirItem(1);

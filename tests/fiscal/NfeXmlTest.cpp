@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/NfeXml.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
@@ -262,6 +263,9 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
         const auto [rcAssinatura, saidaAssinatura] = Xmlsec1(arquivo);
         EXPECT_EQ(rcAssinatura, 0) << saidaAssinatura.toStdString();
 
+        // No line breaks or blanks between tags, nor around the certificate: the tax authority refuses them.
+        EXPECT_FALSE(
+            QString::fromUtf8(xml.mid(xml.indexOf("<NFe")).trimmed()).contains(QRegularExpression(">\\s|\\s<")));
         const auto campos = Campos(xml);
         const QStringList vProd = Todos(campos, QStringLiteral("vProd"));
         ASSERT_EQ(vProd.size(), static_cast<qsizetype>(caso.itens.size()) + 1);
@@ -270,8 +274,12 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
         const QStringList vDesc = Todos(campos, QStringLiteral("vDesc"));
         const long long vNF = Centavos(Um(campos, QStringLiteral("vNF")));
         EXPECT_EQ(vNF, Centavos(vProd.back()) - Centavos(vDesc.back()) + Centavos(Um(campos, "vOutro")));
-        EXPECT_EQ(Centavos(vDesc.back()),
-                  Soma(vDesc.mid(0, vDesc.size() - 1)) + qRound64(double(caso.descontoVenda) * 100));
+        // The sale's own discount is spread over the items: the total is still the items' sum.
+        long long descontos = qRound64(double(caso.descontoVenda) * 100);
+        for (const TItem& item : caso.itens)
+            descontos += qRound64(double(item.desconto) * 100);
+        EXPECT_EQ(Centavos(vDesc.back()), descontos);
+        EXPECT_EQ(Centavos(vDesc.back()), Soma(vDesc.mid(0, vDesc.size() - 1)));
         EXPECT_EQ(Soma(Todos(campos, QStringLiteral("vPag"))) - Centavos(Um(campos, QStringLiteral("vTroco"))), vNF);
         const QString id44 = Um(campos, QStringLiteral("infNFe@Id"));
         EXPECT_EQ(id44.size(), 47);
@@ -400,6 +408,7 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         if (!assina) {
             EXPECT_THROW(NfeXml::Gerar(venda, m_configuracao), EQuorError);
             EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
+            EXPECT_FALSE(NfeXml::Guardada(venda));
             continue;
         }
         const QByteArray primeiro = NfeXml::Gerar(venda, m_configuracao);
@@ -411,9 +420,87 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
         EXPECT_EQ(guardado.readAll(), primeiro);
         EXPECT_EQ(Xmlsec1(guardado.fileName()).first, 0);
+        EXPECT_EQ(NfeXml::Guardada(venda), primeiro);
+
+        // Once kept, the document is the answer even when the sale or the certificate changes afterwards.
+        m_banco.Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_SENHA = 'outra'"));
+        m_banco.Sql(QStringLiteral("UPDATE NFE_DETALHE SET NOME_PRODUTO = 'OUTRO'"));
         EXPECT_EQ(NfeXml::Gerar(venda, m_configuracao), primeiro);
         EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(m_banco.Contar(QStringLiteral("QUOR_NFE_XML")), 1);
+        EXPECT_EQ(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString(),
+                  arquivos.front().left(44));
     }
+}
+
+// The demo's own certificate, made with the OpenSSL library, signs a document that xmlsec1 verifies against it.
+TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
+    const int venda = Venda(1, Itens(2), {{"01", 20}});
+    const QString pasta = m_pasta.filePath(QStringLiteral("demo"));
+    const std::unique_ptr<TNfeConfiguracaoVO> configuracao = CertificadoDemonstracao::Configuracao(
+        m_empresa, QStringLiteral("MERCADO QUOR & FILHOS LTDA"), QStringLiteral("14200166000187"), "PE", pasta);
+    const QString pfx = configuracao->CertificadoDigitalCaminho;
+    EXPECT_EQ(QFile::permissions(pfx) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    EXPECT_GE(configuracao->CertificadoDigitalSenha.size(), 20);
+    EXPECT_NE(CertificadoDemonstracao::Criar(m_pasta.filePath(QStringLiteral("outro.pfx")), "X", "1"),
+              configuracao->CertificadoDigitalSenha);
+    TQuorORM::Inserir(*configuracao);
+
+    const QByteArray xml = NfeXml::Gerar(venda, m_configuracao);
+    const QString arquivo =
+        QDir(configuracao->CaminhoSalvarXml)
+            .filePath(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString() + "-nfe.xml");
+    ASSERT_TRUE(QFile::exists(arquivo));
+    const QString pem = m_pasta.filePath(QStringLiteral("demo.pem"));
+    const auto [rcPem, saidaPem] = Rodar(
+        QStringLiteral("openssl"), {"pkcs12", "-in", pfx, "-nokeys", "-passin", "env:QUOR_TESTE_SENHA", "-out", pem},
+        configuracao->CertificadoDigitalSenha);
+    ASSERT_EQ(rcPem, 0) << saidaPem.toStdString();
+    const auto [rc, saida] = Rodar(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", pem, "--id-attr:Id",
+                                                               "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
+    EXPECT_EQ(rc, 0) << saida.toStdString();
+    EXPECT_EQ(Xmllint(arquivo).first, 0);
+}
+
+// The software's technical party goes to the states listed in the settings (to
+// every state when none is listed) once it is set; one set in part is a clear error.
+TEST_F(NfeXml_, TheTechnicalPartyGoesToTheStatesThatAskForIt) {
+    const QString ini = m_pasta.filePath(QStringLiteral("QuorPDV.ini"));
+    {
+        QFile arquivo(ini);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("[Fiscal]\nRespTecCnpj=11.222.333/0001-81\nRespTecContato=Suporte Quor\n"
+                      "RespTecEmail=suporte@quor.com.br\nRespTecFone=(11) 3333-4444\nRespTecUfs=PR, pe\n");
+    }
+    const TConfiguracaoDanfe lida = TConfiguracaoDanfe::Ler(ini);
+    EXPECT_EQ(lida.RespTecUfs, QStringList({QStringLiteral("PR"), QStringLiteral("PE")}));
+    const QByteArray grupo = "<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Quor</xContato>"
+                             "<email>suporte@quor.com.br</email><fone>1133334444</fone></infRespTec>";
+    const int venda = Venda(1, Itens(1), {{"01", 10}});
+    const struct {
+        const char* nome;
+        QStringList ufs;
+        bool definido;
+        bool emitido;
+    } casos[] = {
+        {"listed state", lida.RespTecUfs, true, true},
+        {"every state", {}, true, true},
+        {"state not listed", {QStringLiteral("PR"), QStringLiteral("SC")}, true, false},
+        {"not set", {}, false, false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TConfiguracaoDanfe configuracao = caso.definido ? lida : m_configuracao;
+        configuracao.IdCsc = m_configuracao.IdCsc;
+        configuracao.Csc = m_configuracao.Csc;
+        configuracao.RespTecUfs = caso.ufs;
+        const QByteArray xml = NfeXml::Montar(venda, configuracao);
+        EXPECT_EQ(xml.contains(grupo), caso.emitido) << xml.constData();
+        EXPECT_NO_THROW(NfeXml::Validar(NfeXml::Assinar(xml, certificado->Caminho("a1.pfx"), certificado->senha)));
+    }
+    TConfiguracaoDanfe parcial = lida;
+    parcial.RespTecFone.clear();
+    EXPECT_THROW(NfeXml::Montar(venda, parcial), EQuorError);
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "RawHttp.h"
 #include "ServerProcess.h"
@@ -19,6 +21,8 @@
 #include "controller/Controller.h"
 #include "controller/HttpClient.h"
 #include "controller/RegisterControllers.h"
+#include "controller/RestProtocol.h"
+#include "fiscal/NfeXml.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -29,6 +33,7 @@
 #include "model/NfceOperadorVO.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "model/NfeDestinatarioVO.h"
 #include "model/NfeDetalheImpostoIcmsVO.h"
 #include "model/NfeDetalheVO.h"
@@ -77,10 +82,12 @@ std::vector<QString> TabelasDaVenda() {
             TNfceCaixaVO::StaticClassInfo().TableName(),
             TCfopVO::StaticClassInfo().TableName(),
             TEmpresaEnderecoVO::StaticClassInfo().TableName(),
+            TNfeConfiguracaoVO::StaticClassInfo().TableName(),
             TEmpresaVO::StaticClassInfo().TableName(),
             QStringLiteral("QUOR_SERVIDOR_SESSAO"),
             QStringLiteral("QUOR_SERVIDOR_VENDA"),
-            QStringLiteral("QUOR_SERVIDOR_INFO")};
+            QStringLiteral("QUOR_SERVIDOR_INFO"),
+            QStringLiteral("QUOR_NFE_XML")};
 }
 
 // The servers of the program and the test's own connection to their database.
@@ -165,6 +172,30 @@ THttpAnswer Http(int port, const std::string& verb, const std::string& target, c
     return {result->status, result->body};
 }
 
+// What the invoice needs of a sale and that the client fills in: the demo
+// company's access key (São Paulo, homologation) and items that the schema takes.
+void ParaNota(TNfeCabecalhoVO& venda, int numero) {
+    venda.ChaveAcesso = QStringLiteral("35") + QDate::currentDate().toString(QStringLiteral("yyMM")) +
+                        QStringLiteral("1122233300018165001") +
+                        QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+                        QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    venda.DigitoChaveAcesso = QString::number(NfeXml::DigitoChave(venda.ChaveAcesso));
+    venda.Ambiente = 2;
+}
+
+void ParaNota(TNfeDetalheVO& item, const QString& codigo, long double valor) {
+    item.CodigoProduto = codigo;
+    if (item.NomeProduto.isEmpty())
+        item.NomeProduto = QStringLiteral("ITEM ") + codigo;
+    item.UnidadeComercial = QStringLiteral("UN");
+    item.QuantidadeComercial = 1;
+    item.ValorUnitarioComercial = valor;
+    item.ValorBrutoProduto = valor;
+    item.ValorSubtotal = valor;
+    item.ValorTotal = valor;
+    item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("60");
+}
+
 }  // namespace
 
 class ServerTest : public ::testing::Test {
@@ -190,9 +221,10 @@ protected:
             // The shared test database: its tables emptied, then the demo data as --seed-demo stores it.
             TFDataModuleConexao& connection = DbFixture::Banco(kBanco).Conexao();
             ServerStore::EnsureTables(connection);
+            NfeXml::CriarTabelaGuardadas(connection);
             const std::vector<QString> tabelas = TabelasDaVenda();
             DbFixture::Banco(kBanco).Limpar(QStringList(tabelas.begin(), tabelas.end()));
-            g_shared->Password = DemoSeed::Seed(connection);
+            g_shared->Password = DemoSeed::Seed(connection, g_shared->Folder.path());
             g_shared->ParamsFile = g_shared->Folder.filePath(QStringLiteral("params.txt"));
             WriteFile(g_shared->ParamsFile, DbFixture::LinhasParametros(kBanco));
             g_shared->Server = std::make_unique<TServerProcess>(common + g_shared->DatabaseOptions());
@@ -299,6 +331,7 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     venda.CodigoModelo = QStringLiteral("65");
     venda.NaturezaOperacao = QStringLiteral("VENDA");
     venda.StatusNota = 1;
+    ParaNota(venda, n3.Numero);
     TController::ExecutarMetodo(kVenda, QStringLiteral("Insere"), {&venda}, QStringLiteral("PUT"),
                                 QStringLiteral("Objeto"));
     ASSERT_TRUE(m_box.Empty()) << m_box.shown.front().text.toStdString();
@@ -330,8 +363,7 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     item.NomeProduto = primeiro->Nome;
     item.Gtin = primeiro->Gtin;
     item.QuantidadeComercial = 1;
-    item.ValorUnitarioComercial = primeiro->ValorVenda;
-    item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+    ParaNota(item, primeiro->Gtin, primeiro->ValorVenda);
     TController::ExecutarMetodo(kVenda, QStringLiteral("InsereItem"), {&item}, QStringLiteral("PUT"),
                                 QStringLiteral("Objeto"));
     std::unique_ptr<TVO> itemGuardado = TController::TakeObjetoRetorno();
@@ -363,6 +395,31 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     ASSERT_TRUE(fechada);
     EXPECT_EQ(dynamic_cast<const TNfeCabecalhoVO&>(*fechada).StatusNota, 4);
 
+    // Callers asking at once for the invoice, which the demo's certificate
+    // signs, get one document, kept once.
+    std::vector<std::string> respostas(3);
+    std::vector<std::thread> chamadas;
+    for (std::string& resposta : respostas)
+        chamadas.emplace_back([&resposta, port = Port()] {
+            resposta = Http(port, "GET", kBase + "/" + kVenda.toStdString() + "/GerarXml/Arquivo/").Body;
+        });
+    for (std::thread& chamada : chamadas)
+        chamada.join();
+    QSqlQuery consulta(g_shared->Connection().getConexao());
+    ASSERT_TRUE(
+        consulta.exec(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ID_NFE_CABECALHO = %1").arg(cabecalho->Id)) &&
+        consulta.next())
+        << consulta.lastError().text().toStdString();
+    const QByteArray xml = consulta.value(0).toByteArray();
+    consulta.finish();
+    EXPECT_TRUE(xml.contains("<Signature")) << xml.left(200).constData();
+    for (const std::string& resposta : respostas) {
+        const std::optional<RestProtocol::TRestFile> entregue =
+            RestProtocol::TRestAnswer(QByteArray::fromStdString(resposta)).File();
+        ASSERT_TRUE(entregue) << resposta.substr(0, 200);
+        EXPECT_EQ(entregue->Content, xml);
+    }
+
     // The DANFE of the caller's sale arrives as a PDF file; a caller without a
     // sale of its own is told that there is no file.
     const QString danfe =
@@ -371,6 +428,13 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     QFile arquivo(danfe);
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << danfe.toStdString();
     EXPECT_EQ(arquivo.read(5), QByteArray("%PDF-"));
+
+    // The DANFE found the invoice kept, and the client's "GerarXml" gets those bytes.
+    const QString nota = TController::BuscarArquivo(kVenda, QStringLiteral("GerarXml"), {QString()}, "GET");
+    QFile notaEntregue(nota);
+    ASSERT_TRUE(notaEntregue.open(QIODevice::ReadOnly)) << nota.toStdString();
+    EXPECT_EQ(notaEntregue.readAll(), xml);
+    EXPECT_EQ(Count(QStringLiteral("QUOR_NFE_XML WHERE ID_NFE_CABECALHO = %1").arg(cabecalho->Id)), 1);
 }
 
 // Each form of the URL that a caller may send, raw or percent-encoded.
@@ -567,12 +631,14 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
     TNfeCabecalhoVO venda;
     venda.Numero = QStringLiteral("900");
     venda.Serie = QStringLiteral("001");
+    ParaNota(venda, 900);
     TController::ExecutarMetodo(kVenda, QStringLiteral("Insere"), {&venda}, "PUT", "Objeto");
     std::unique_ptr<TVO> guardada = TController::TakeObjetoRetorno();
     ASSERT_TRUE(guardada);
     TNfeDetalheVO item;
     item.IdNfeCabecalho = dynamic_cast<const TNfeCabecalhoVO&>(*guardada).Id;
     item.NumeroItem = 1;
+    ParaNota(item, QStringLiteral("1"), 1);
     TController::ExecutarMetodo(kVenda, QStringLiteral("InsereItem"), {&item}, "PUT", "Objeto");
     std::unique_ptr<TVO> itemGuardado = TController::TakeObjetoRetorno();
     ASSERT_TRUE(itemGuardado);

@@ -109,11 +109,21 @@ TEST_F(ServerStoreTest, TheCallersSaleIsItsNewest) {
 
 TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
     ASSERT_FALSE(DemoSeed::IsSeeded(m_db.Conexao()));
-    EXPECT_EQ(DemoSeed::Seed(m_db.Conexao()).size(), 16);
+    QTemporaryDir pasta;
+    const QString password = DemoSeed::Seed(m_db.Conexao(), pasta.path());
+    EXPECT_EQ(password.size(), 16);
     EXPECT_TRUE(DemoSeed::IsSeeded(m_db.Conexao()));
+    // The invoice configuration signs with a certificate made now, under a password of its own.
+    const std::vector<QVariantList> certificado = m_db.Linhas(
+        QStringLiteral("SELECT CERTIFICADO_DIGITAL_CAMINHO, CERTIFICADO_DIGITAL_SENHA FROM NFE_CONFIGURACAO"));
+    ASSERT_EQ(certificado.size(), 1u);
+    EXPECT_TRUE(QFile::exists(certificado[0].at(0).toString()));
+    EXPECT_TRUE(certificado[0].at(0).toString().startsWith(pasta.path()));
+    EXPECT_GE(certificado[0].at(1).toString().size(), 20);
+    EXPECT_NE(certificado[0].at(1).toString(), password);
     EXPECT_EQ(m_db.Contar(QStringLiteral("PRODUTO")), 20);
     EXPECT_EQ(m_db.Valor(QStringLiteral("SELECT CFOP FROM NFCE_CONFIGURACAO WHERE ID = 1")).toInt(), 5102);
-    EXPECT_THROW(DemoSeed::Seed(m_db.Conexao()), EQuorError);
+    EXPECT_THROW(DemoSeed::Seed(m_db.Conexao(), pasta.path()), EQuorError);
     EXPECT_EQ(m_db.Contar(QStringLiteral("PRODUTO")), 20);
     // The schema is never created over an existing one.
     EXPECT_THROW(DemoSeed::CreateSchema(m_db.Conexao()), EQuorError);

@@ -198,6 +198,9 @@ private:
     void Esvaziar() {
         const QString banco = Banco();
         const QStringList tabelas = Arrumar();
+        // The kept invoices hang on sale ids, which start over.
+        if (FConexao->getConexao().tables().contains(QStringLiteral("QUOR_NFE_XML"), Qt::CaseInsensitive))
+            Sql(QStringLiteral("DELETE FROM QUOR_NFE_XML"));
         if (banco == QLatin1String("Postgres")) {
             Sql(QStringLiteral("TRUNCATE ") + tabelas.join(QLatin1String(", ")) + QLatin1String(" RESTART IDENTITY"));
             return;
