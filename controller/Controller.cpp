@@ -109,16 +109,6 @@ QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl
     return QByteArray();  // an unknown verb sends nothing; the empty answer fails to parse
 }
 
-// A file name that arrives from the network may not choose the folder: keep
-// only its last path component, and refuse names that still point elsewhere.
-QString PlainFileName(const QString& name) {
-    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
-    const QString base = name.mid(cut + 1);
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || base.contains(QChar(0)))
-        throw EQuorError(QStringLiteral("Nome de arquivo inválido recebido do servidor: %1").arg(name));
-    return base;
-}
-
 // Writes a delivered file into the "Temp" folder beside the program; its path, or empty for no file.
 QString DeliverFile(const RestProtocol::TRestAnswer& answer) {
     const std::optional<RestProtocol::TRestFile> file = answer.File();
@@ -127,7 +117,7 @@ QString DeliverFile(const RestProtocol::TRestAnswer& answer) {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Temp/");
     if (!QDir().mkpath(folder))
         throw EQuorError(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
-    const QString path = folder + PlainFileName(file->FileName);
+    const QString path = folder + RestProtocol::PlainFileName(file->FileName);
     QFile output(path);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || output.write(file->Content) != file->Content.size())
         throw EQuorError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, output.errorString()));

@@ -1,5 +1,6 @@
 #include "controller/RestProtocol.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/JSonVO.h"
@@ -258,6 +259,14 @@ std::optional<TRestFile> TRestAnswer::File() const {
     file.FileName = StringContent((*this)[1]);
     file.Third = StringContent((*this)[2]);
     return file;
+}
+
+QString PlainFileName(const QString& name) {
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    const QString base = name.mid(cut + 1);
+    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") || base.contains(QChar(0)))
+        throw EQuorError(QStringLiteral("Nome de arquivo inválido recebido do servidor: %1").arg(name));
+    return base;
 }
 
 }  // namespace RestProtocol

@@ -136,4 +136,9 @@ private:
     const rapidjson::Value* m_array = nullptr;
 };
 
+// The name under which a delivered file is written. A file name that arrives
+// from the network may not choose the folder: only its last path component is
+// kept, and a name that still points elsewhere fails with EQuorError.
+QString PlainFileName(const QString& name);
+
 }  // namespace RestProtocol

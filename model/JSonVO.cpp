@@ -1,11 +1,19 @@
 #include "model/JSonVO.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "util/Biblioteca.h"
 
@@ -236,9 +244,11 @@ private:
             p.DateTimeRef(vo) = value.GetDouble();
             break;
         case TPropertyKind::Child:
+            ReadOnce(p, vo);
             p.Child().Set(vo, value.IsNull() ? nullptr : ReadObject(value, &p.Child().ChildClass()));
             break;
         case TPropertyKind::List:
+            ReadOnce(p, vo);
             p.List().Set(vo, value.IsNull() ? nullptr : ReadList(p, value));
             break;
         }
@@ -270,7 +280,15 @@ private:
         return list;
     }
 
+    // A member named twice would free the objects read for its first mention,
+    // which a later "ref" may still name: an object or list field is read once.
+    void ReadOnce(const TProperty& p, const TVO& vo) {
+        if (!m_objectFieldsRead.emplace(&vo, &p).second)
+            throw EQuorError(QStringLiteral("Campo %1 repetido no JSON.").arg(p.FieldName));
+    }
+
     std::unordered_map<int, const TVO*> m_objectsById;
+    std::set<std::pair<const TVO*, const TProperty*>> m_objectFieldsRead;
 };
 
 }  // namespace
@@ -389,6 +407,91 @@ bool NestsDeeperThan(const rapidjson::Value& value, int limit) {
     return false;
 }
 
+// Whether a number that std::from_chars found out of range is too large for a
+// double rather than too small: the power of ten of its first significant digit.
+bool TooLarge(const char* p, const char* end) {
+    if (*p == '-')
+        ++p;
+    long long digitsBefore = 0;  // integer digits from the first significant one
+    long long zerosAfter = 0;    // zeros after the point before the first significant digit
+    bool point = false;
+    bool significant = false;
+    for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (!significant && *p == '0') {
+            zerosAfter += point ? 1 : 0;
+        } else {
+            significant = true;
+            digitsBefore += point ? 0 : 1;
+        }
+    }
+    long long exponent = 0;
+    if (p < end) {
+        ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p < end && exponent < 1'000'000'000; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        exponent = negative ? -exponent : exponent;
+    }
+    return significant && (digitsBefore > 0 ? digitsBefore - 1 : -zerosAfter - 1) + exponent > 0;
+}
+
+// Passes the parse events on to the document, converting numbers itself:
+// RapidJSON 1.1.0's full-precision conversion reads a zero with a large
+// exponent ("0e308", "0.000e100") as some other number. std::from_chars rounds
+// correctly; an integer gets the narrowest kind that RapidJSON would give it.
+template <class Handler>
+class NumberConverter {
+public:
+    explicit NumberConverter(Handler& handler) : m_handler(handler) {}
+
+    bool Null() { return m_handler.Null(); }
+    bool Bool(bool b) { return m_handler.Bool(b); }
+    bool Int(int i) { return m_handler.Int(i); }
+    bool Uint(unsigned i) { return m_handler.Uint(i); }
+    bool Int64(int64_t i) { return m_handler.Int64(i); }
+    bool Uint64(uint64_t i) { return m_handler.Uint64(i); }
+    bool Double(double d) { return m_handler.Double(d); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        return m_handler.String(text, length, copy);
+    }
+    bool StartObject() { return m_handler.StartObject(); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_handler.Key(text, length, copy); }
+    bool EndObject(rapidjson::SizeType members) { return m_handler.EndObject(members); }
+    bool StartArray() { return m_handler.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return m_handler.EndArray(elements); }
+
+    // The number as written, already checked against the JSON grammar.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const char* end = text + length;
+        if (std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+            if (*text == '-') {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return value >= INT32_MIN ? m_handler.Int(static_cast<int>(value)) : m_handler.Int64(value);
+            } else {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return value <= UINT32_MAX ? m_handler.Uint(static_cast<unsigned>(value)) : m_handler.Uint64(value);
+            }
+            // past 64 bits: a double, as RapidJSON reads it
+        }
+        double value = 0;
+        if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+            if (TooLarge(text, end))
+                return false;  // the parse fails
+            value = *text == '-' ? -0.0 : 0.0;
+        }
+        return m_handler.Double(value);
+    }
+
+private:
+    Handler& m_handler;
+};
+
 }  // namespace
 
 std::string TJSonVO::ValueToText(const rapidjson::Value& value) {
@@ -407,12 +510,24 @@ std::unique_ptr<TVO> TJSonVO::JSONToObject(const rapidjson::Value& value) {
 }
 
 void TJSonVO::Parse(rapidjson::Document& document, std::string_view jsonText) {
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag>(jsonText.data(),
-                                                                                        jsonText.size());
-    if (document.HasParseError())
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream memory(jsonText.data(), jsonText.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
+    rapidjson::ParseResult result;
+    auto generator = [&](rapidjson::Document& handler) {
+        NumberConverter<rapidjson::Document> converter(handler);
+        result =
+            reader.Parse<rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag>(stream, converter);
+        return !result.IsError();
+    };
+    document.SetNull();
+    document.Populate(generator);
+    if (result.IsError())
         throw EQuorError(QStringLiteral("JSON inválido: %1 (posição %2)")
-                             .arg(QString::fromUtf8(rapidjson::GetParseError_En(document.GetParseError())))
-                             .arg(document.GetErrorOffset()));
+                             .arg(result.Code() == rapidjson::kParseErrorTermination
+                                      ? QStringLiteral("número grande demais")
+                                      : QString::fromUtf8(rapidjson::GetParseError_En(result.Code())))
+                             .arg(result.Offset()));
 }
 
 std::unique_ptr<TVO> TJSonVO::JSONToObject(std::string_view jsonText) {

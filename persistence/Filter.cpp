@@ -266,7 +266,15 @@ private:
             Enter(depth + 1);
             Condition c;
             c.op = Op::Not;
-            c.terms.push_back(Negation(depth + 1));
+            // "NOT (...)" is one level, as ToText writes every NOT: so the
+            // text form of a filter nests no deeper than the filter it came from.
+            if (IsSymbol(Peek(), "(")) {
+                ++m_pos;
+                c.terms.push_back(Expression(depth + 1));
+                ExpectSymbol(")");
+            } else {
+                c.terms.push_back(Negation(depth + 1));
+            }
             return c;
         }
         if (IsSymbol(Peek(), "(")) {
@@ -510,12 +518,15 @@ QString TextOperand(const Operand& o) {
     return QString();
 }
 
+// A group inside a group keeps its parentheses, except an AND inside an OR:
+// AND binds tighter, and the source needed none there. So the text has no more
+// parentheses than the filter it came from, and nests no deeper.
 QString TextTerms(const Condition& c, const char* joint) {
     QString text;
     for (const Condition& term : c.terms) {
         if (!text.isEmpty())
             text += QLatin1String(joint);
-        const bool group = term.op == Op::And || term.op == Op::Or;
+        const bool group = term.op == Op::Or || (term.op == Op::And && c.op == Op::And);
         text += group ? QLatin1Char('(') + ToText(term) + QLatin1Char(')') : ToText(term);
     }
     return text;

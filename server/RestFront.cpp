@@ -180,8 +180,8 @@ QByteArray ErrorBody(const QString& message) {
 // text is read as empty (an empty argument leaves nothing in the URL); pieces
 // past the last argument, when that is a text, are its own "|" put back (the
 // product lookup reads "15|x" as one text).
-TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts,
-                           std::unique_ptr<TVO>& body, bool withBody) {
+TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts, TVO* body,
+                           bool withBody) {
     const std::size_t fromUrl = signature.size() - (withBody ? 1 : 0);
     if (!signature.empty() && signature.back() == TTipoArgumento::Texto && fromUrl > 0 &&
         static_cast<std::size_t>(texts.size()) > fromUrl) {
@@ -194,7 +194,7 @@ TParametros TypedArguments(const QString& method, const TAssinatura& signature, 
     if (withBody) {
         if (signature.empty() || signature.front() != TTipoArgumento::Objeto)
             throw EQuorError(QStringLiteral("%1 não recebe um objeto no corpo da requisição.").arg(method));
-        arguments.emplace_back(body.get());
+        arguments.emplace_back(body);
         next = 1;
     }
     const std::size_t available = next + static_cast<std::size_t>(texts.size());
@@ -279,6 +279,11 @@ TWorkerScope::~TWorkerScope() {
         TFDataModuleConexao::SetAtual(nullptr);
 }
 
+TParametros TRestFront::TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts,
+                                       TVO* body, bool withBody) {
+    return RestFrontAux::TypedArguments(method, signature, std::move(texts), body, withBody);
+}
+
 TRestFront::TRestFront(const TServerSettings& settings) : m_settings(settings) {}
 
 QString TRestFront::LogPath(const QByteArray& target) {
@@ -346,7 +351,7 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             body = RestProtocol::ReadRequestBody(request.Body);
         const TParametros arguments = TypedArguments(
             call.Method, *signature, withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters),
-            body, withBody);
+            body.get(), withBody);
 
         if (call.Controller == kVenda && call.Method == kGerarNFe) {
             if (CurrentSaleOfRequest() == 0)

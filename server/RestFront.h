@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "controller/ControllerRegistry.h"
 #include "server/ServerSettings.h"
 
 class TFDataModuleConexao;
@@ -42,6 +43,15 @@ public:
     // session id masked (it works as a password) and no parameter segment
     // (a login's password travels there).
     static QString LogPath(const QByteArray& target);
+
+    // The texts of a URL's parameter segment typed to the operation's
+    // signature; with a body, the body is the first argument. A missing
+    // trailing text is read as empty (an empty argument leaves nothing in the
+    // URL); pieces past the last argument, when that is a text, are its own "|"
+    // put back (the product lookup reads "15|x" as one text). Throws EQuorError
+    // for texts that do not fit the signature.
+    static TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts, TVO* body,
+                                      bool withBody);
 
 private:
     TServerSettings m_settings;

@@ -109,6 +109,27 @@ TEST(JsonForm, ExtendedValuesRoundTripFromTheirText) {
     EXPECT_EQ(copy->TotalTroco, 2.675L);
 }
 
+TEST(JsonForm, NumbersReadAsWritten) {
+    const struct {
+        const char* json;
+        long double value;
+    } cases[] = {
+        {"0e308", 0},
+        {"0.000e100", 0},
+        {"-0.0e300", 0},
+        {"1e-400", 0},
+        {"1.005", 1.005L},
+        {"2675e-3", 2.675L},
+        {"4294967296", 4294967296.0L},
+        {"-2147483649", -2147483649.0L},
+    };
+    for (const auto& c : cases) {
+        const std::string text = R"({"type":"NfceMovimentoVO.TNfceMovimentoVO","id":1,"fields":{"FTOTAL_VENDA":)" +
+                                 std::string(c.json) + "}}";
+        EXPECT_EQ(TJSonVO::JSONToObject<TNfceMovimentoVO>(text)->TotalVenda, c.value) << c.json;
+    }
+}
+
 struct StringCase {
     const char16_t* value;
     const char* json;
@@ -174,6 +195,11 @@ TEST(JsonForm, MalformedInputGivesClearErrors) {
         R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":[]})",           // fields not an object
         R"({"type":"NfceResolucaoVO.TNfceResolucaoVO","id":1,"fields":{"FListaNfcePosicaoComponentesVO":)"
         R"({"type":"x","id":2,"fields":{"FListHelper":[1],"FItems":[{"type":"NfceCaixaVO.TNfceCaixaVO","id":3}]}}}})",
+        R"({"type":"NfceCaixaVO.TNfceCaixaVO","id":1,"fields":{"FID":1e400}})",  // no double holds it
+        // a child named twice: the first one, which the "ref" names, would be gone
+        R"({"type":"NfceMovimentoVO.TNfceMovimentoVO","id":1,"fields":{"FNfceOperadorVO":{"type":)"
+        R"("NfceOperadorVO.TNfceOperadorVO","id":2},"FNfceOperadorVO":null,"FNfceGerenteVO":)"
+        R"({"type":"NfceOperadorVO.TNfceOperadorVO","ref":2}}})",
     };
     for (const char* text : cases)
         EXPECT_THROW(TJSonVO::JSONToObject(std::string_view(text)), EQuorError) << text;
