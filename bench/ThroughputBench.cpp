@@ -37,7 +37,7 @@ void BM_SixteenTills(benchmark::State& state) {
         connection.Conectar(QStringLiteral("Postgres"));
         // A throwaway database: the schema as this build makes it, indexes included.
         TSchema::CriarEsquema(connection);
-        password = LoadDatabase::Reset(connection);
+        password = LoadDatabase::Reset(connection, folder.path());
     }
     const QStringList options = {QStringLiteral("--database"),
                                  QStringLiteral("Postgres"),

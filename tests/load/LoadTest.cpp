@@ -98,8 +98,8 @@ protected:
 
 TEST_F(LoadTest, SixteenTillsOverTwoServersLeaveEverySaleWhole) {
     TFDataModuleConexao& connection = Connection();
-    const QString password = LoadDatabase::Reset(connection);
     QTemporaryDir folder;
+    const QString password = LoadDatabase::Reset(connection, folder.path());
     const QString params = folder.filePath(QStringLiteral("params.txt"));
     {
         QFile file(params);

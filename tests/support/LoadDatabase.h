@@ -54,15 +54,16 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_INFO")};
 }
 
-// Empties the tables and stores the demo data; gives the demo operator's password.
-inline QString Reset(TFDataModuleConexao& connection) {
+// Empties the tables and stores the demo data, its certificate made in
+// certificateFolder; gives the demo operator's password.
+inline QString Reset(TFDataModuleConexao& connection, const QString& certificateFolder) {
     ServerStore::EnsureTables(connection);
     for (const QString& table : Tables()) {
         QSqlQuery query(connection.getConexao());
         if (!query.exec(QStringLiteral("DELETE FROM ") + table))
             throw EQuorError(query.lastError().text());
     }
-    return DemoSeed::Seed(connection);
+    return DemoSeed::Seed(connection, certificateFolder);
 }
 
 }  // namespace LoadDatabase
