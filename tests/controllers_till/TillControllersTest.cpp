@@ -104,7 +104,7 @@ TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
     const std::map<QString, std::set<QString>> esperado = {
         {TVendaController::NomeQualificado(),
          {"Consulta", "ConsultaLista", "ConsultaObjeto", "TratarListaRetorno", "VendaCabecalho", "VendaDetalhe",
-          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "GerarNFe", "GerarXml"}},
+          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "GerarNFe", "GerarXml", "RetomaVenda"}},
         {kMovimento, mais({"IniciaMovimento"})},
         {kOperador, mais({"Usuario"})},
         {kTurno, comum},
