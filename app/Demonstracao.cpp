@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/Aplicacao.h"
@@ -89,10 +90,13 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
             Roteiro::QuandoVisivel(FPagamento, [&demo, &danfe, &mensagemDanfe] {
                 demo.Foto(FPagamento, QStringLiteral("4-pagamento.png"));
                 Roteiro::QuandoVisivel(FDanfe, [&demo, &danfe, &mensagemDanfe] {
-                    demo.Foto(FDanfe, QStringLiteral("5-danfe.png"));
-                    danfe = FDanfe->Caminho();
-                    mensagemDanfe = FDanfe->LblMensagem()->text();
-                    FDanfe->accept();
+                    // The viewer draws its page in the background after it shows: give it time.
+                    QTimer::singleShot(700, FDanfe, [&demo, &danfe, &mensagemDanfe] {
+                        demo.Foto(FDanfe, QStringLiteral("5-danfe.png"));
+                        danfe = FDanfe->Caminho();
+                        mensagemDanfe = FDanfe->LblMensagem()->text();
+                        FDanfe->accept();
+                    });
                 });
                 FPagamento->ListView1ItemClick(0);
             });
