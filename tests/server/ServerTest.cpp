@@ -45,6 +45,7 @@
 #include "server/DemoSeed.h"
 #include "server/ServerStore.h"
 #include "support/DbFixture.h"
+#include "support/LoadDatabase.h"
 #include "support/RecordingErrorBox.h"
 #include "util/Biblioteca.h"
 
@@ -63,31 +64,6 @@ const std::string kBase = "/datasnap/restQuor/TController/ObjetoJson/";
 
 bool Embedded() {
     return kBanco == QLatin1String("SQLite");
-}
-
-// The tables that the demo data and the sales use; emptied before a kind's run.
-std::vector<QString> TabelasDaVenda() {
-    return {TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
-            TNfeDetalheImpostoIcmsVO::StaticClassInfo().TableName(),
-            TNfeDetalheVO::StaticClassInfo().TableName(),
-            TNfeDestinatarioVO::StaticClassInfo().TableName(),
-            TNfeCabecalhoVO::StaticClassInfo().TableName(),
-            TNfeNumeroVO::StaticClassInfo().TableName(),
-            TProdutoVO::StaticClassInfo().TableName(),
-            TUnidadeProdutoVO::StaticClassInfo().TableName(),
-            TNfceTipoPagamentoVO::StaticClassInfo().TableName(),
-            TNfceMovimentoVO::StaticClassInfo().TableName(),
-            TNfceConfiguracaoVO::StaticClassInfo().TableName(),
-            TNfceOperadorVO::StaticClassInfo().TableName(),
-            TNfceCaixaVO::StaticClassInfo().TableName(),
-            TCfopVO::StaticClassInfo().TableName(),
-            TEmpresaEnderecoVO::StaticClassInfo().TableName(),
-            TNfeConfiguracaoVO::StaticClassInfo().TableName(),
-            TEmpresaVO::StaticClassInfo().TableName(),
-            QStringLiteral("QUOR_SERVIDOR_SESSAO"),
-            QStringLiteral("QUOR_SERVIDOR_VENDA"),
-            QStringLiteral("QUOR_SERVIDOR_INFO"),
-            QStringLiteral("QUOR_NFE_XML")};
 }
 
 // The servers of the program and the test's own connection to their database.
@@ -126,7 +102,7 @@ int Count(const QString& table) {
 // Row counts of every table a call could touch: equal before and after a refused request.
 std::vector<int> Snapshot() {
     std::vector<int> counts;
-    for (const QString& table : TabelasDaVenda())
+    for (const QString& table : LoadDatabase::Tables())
         counts.push_back(Count(table));
     QSqlQuery query(g_shared->Connection().getConexao());
     query.exec(QStringLiteral("SELECT SUM(NUMERO) FROM ") + TNfeNumeroVO::StaticClassInfo().TableName());
@@ -220,11 +196,7 @@ protected:
         } else {
             // The shared test database: its tables emptied, then the demo data as --seed-demo stores it.
             TFDataModuleConexao& connection = DbFixture::Banco(kBanco).Conexao();
-            ServerStore::EnsureTables(connection);
-            NfeXml::CriarTabelaGuardadas(connection);
-            const std::vector<QString> tabelas = TabelasDaVenda();
-            DbFixture::Banco(kBanco).Limpar(QStringList(tabelas.begin(), tabelas.end()));
-            g_shared->Password = DemoSeed::Seed(connection, g_shared->Folder.path());
+            g_shared->Password = LoadDatabase::Reset(connection, g_shared->Folder.path());
             g_shared->ParamsFile = g_shared->Folder.filePath(QStringLiteral("params.txt"));
             WriteFile(g_shared->ParamsFile, DbFixture::LinhasParametros(kBanco));
             g_shared->Server = std::make_unique<TServerProcess>(common + g_shared->DatabaseOptions());

@@ -1,13 +1,14 @@
 #pragma once
 
-// The database of a load run: the sale tables emptied and the demo data
-// stored, as a fresh quor-server database has it. For programs that link the
-// server's library (the load test and the benchmarks).
+// A fresh demo database for a test run: the sale tables emptied and the demo
+// data stored, as a fresh quor-server database has it. For programs that link
+// the server's library (the server tests, the load test and the benchmarks).
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "fiscal/NfeXml.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -17,6 +18,7 @@
 #include "model/NfceOperadorVO.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "model/NfeDestinatarioVO.h"
 #include "model/NfeDetalheImpostoIcmsVO.h"
 #include "model/NfeDetalheVO.h"
@@ -31,7 +33,7 @@
 
 namespace LoadDatabase {
 
-// Children before their parents.
+// Every table that the demo data and the sales use, children before their parents.
 inline QStringList Tables() {
     return {TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
             TNfeDetalheImpostoIcmsVO::StaticClassInfo().TableName(),
@@ -48,16 +50,19 @@ inline QStringList Tables() {
             TNfceCaixaVO::StaticClassInfo().TableName(),
             TCfopVO::StaticClassInfo().TableName(),
             TEmpresaEnderecoVO::StaticClassInfo().TableName(),
+            TNfeConfiguracaoVO::StaticClassInfo().TableName(),
             TEmpresaVO::StaticClassInfo().TableName(),
             QStringLiteral("QUOR_SERVIDOR_SESSAO"),
             QStringLiteral("QUOR_SERVIDOR_VENDA"),
-            QStringLiteral("QUOR_SERVIDOR_INFO")};
+            QStringLiteral("QUOR_SERVIDOR_INFO"),
+            QStringLiteral("QUOR_NFE_XML")};
 }
 
 // Empties the tables and stores the demo data, its certificate made in
 // certificateFolder; gives the demo operator's password.
 inline QString Reset(TFDataModuleConexao& connection, const QString& certificateFolder) {
     ServerStore::EnsureTables(connection);
+    NfeXml::CriarTabelaGuardadas(connection);
     for (const QString& table : Tables()) {
         QSqlQuery query(connection.getConexao());
         if (!query.exec(QStringLiteral("DELETE FROM ") + table))
