@@ -120,7 +120,31 @@ std::mutex& VezDaNumeracao() {
     return vez;
 }
 
+// The usual case in one statement where the kind allows: the row that the
+// filter chooses moves on and comes back as it was left, so no other till can
+// slip in between. Nothing when no row matches (an empty table gets its first
+// row under the lock below, and a filter that matches none fails there).
+std::unique_ptr<TNfeNumeroVO> AvancarNumUnicoComando(TFDataModuleConexao& conexao, const QString& filtro) {
+    const TQuorORM::TComando maior = TQuorORM::SqlSelectMax(conexao.getBanco(), Tabela(), filtro);
+    TQuorORM::TComando comando;
+    comando.Sql = QStringLiteral("UPDATE %1 SET %2 = %2 + 1 WHERE %3 = (%4) RETURNING *")
+                      .arg(Tabela(), ColunaNumero(), ColunaId(), maior.Sql);
+    comando.Valores = maior.Valores;
+    try {
+        std::unique_ptr<TDBXReader> reader = TQuorORM::ConsultarComando(comando);
+        if (!reader->Next())
+            return nullptr;
+        return TGenericVO<TNfeNumeroVO>::FromDBXReader(*reader);
+    } catch (const EQuorError& erro) {
+        // A lock given up or a lost connection: another attempt may succeed.
+        throw EConflito(erro.Message());
+    }
+}
+
 std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const QString& filtro) {
+    if (conexao.Dialeto().NumberingInOneStatement)
+        if (std::unique_ptr<TNfeNumeroVO> numeracao = AvancarNumUnicoComando(conexao, filtro))
+            return numeracao;
     TTransacao transacao(conexao);
     Bloquear(conexao);
     int id = MaiorId(filtro);

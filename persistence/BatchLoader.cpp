@@ -392,6 +392,110 @@ struct TTrabalho {
     std::vector<TVO*> Donos;
 };
 
+// Which lists of a class hold any row for a set of owners, asked in one
+// statement: "SELECT 0 AS N, COUNT(*) AS C FROM A WHERE A.K IN (?, ...) UNION
+// ALL SELECT 1, COUNT(*) FROM B WHERE ...". Most lists of most owners are
+// empty (a sale has items and payments, seldom any of its referenced
+// documents), and each empty one would cost a statement of its own.
+struct TSonda {
+    std::vector<const TProperty*> Locais;  // the owner's linking column of each list
+    std::array<QString, kLotes.size()> Sql;
+};
+
+// Only where every list links by an integer column: the keys bind as they are.
+const TSonda* SondaDe(const TVOClass& classe) {
+    thread_local std::unordered_map<const TVOClass*, std::optional<TSonda>> sondas;
+    auto achada = sondas.find(&classe);
+    if (achada != sondas.end())
+        return achada->second ? &*achada->second : nullptr;
+    std::optional<TSonda> sonda;
+    const std::vector<const TProperty*>& listas = ClasseDe(classe).Listas;
+    std::vector<TLigacao> ligacoes;
+    for (const TProperty* lista : listas) {
+        const TLigacao ligacao = *Ligacao(*lista, classe, lista->List().ElementClass());
+        if (ligacao.Local->Kind == TPropertyKind::Integer)
+            ligacoes.push_back(ligacao);
+    }
+    if (listas.size() >= 2 && ligacoes.size() == listas.size()) {
+        sonda.emplace();
+        for (std::size_t t = 0; t < kLotes.size(); ++t) {
+            QString marcas;
+            for (int j = 0; j < kLotes[t]; ++j)
+                marcas += j == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            QString sql;
+            for (std::size_t i = 0; i < listas.size(); ++i) {
+                sql += (i == 0 ? QStringLiteral("SELECT %1 AS N, COUNT(*) AS C FROM %2 WHERE %3 IN (%4)")
+                               : QStringLiteral(" UNION ALL SELECT %1, COUNT(*) FROM %2 WHERE %3 IN (%4)"))
+                           .arg(i)
+                           .arg(listas[i]->List().ElementClass().TableName(), ligacoes[i].Estrangeira->ColumnName(),
+                                marcas);
+            }
+            sonda->Sql[t] = sql;
+        }
+        for (const TLigacao& ligacao : ligacoes)
+            sonda->Locais.push_back(ligacao.Local);
+    }
+    std::optional<TSonda>& guardada = sondas[&classe];
+    guardada = std::move(sonda);
+    return guardada ? &*guardada : nullptr;
+}
+
+// The lists to read for these owners: those the probe found rows in, or all
+// of them where the class has no probe or the owners are too many for one.
+std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std::vector<TVO*>& donos) {
+    const std::vector<const TProperty*>& listas = ClasseDe(classe).Listas;
+    const TSonda* sonda = SondaDe(classe);
+    // A bound value per owner and list: kept well below what every kind accepts in one statement.
+    constexpr std::size_t kMaisValores = 2000;
+    if (!sonda || donos.size() > static_cast<std::size_t>(kMaiorLote) ||
+        listas.size() * donos.size() > kMaisValores)
+        return listas;
+    std::size_t tamanho = 0;
+    while (static_cast<std::size_t>(kLotes[tamanho]) < donos.size())
+        ++tamanho;
+    if (listas.size() * static_cast<std::size_t>(kLotes[tamanho]) > kMaisValores)
+        return listas;
+
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    const QString& sql = sonda->Sql[tamanho];
+    std::unique_ptr<QSqlQuery> propria;
+    QSqlQuery* query = nullptr;
+    if (conexao.Dialeto().ReusePrepared) {
+        query = &conexao.Preparada(sql);
+    } else {
+        propria = std::make_unique<QSqlQuery>(conexao.getConexao());
+        propria->setForwardOnly(true);
+        if (!propria->prepare(sql))
+            throw EQuorError(
+                QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(propria->lastError().text(), sql));
+        query = propria.get();
+    }
+    TFimDaLeitura fim{*query};
+    int posicao = 0;
+    for (const TProperty* local : sonda->Locais) {
+        // The IN list is filled up with the last owner's key.
+        for (int i = 0; i < kLotes[tamanho]; ++i)
+            query->bindValue(posicao++,
+                             QVariant(local->IntValue(*donos[std::min<std::size_t>(static_cast<std::size_t>(i),
+                                                                                    donos.size() - 1)])));
+    }
+    conexao.ContarComando();
+    if (!query->exec())
+        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query->lastError().text(), sql));
+    std::vector<const TProperty*> comLinhas;
+    std::vector<bool> temLinhas(listas.size(), false);
+    while (query->next()) {
+        const int lista = query->value(0).toInt();
+        if (lista >= 0 && static_cast<std::size_t>(lista) < listas.size())
+            temLinhas[static_cast<std::size_t>(lista)] = query->value(1).toLongLong() > 0;
+    }
+    for (std::size_t i = 0; i < listas.size(); ++i) {
+        if (temLinhas[i])
+            comLinhas.push_back(listas[i]);
+    }
+    return comLinhas;
+}
+
 // After a batched read: the associations of what it filled that were not
 // joined, object by object, and its objects' lists, queued for a read each.
 void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila) {
@@ -407,7 +511,7 @@ void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila)
         }
         if (!completa)
             continue;
-        for (const TProperty* lista : ClasseDe(*juncao.Classe).Listas)
+        for (const TProperty* lista : ListasComLinhas(*juncao.Classe, objetos))
             fila.push_back(TTrabalho{lista, juncao.Classe, objetos});
     }
 }

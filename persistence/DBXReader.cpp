@@ -122,7 +122,10 @@ void TDBXReader::LerColunas() {
     }
 }
 
-TDBXReader::~TDBXReader() = default;
+TDBXReader::~TDBXReader() {
+    if (!FDono)
+        FQuery->finish();
+}
 
 bool TDBXReader::Next() {
     return FQuery->next();

@@ -51,7 +51,8 @@ bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado);
 class TDBXReader {
 public:
     explicit TDBXReader(std::unique_ptr<QSqlQuery> pQuery);
-    // Over a statement that someone else keeps (a prepared one of the connection).
+    // Over a statement that someone else keeps (a prepared one of the
+    // connection): it is finished when the reader goes, ready for its next run.
     explicit TDBXReader(QSqlQuery& pQuery);
     ~TDBXReader();
     TDBXReader(const TDBXReader&) = delete;

@@ -237,11 +237,14 @@ void TFDataModuleConexao::AplicarParametros(QSqlDatabase& db, const QString& BD)
 }
 
 QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
-    auto achado = FPreparadas.find(pSql);
-    if (achado != FPreparadas.end())
+    auto& preparadas = FPreparadas;
+    auto achado = preparadas.find(pSql);
+    if (achado != preparadas.end())
         return *achado->second;
-    if (FPreparadas.size() >= kMaxPreparadas)
-        FPreparadas.clear();
+    if (preparadas.size() >= kMaxPreparadas) {
+        // A statement whose rows a reader still walks stays; the others are prepared again when they return.
+        std::erase_if(preparadas, [](const auto& par) { return !par.second->isActive(); });
+    }
     auto query = std::make_unique<QSqlQuery>(getConexao());
     query->setForwardOnly(true);
     // Reads keep decimals exact (as text); the writes read back integer ids only.
@@ -249,6 +252,6 @@ QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
     if (!query->prepare(pSql))
         throw EQuorError(QStringLiteral("Erro ao preparar o comando: %1\n%2").arg(query->lastError().text(), pSql));
     QSqlQuery& referencia = *query;
-    FPreparadas.emplace(pSql, std::move(query));
+    preparadas.emplace(pSql, std::move(query));
     return referencia;
 }

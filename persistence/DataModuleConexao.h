@@ -97,7 +97,8 @@ public:
     static TFDataModuleConexao& Exigir();
 
     // A prepared query for a statement text that repeats (the writes of the
-    // mapper). Prepared once per connection; dropped when the connection closes.
+    // mapper, and its reads that are read to the end at once). Prepared once
+    // per connection; dropped when the connection closes.
     QSqlQuery& Preparada(const QString& pSql);
 
     // The statements that the mapper has run on this connection since it was

@@ -89,6 +89,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = kIdentity, .DecimalType = kNumeric, .DateTimeType = "TIMESTAMP", .TableOptions = "",
      .TableExists = "",
      .NumberingLock = kLockTable, .NumberingServerLock = false, .NumberingTurnsInProcess = false,
+     .NumberingInOneStatement = true,
      .NativeDateTime = false, .BinaryType = "BYTEA"},
     // LIKE ignores the case of ASCII letters. Any write takes the database's
     // write lock for the rest of the transaction.
@@ -99,7 +100,7 @@ constexpr TRow kRows[] = {
      .IdColumnType = " INTEGER PRIMARY KEY AUTOINCREMENT", .DecimalType = kNumeric, .DateTimeType = "TIMESTAMP",
      .TableOptions = "", .TableExists = "",
      .NumberingLock = "UPDATE {table} SET {number} = {number} WHERE 1 = 0", .NumberingServerLock = false,
-     .NumberingTurnsInProcess = false,
+     .NumberingTurnsInProcess = false, .NumberingInOneStatement = true,
      .NativeDateTime = false, .BinaryType = "BLOB"},
 };
 // clang-format on

@@ -76,6 +76,9 @@ struct TRow {
     // The tills of one process take turns, because a transaction that waited
     // for the lock is given up when the holder commits.
     bool NumberingTurnsInProcess;
+    // "UPDATE ... RETURNING" moves a number on and hands the row back in one
+    // statement, whose row lock ends with it: no lock held across round trips.
+    bool NumberingInOneStatement = false;
 
     // ---- date-times ----
     // Bound as a date-time value; otherwise as the text of DateTimeText().

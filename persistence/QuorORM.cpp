@@ -187,6 +187,27 @@ std::unique_ptr<TDBXReader> Abrir(const TQuorORM::TComando& comando) {
     return std::make_unique<TDBXReader>(std::move(query));
 }
 
+// A read that its caller takes to the end before anything else runs on the
+// connection (the typed queries). It repeats with other values - the
+// read-back of each stored item - so its statement stays prepared where the
+// kind allows; a nested run of the same text gets a statement of its own.
+std::unique_ptr<TDBXReader> AbrirLidaDeUmaVez(const TQuorORM::TComando& comando) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    if (!conexao.Dialeto().ReusePrepared || comando.Valores.isEmpty())
+        return Abrir(comando);
+    QSqlQuery& query = conexao.Preparada(comando.Sql);
+    if (query.isActive())
+        return Abrir(comando);
+    Vincular(query, comando.Valores);
+    conexao.ContarComando();
+    if (!query.exec()) {
+        const QString erro = query.lastError().text();
+        query.finish();
+        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(erro, comando.Sql));
+    }
+    return std::make_unique<TDBXReader>(query);
+}
+
 // Runs a statement with bound values; pLerId reads the first column of the
 // first row it returns (or of SqlNovoId) as the new id.
 int Executar(const TQuorORM::TComando& comando, bool lerId) {
@@ -579,6 +600,10 @@ std::unique_ptr<TDBXReader> TQuorORM::Consultar(const QString& pConsulta, const 
     return Abrir(SqlConsultar(banco, pConsulta, pFiltro));
 }
 
+std::unique_ptr<TDBXReader> TQuorORM::ConsultarComando(const TComando& pComando) {
+    return AbrirLidaDeUmaVez(pComando);
+}
+
 namespace {
 
 // Whether the association loader may run its statements while an outer read
@@ -622,7 +647,8 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
     t_consultaCompleta = pConsultaCompleta;
     const int primeiro = pLista.Count();
     {
-        std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, pPagina);
+        std::unique_ptr<TDBXReader> reader =
+            AbrirLidaDeUmaVez(SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, pPagina));
         while (reader->Next()) {
             if (t_limiteLinhas > 0 && pLista.Count() - primeiro >= t_limiteLinhas)
                 throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
@@ -648,7 +674,8 @@ std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const 
     t_consultaCompleta = pConsultaCompleta;
     std::unique_ptr<TVO> objeto;
     {
-        std::unique_ptr<TDBXReader> reader = Consultar(pClasse, pFiltro, QStringLiteral("0"));
+        std::unique_ptr<TDBXReader> reader = AbrirLidaDeUmaVez(
+            SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, QStringLiteral("0")));
         if (!reader->Next())
             return nullptr;
         objeto = GenericVO::FromDBXReader(pClasse, *reader);

@@ -66,6 +66,10 @@ public:
                                                  const QString& pPagina);
     static std::unique_ptr<TDBXReader> Consultar(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  const QString& pPagina);
+    // A statement of the caller's with its values bound ("UPDATE ... RETURNING"
+    // included). Read its rows to the end before the next statement: where the
+    // kind allows, the statement stays prepared for the next call.
+    static std::unique_ptr<TDBXReader> ConsultarComando(const TComando& pComando);
     // pConsulta already has a WHERE clause; the filter is appended with " and ".
     static std::unique_ptr<TDBXReader> Consultar(const QString& pConsulta, const QString& pFiltro,
                                                  const QString& pPagina);

@@ -90,6 +90,9 @@ TEST_P(ConsultaCompleta, PoucosComandosEObjetosIguaisAosDoCarregamentoPorObjeto)
         // The lowest id of the two ICMS rows of an item, as the first row the database delivers.
         EXPECT_EQ(item.NfeDetalheImpostoIcmsVO->ValorIcms, VendaDeTeste::ValorIcms(i + 1));
         EXPECT_NE(item.NfeDetalheImpostoPisVO->Id, 0);
+        const bool comMedicamento = caso.opcoes.MedicamentoNoUltimo && i == caso.opcoes.Itens - 1;
+        EXPECT_EQ(item.ListaNfeDetEspecificoMedicamentoVO->Count(), comMedicamento ? 1 : 0) << "item " << i;
+        EXPECT_EQ(item.ListaNfeDeclaracaoImportacaoVO->Count(), 0) << "item " << i;
         if (i == 0 && caso.opcoes.ProdutoAusente) {
             EXPECT_EQ(item.ProdutoVO->Id, 0);
             EXPECT_TRUE(item.ProdutoVO->UnidadeProdutoVO->Sigla.isEmpty());
@@ -105,17 +108,22 @@ TEST_P(ConsultaCompleta, PoucosComandosEObjetosIguaisAosDoCarregamentoPorObjeto)
         TQuorORM::ConsultarLista<TNfeDetalheVO>(QStringLiteral("ID_NFE_CABECALHO = %1").arg(venda), "-1", false);
     EXPECT_LE(Comandos() - antesItens, 2u);
     ASSERT_EQ(itens->Count(), caso.opcoes.Itens);
-    // The items' own lists have no rows here, so they read as the items of the complete read.
-    for (int i = 0; i < itens->Count(); ++i)
-        EXPECT_EQ((*itens)[i]->ToJSON(), (*lida->ListaNfeDetalheVO)[i]->ToJSON()) << "item " << i;
+    // Apart from the medicine row, the items' own lists have no rows, so they read as the items of the
+    // complete read.
+    for (int i = 0; i < itens->Count(); ++i) {
+        if ((*lida->ListaNfeDetalheVO)[i]->ListaNfeDetEspecificoMedicamentoVO->Count() == 0) {
+            EXPECT_EQ((*itens)[i]->ToJSON(), (*lida->ListaNfeDetalheVO)[i]->ToJSON()) << "item " << i;
+        }
+    }
 }
 
 const TCasoVenda kCasos[] = {
-    {"CemItens", {.Itens = 100}},
+    {"CemItens", {.Itens = 100, .MedicamentoNoUltimo = true}},
     {"SemItens", {.Itens = 0}},
     {"UmItem", {.Itens = 1}},
     // A to-one association without its row, and one with two rows.
-    {"ProdutoAusenteEImpostoEmDobro", {.Itens = 3, .ProdutoAusente = true, .IcmsEmDobro = true}},
+    {"ProdutoAusenteEImpostoEmDobro",
+     {.Itens = 3, .ProdutoAusente = true, .IcmsEmDobro = true, .MedicamentoNoUltimo = true}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vendas, ConsultaCompleta, ::testing::ValuesIn(kCasos),

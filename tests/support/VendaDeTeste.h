@@ -12,6 +12,7 @@
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeDestinatarioVO.h"
 #include "model/NfeDetalheImpostoIcmsVO.h"
+#include "model/NfeDetEspecificoMedicamentoVO.h"
 #include "model/NfeDetalheImpostoPisVO.h"
 #include "model/NfeDetalheVO.h"
 #include "model/NfeEmitenteVO.h"
@@ -30,6 +31,8 @@ struct TOpcoes {
     bool ProdutoAusente = false;
     // The first item has two ICMS rows (its own ICMS value, then that value plus 1).
     bool IcmsEmDobro = false;
+    // The last item has a medicine row: the one list of one item, among many items, that holds anything.
+    bool MedicamentoNoUltimo = false;
 };
 
 constexpr int kProdutos = 5;
@@ -95,6 +98,11 @@ inline int Gravar(const TOpcoes& opcoes) {
         auto pis = Novo<TNfeDetalheImpostoPisVO>();
         pis->IdNfeDetalhe = idItem;
         TQuorORM::Inserir(*pis);
+        if (n == opcoes.Itens && opcoes.MedicamentoNoUltimo) {
+            auto medicamento = Novo<TNfeDetEspecificoMedicamentoVO>();
+            medicamento->IdNfeDetalhe = idItem;
+            TQuorORM::Inserir(*medicamento);
+        }
     }
     transacao.Commit();
     return venda;
