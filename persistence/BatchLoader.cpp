@@ -447,8 +447,7 @@ std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std:
     const TSonda* sonda = SondaDe(classe);
     // A bound value per owner and list: kept well below what every kind accepts in one statement.
     constexpr std::size_t kMaisValores = 2000;
-    if (!sonda || donos.size() > static_cast<std::size_t>(kMaiorLote) ||
-        listas.size() * donos.size() > kMaisValores)
+    if (!sonda || donos.size() > static_cast<std::size_t>(kMaiorLote) || listas.size() * donos.size() > kMaisValores)
         return listas;
     std::size_t tamanho = 0;
     while (static_cast<std::size_t>(kLotes[tamanho]) < donos.size())
@@ -476,8 +475,8 @@ std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std:
         // The IN list is filled up with the last owner's key.
         for (int i = 0; i < kLotes[tamanho]; ++i)
             query->bindValue(posicao++,
-                             QVariant(local->IntValue(*donos[std::min<std::size_t>(static_cast<std::size_t>(i),
-                                                                                    donos.size() - 1)])));
+                             QVariant(local->IntValue(
+                                 *donos[std::min<std::size_t>(static_cast<std::size_t>(i), donos.size() - 1)])));
     }
     conexao.ContarComando();
     if (!query->exec())
