@@ -113,6 +113,12 @@ struct TPlano {
     const TProperty* Lista = nullptr;
     TLigacao Ligacao;
     std::array<QString, kLotes.size()> Sql;
+    // Folded reads: the caller's statement goes between these two, as table 0.
+    bool Dobrada = false;
+    QString Prefixo;
+    QString Sufixo;
+    // Folded complete reads: the root's lists, each with the count of its rows in a column.
+    std::vector<const TProperty*> Contadas;
 
     // The layout of the result, kept while the column names stay the same.
     std::vector<QString> Nomes;
@@ -121,6 +127,7 @@ struct TPlano {
     std::vector<int> ColunaLigacao;                    // null when the table matched no row
     int ColunaChave = 0;                               // table 0's column in the IN list
     int ColunaId = 0;                                  // table 0's id
+    int ColunaContagens = 0;                           // the first count of Contadas
 };
 
 // The to-one children below table `pai`, depth first, so that a parent comes
@@ -155,36 +162,53 @@ QString Apelido(std::size_t tabela) {
     return QLatin1Char('t') + QString::number(tabela);
 }
 
-// SELECT t0.*, 0 AS QUOR_J1, t1.*, ... FROM A t0 LEFT JOIN B t1 ON t1.X = COALESCE(t0.Y, 0) ...
-// WHERE t0.K IN (?, ...) ORDER BY t0.ID, t1.ID, ...
-void EscreverSql(TPlano& plano, const TProperty& chave) {
+// The marker column in front of the counts of a folded complete read.
+const QString kMarcadorContagens = QStringLiteral("QUOR_C");
+
+// The pieces of "SELECT t0.*, 0 AS QUOR_J1, t1.*, ... FROM A t0 LEFT JOIN B t1
+// ON t1.X = COALESCE(t0.Y, 0) ... ORDER BY t0.ID, t1.ID, ...".
+struct TPartes {
+    QString Selecao;  // after SELECT
+    QString Juncoes;  // after "FROM A t0"
+    QString Ordem;    // " ORDER BY ..."
+};
+
+TPartes Partes(const TPlano& plano) {
     const TJuncao& raiz = plano.Juncoes.front();
-    QString selecao =
+    TPartes partes;
+    partes.Selecao =
         plano.Raiz ? QStringLiteral("t0.") + raiz.Classe->IdProperty->ColumnName() : QStringLiteral("t0.*");
-    QString origem = QLatin1String(" FROM ") + raiz.Classe->TableName() + QLatin1String(" t0");
-    QString ordem = QLatin1String(" ORDER BY t0.") + raiz.Classe->IdProperty->ColumnName();
+    partes.Ordem = QLatin1String(" ORDER BY t0.") + raiz.Classe->IdProperty->ColumnName();
     for (std::size_t i = 1; i < plano.Juncoes.size(); ++i) {
         const TJuncao& juncao = plano.Juncoes[i];
         const QString apelido = Apelido(i);
-        selecao += QLatin1String(", 0 AS ") + kMarcador + QString::number(i) + QLatin1String(", ") + apelido +
-                   QLatin1String(".*");
+        partes.Selecao += QLatin1String(", 0 AS ") + kMarcador + QString::number(i) + QLatin1String(", ") + apelido +
+                          QLatin1String(".*");
         // A null local column reads as 0 or as empty text, and that is what the
         // object-by-object loader looks for.
         const QString vazio = juncao.Local->Kind == TPropertyKind::Integer ? QStringLiteral("0") : QStringLiteral("''");
-        origem += QLatin1String(" LEFT JOIN ") + juncao.Classe->TableName() + QLatin1Char(' ') + apelido +
-                  QLatin1String(" ON ") + apelido + QLatin1Char('.') + juncao.Estrangeira->ColumnName() +
-                  QLatin1String(" = COALESCE(") + Apelido(static_cast<std::size_t>(juncao.Pai)) + QLatin1Char('.') +
-                  juncao.Local->ColumnName() + QLatin1String(", ") + vazio + QLatin1Char(')');
+        partes.Juncoes += QLatin1String(" LEFT JOIN ") + juncao.Classe->TableName() + QLatin1Char(' ') + apelido +
+                          QLatin1String(" ON ") + apelido + QLatin1Char('.') + juncao.Estrangeira->ColumnName() +
+                          QLatin1String(" = COALESCE(") + Apelido(static_cast<std::size_t>(juncao.Pai)) +
+                          QLatin1Char('.') + juncao.Local->ColumnName() + QLatin1String(", ") + vazio +
+                          QLatin1Char(')');
         if (juncao.Classe->IdProperty)
-            ordem += QLatin1String(", ") + apelido + QLatin1Char('.') + juncao.Classe->IdProperty->ColumnName();
+            partes.Ordem += QLatin1String(", ") + apelido + QLatin1Char('.') + juncao.Classe->IdProperty->ColumnName();
     }
-    const QString inicio = QLatin1String("SELECT ") + selecao + origem + QLatin1String(" WHERE t0.") +
-                           chave.ColumnName() + QLatin1String(" IN (");
+    return partes;
+}
+
+// The statement texts by batch size: "... FROM A t0 ... WHERE t0.K IN (?, ...) ORDER BY ...".
+void EscreverSql(TPlano& plano, const TProperty& chave) {
+    const TPartes partes = Partes(plano);
+    const QString inicio = QLatin1String("SELECT ") + partes.Selecao + QLatin1String(" FROM ") +
+                           plano.Juncoes.front().Classe->TableName() + QLatin1String(" t0") + partes.Juncoes +
+                           QLatin1String(" WHERE t0.") + chave.ColumnName() + QLatin1String(" IN (");
     for (std::size_t i = 0; i < kLotes.size(); ++i) {
         QString marcas;
         for (int j = 0; j < kLotes[i]; ++j)
             marcas += j == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        plano.Sql[i] = inicio + marcas + QLatin1Char(')') + ordem;
+        plano.Sql[i] = inicio + marcas + QLatin1Char(')') + partes.Ordem;
     }
 }
 
@@ -218,6 +242,39 @@ TPlano& PlanoDaLista(const TProperty& lista, const TVOClass& dono) {
     return *plano;
 }
 
+// "SELECT t0.*, 0 AS QUOR_J1, t1.*, ... [, 0 AS QUOR_C, (SELECT COUNT(*) FROM L
+// c WHERE c.K = t0.Y) AS QUOR_C0, ...] FROM (" + the caller's statement + ") t0
+// LEFT JOIN ... ORDER BY t0.ID, t1.ID, ...": the rows, their to-one children
+// and, for a complete read, how many rows each of their lists has.
+TPlano* PlanoDobrado(const TVOClass& classe, bool completa) {
+    thread_local std::unordered_map<const TVOClass*, std::unique_ptr<TPlano>> planos[2];
+    std::unique_ptr<TPlano>& plano = planos[completa ? 1 : 0][&classe];
+    if (plano)
+        return plano->Juncoes.size() > 1 || !plano->Contadas.empty() ? plano.get() : nullptr;
+    auto novo = std::make_unique<TPlano>();
+    novo->Dobrada = true;
+    novo->Juncoes.emplace_back().Classe = &classe;
+    Juntar(*novo, 0);
+    if (completa)
+        novo->Contadas = ClasseDe(classe).Listas;
+    const TPartes partes = Partes(*novo);
+    QString contagens;
+    for (std::size_t i = 0; i < novo->Contadas.size(); ++i) {
+        const TProperty& lista = *novo->Contadas[i];
+        const TLigacao ligacao = *Ligacao(lista, classe, lista.List().ElementClass());
+        if (i == 0)
+            contagens = QLatin1String(", 0 AS ") + kMarcadorContagens;
+        contagens += QStringLiteral(", (SELECT COUNT(*) FROM %1 c WHERE c.%2 = t0.%3) AS %4%5")
+                         .arg(lista.List().ElementClass().TableName(), ligacao.Estrangeira->ColumnName(),
+                              ligacao.Local->ColumnName(), kMarcadorContagens)
+                         .arg(i);
+    }
+    novo->Prefixo = QLatin1String("SELECT ") + partes.Selecao + contagens + QLatin1String(" FROM (");
+    novo->Sufixo = QLatin1String(") t0") + partes.Juncoes + partes.Ordem;
+    plano = std::move(novo);
+    return plano->Juncoes.size() > 1 || !plano->Contadas.empty() ? plano.get() : nullptr;
+}
+
 int ColunaPorNome(const std::vector<QString>& nomes, int inicio, int fim, const QString& nome) {
     for (int i = inicio; i < fim; ++i) {
         if (nomes[static_cast<std::size_t>(i)].compare(nome, Qt::CaseInsensitive) == 0)
@@ -242,6 +299,11 @@ void Dispor(TPlano& plano, const TDBXReader& reader) {
         fim[i - 1] = coluna;
         inicio[i] = ++coluna;
     }
+    if (!plano.Contadas.empty()) {
+        coluna = ColunaPorNome(nomes, coluna, static_cast<int>(nomes.size()), kMarcadorContagens);
+        fim[tabelas - 1] = coluna;
+        plano.ColunaContagens = coluna + 1;
+    }
     plano.Alvos.assign(tabelas, {});
     plano.ColunaLigacao.assign(tabelas, 0);
     for (std::size_t i = 0; i < tabelas; ++i) {
@@ -253,8 +315,9 @@ void Dispor(TPlano& plano, const TDBXReader& reader) {
     }
     const TProperty& id = *plano.Juncoes.front().Classe->IdProperty;
     plano.ColunaId = ColunaPorNome(nomes, inicio[0], fim[0], id.ColumnName());
-    plano.ColunaChave =
-        plano.Raiz ? plano.ColunaId : ColunaPorNome(nomes, inicio[0], fim[0], plano.Ligacao.Estrangeira->ColumnName());
+    plano.ColunaChave = plano.Raiz || plano.Dobrada
+                            ? plano.ColunaId
+                            : ColunaPorNome(nomes, inicio[0], fim[0], plano.Ligacao.Estrangeira->ColumnName());
     plano.Inicio = std::move(inicio);
     plano.Nomes = nomes;
 }
@@ -497,7 +560,9 @@ std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std:
 
 // After a batched read: the associations of what it filled that were not
 // joined, object by object, and its objects' lists, queued for a read each.
-void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila) {
+// pListasDaRaiz: the lists of table 0 to read, where the read itself counted their rows.
+void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila,
+            const std::vector<const TProperty*>* pListasDaRaiz = nullptr) {
     const bool completa = TQuorORM::ConsultaCompleta();
     for (std::size_t i = 0; i < plano.Juncoes.size(); ++i) {
         std::vector<TVO*>& objetos = achados[i];
@@ -510,7 +575,9 @@ void Seguir(const TPlano& plano, TAchados& achados, std::deque<TTrabalho>& fila)
         }
         if (!completa)
             continue;
-        for (const TProperty* lista : ListasComLinhas(*juncao.Classe, objetos))
+        const std::vector<const TProperty*> listas =
+            i == 0 && pListasDaRaiz ? *pListasDaRaiz : ListasComLinhas(*juncao.Classe, objetos);
+        for (const TProperty* lista : listas)
             fila.push_back(TTrabalho{lista, juncao.Classe, objetos});
     }
 }
@@ -537,6 +604,14 @@ void LerLista(const TTrabalho& trabalho, std::deque<TTrabalho>& fila) {
     Seguir(plano, achados, fila);
 }
 
+void LerFila(std::deque<TTrabalho>& fila) {
+    while (!fila.empty()) {
+        const TTrabalho trabalho = std::move(fila.front());
+        fila.pop_front();
+        LerLista(trabalho, fila);
+    }
+}
+
 }  // namespace
 
 void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos) {
@@ -559,11 +634,60 @@ void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos) {
     achados[0].assign(pObjetos.begin(), pObjetos.end());
     std::deque<TTrabalho> fila;
     Seguir(plano, achados, fila);
-    while (!fila.empty()) {
-        const TTrabalho trabalho = std::move(fila.front());
-        fila.pop_front();
-        LerLista(trabalho, fila);
+    LerFila(fila);
+}
+
+bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm) {
+    if (!pClasse.IdProperty || !pClasse.Table)
+        return false;
+    TPlano* const dobrado = PlanoDobrado(pClasse, TQuorORM::ConsultaCompleta());
+    if (!dobrado)
+        return false;
+    TPlano& plano = *dobrado;
+    TQuorORM::TComando comando;
+    comando.Sql = plano.Prefixo + pComando.Sql + plano.Sufixo;
+    comando.Valores = pComando.Valores;
+
+    const int limite = TQuorORM::LimiteLinhas();
+    const int primeiro = pLista.Count();
+    TAchados achados(plano.Juncoes.size());
+    std::vector<TVO*> objetos(plano.Juncoes.size(), nullptr);
+    std::vector<bool> comLinhas(plano.Contadas.size(), false);
+    {
+        std::unique_ptr<TDBXReader> reader = TQuorORM::ConsultarComando(comando);
+        Dispor(plano, *reader);
+        bool temAnterior = false;
+        qint64 idAnterior = 0;
+        while (reader->Next()) {
+            // A to-one child that matches several rows repeats its owner's row:
+            // the first of them (lowest ids, by the ORDER BY) is the one taken.
+            const qint64 id = reader->AsInt64(plano.ColunaId);
+            if (temAnterior && id == idAnterior)
+                continue;
+            if (temAnterior && pUm)
+                break;
+            temAnterior = true;
+            idAnterior = id;
+            if (limite > 0 && pLista.Count() - primeiro >= limite)
+                TQuorORM::FalharLimiteLinhas();
+            std::unique_ptr<TVO> objeto = GenericVO::CreateObject(pClasse);
+            FillFromColumns(*objeto, *reader, plano.Alvos.front(), plano.Inicio.front());
+            TVO* bruto = objeto.get();
+            pLista.AddVO(std::move(objeto));
+            PreencherJuncoes(plano, *reader, bruto, objetos, achados);
+            for (std::size_t i = 0; i < comLinhas.size(); ++i)
+                comLinhas[i] = comLinhas[i] || reader->AsInt64(plano.ColunaContagens + static_cast<int>(i)) > 0;
+        }
     }
+    std::vector<const TProperty*> listas;
+    for (std::size_t i = 0; i < comLinhas.size(); ++i) {
+        if (comLinhas[i])
+            listas.push_back(plano.Contadas[i]);
+    }
+    std::deque<TTrabalho> fila;
+    Seguir(plano, achados, fila, &listas);
+    LerFila(fila);
+    return true;
 }
 
 }  // namespace BatchLoader

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "model/VO.h"
+#include "persistence/QuorORM.h"
 
 // The associations of many objects of one class, loaded together.
 //
@@ -27,5 +28,14 @@ namespace BatchLoader {
 // pObjetos: objects of pClasse, each just read from its row; their
 // associations are loaded in place.
 void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos);
+
+// A typed query in one statement where the class has to-one children or (on
+// a complete read) lists: pComando (the caller's SELECT of pClasse's rows,
+// values bound) becomes a derived table that the children join, and each list
+// of the rows brings the count of its rows, so that only the lists that hold
+// something are read next. The rows come in the order of their ids, each
+// filled with its associations, appended to pLista (only the first when pUm).
+// False, and nothing runs, where the class has nothing to fold in.
+bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm);
 
 }  // namespace BatchLoader

@@ -645,14 +645,15 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
                               const QString& pPagina, bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
+    const TComando comando = SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, pPagina);
+    if (BatchLoader::Consultar(pClasse, comando, pLista, false))
+        return;
     const int primeiro = pLista.Count();
     {
-        std::unique_ptr<TDBXReader> reader =
-            AbrirLidaDeUmaVez(SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, pPagina));
+        std::unique_ptr<TDBXReader> reader = AbrirLidaDeUmaVez(comando);
         while (reader->Next()) {
             if (t_limiteLinhas > 0 && pLista.Count() - primeiro >= t_limiteLinhas)
-                throw EQuorError(QStringLiteral("A consulta traz mais de %1 registros. Peça o resultado em páginas.")
-                                     .arg(t_limiteLinhas));
+                FalharLimiteLinhas();
             pLista.AddVO(GenericVO::FromDBXReader(pClasse, *reader));
         }
     }
@@ -672,10 +673,14 @@ std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const 
 std::unique_ptr<TVO> TQuorORM::ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,
                                                  bool pConsultaCompleta) {
     t_consultaCompleta = pConsultaCompleta;
+    const TComando comando =
+        SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, QStringLiteral("0"));
+    TObjectList<TVO> lida;
+    if (BatchLoader::Consultar(pClasse, comando, lida, true))
+        return lida.Count() > 0 ? lida.ExtractAt(0) : nullptr;
     std::unique_ptr<TVO> objeto;
     {
-        std::unique_ptr<TDBXReader> reader = AbrirLidaDeUmaVez(
-            SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, QStringLiteral("0")));
+        std::unique_ptr<TDBXReader> reader = AbrirLidaDeUmaVez(comando);
         if (!reader->Next())
             return nullptr;
         objeto = GenericVO::FromDBXReader(pClasse, *reader);
