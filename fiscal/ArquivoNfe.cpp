@@ -1,5 +1,6 @@
 // Keeping the signed invoice: made once per sale and kept whole in QUOR_NFE_XML,
-// whose key is the sale; every later call answers with the kept bytes.
+// whose key is the sale; every later call answers with the kept bytes, as long
+// as they carry the sale's access key.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -66,11 +67,16 @@ void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
 
 namespace {
 
-std::optional<QByteArray> LerGuardada(TFDataModuleConexao& pConexao, int pIdVenda) {
+struct TGuardada {
+    QString Chave;
+    QByteArray Xml;
+};
+
+std::optional<TGuardada> LerGuardada(TFDataModuleConexao& pConexao, int pIdVenda) {
     TTransacao transacao(pConexao);
     QSqlQuery consulta(pConexao.getConexao());
     consulta.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT XML FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kTabela);
+    const QString sql = QStringLiteral("SELECT CHAVE_ACESSO, XML FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kTabela);
     if (!consulta.prepare(sql))
         throw EQuorError(
             QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
@@ -78,12 +84,24 @@ std::optional<QByteArray> LerGuardada(TFDataModuleConexao& pConexao, int pIdVend
     if (!consulta.exec())
         throw EQuorError(
             QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
-    std::optional<QByteArray> xml;
+    std::optional<TGuardada> guardada;
     if (consulta.next())
-        xml = consulta.value(0).toByteArray();
+        guardada = TGuardada{consulta.value(0).toString().trimmed(), consulta.value(1).toByteArray()};
     consulta.finish();
     transacao.Commit();
-    return xml;
+    return guardada;
+}
+
+// The kept document answers for the sale only while it carries the sale's access key: a database whose ids
+// were used again, or a sale whose key changed after its invoice was signed, must not be handed another
+// invoice.
+const QByteArray& ConferirChave(const TGuardada& pGuardada, int pIdVenda, const QString& pChave) {
+    if (pGuardada.Chave != pChave)
+        throw EQuorError(QStringLiteral("A NFC-e guardada para a venda %1 tem a chave de acesso %2, mas a venda tem "
+                                        "a chave %3. Confira a venda antes de emitir de novo.")
+                             .arg(pIdVenda)
+                             .arg(pGuardada.Chave, pChave));
+    return pGuardada.Xml;
 }
 
 // Keeps the document unless another call kept one for the sale first (the key
@@ -98,8 +116,8 @@ QByteArray Guardar(TFDataModuleConexao& pConexao, int pIdVenda, const QString& p
         transacao.Commit();
         return pXml;
     } catch (const EQuorError&) {
-        if (std::optional<QByteArray> guardada = LerGuardada(pConexao, pIdVenda))
-            return *guardada;
+        if (std::optional<TGuardada> guardada = LerGuardada(pConexao, pIdVenda))
+            return ConferirChave(*guardada, pIdVenda, pChave);
         throw;
     }
 }
@@ -125,7 +143,9 @@ bool TemCertificado(int pIdVenda) {
 std::optional<QByteArray> Guardada(int pIdVenda) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     CriarTabelaGuardadas(conexao);
-    return LerGuardada(conexao, pIdVenda);
+    if (std::optional<TGuardada> guardada = LerGuardada(conexao, pIdVenda))
+        return guardada->Xml;
+    return std::nullopt;
 }
 
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
@@ -143,9 +163,10 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
             : QString();
 
     CriarTabelaGuardadas(conexao);
-    if (std::optional<QByteArray> guardada = LerGuardada(conexao, pIdVenda)) {
-        GravarCopia(copia, *guardada);
-        return *guardada;
+    if (std::optional<TGuardada> guardada = LerGuardada(conexao, pIdVenda)) {
+        const QByteArray& xml = ConferirChave(*guardada, pIdVenda, chave);
+        GravarCopia(copia, xml);
+        return xml;
     }
     if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())
         throw EQuorError(QStringLiteral("Sem certificado digital configurado para assinar a NFC-e"));

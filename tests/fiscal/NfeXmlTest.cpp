@@ -430,6 +430,18 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         EXPECT_EQ(m_banco.Contar(QStringLiteral("QUOR_NFE_XML")), 1);
         EXPECT_EQ(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString(),
                   arquivos.front().left(44));
+
+        // A kept document whose key is not the sale's is refused, and stays as it was.
+        m_banco.Sql(QStringLiteral("UPDATE NFE_CABECALHO SET CHAVE_ACESSO = '%1'")
+                        .arg(arquivos.front().left(43).replace(34, 1, QLatin1Char('9'))));
+        try {
+            NfeXml::Gerar(venda, m_configuracao);
+            ADD_FAILURE() << "a kept invoice with another key was handed out";
+        } catch (const EQuorError& erro) {
+            EXPECT_TRUE(erro.Message().contains(arquivos.front().left(44))) << erro.what();
+        }
+        EXPECT_EQ(NfeXml::Guardada(venda), primeiro);
+        EXPECT_EQ(m_banco.Contar(QStringLiteral("QUOR_NFE_XML")), 1);
     }
 }
 
