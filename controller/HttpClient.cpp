@@ -12,7 +12,7 @@ namespace HttpWire {
 
 // The status line and headers of one answer, together; past this the answer is not HTTP we take.
 constexpr qsizetype kHeadLimit = 64 * 1024;
-// Larger lengths are not read as numbers at all.
+// A length past this is refused before it could overflow.
 constexpr qint64 kCountLimit = qint64(1) << 60;
 // The server's idle limit counts from before our own clock starts: a connection
 // this close to it is not worth the race with the server's close.
@@ -67,7 +67,11 @@ public:
     // Takes the bytes that arrived; true once the answer is complete.
     bool Feed(const QByteArray& data) {
         m_started = m_started || !data.isEmpty();
-        m_in += data;
+        // Nothing pending, as with most answers: share the bytes rather than copy them.
+        if (m_in.isEmpty())
+            m_in = data;
+        else
+            m_in += data;
         for (;;) {
             switch (m_state) {
             case TState::Body:
@@ -121,7 +125,10 @@ private:
     enum class TState { StatusLine, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, UntilClose, Done };
 
     bool Pause() {
-        m_in.remove(0, m_pos);
+        if (m_pos == m_in.size())
+            m_in.clear();
+        else
+            m_in.remove(0, m_pos);
         m_pos = 0;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <vector>
 
 #include "controller/HttpClient.h"
@@ -20,8 +21,9 @@ public:
     // What the server does with each whole request, in turn; the last one repeats.
     struct TReply {
         QByteArray Bytes;
-        bool Close = false;   // closes the connection once the bytes are sent
-        bool Silent = false;  // sends nothing and keeps the connection open
+        bool Close = false;    // closes the connection once the bytes are sent
+        bool Silent = false;   // sends nothing and keeps the connection open
+        bool Trickle = false;  // sends the bytes one at a time, each in a turn of the event loop
     };
 
     explicit TRawServer(std::vector<TReply> replies) : m_replies(std::move(replies)) {
@@ -46,6 +48,8 @@ private:
     void Accept() {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             ++m_connections;
+            // Each trickled byte leaves at once rather than waiting for the client's acknowledgement.
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(*socket); });
         }
     }
@@ -67,12 +71,21 @@ private:
             m_requests << in.first(head + 4 + length);
             in.remove(0, head + 4 + length);
             const TReply& reply = m_replies[std::min<std::size_t>(m_requests.size(), m_replies.size()) - 1];
-            if (reply.Silent)
-                continue;
-            socket.write(reply.Bytes);
-            if (reply.Close)
-                socket.disconnectFromHost();
+            if (!reply.Silent)
+                Send(socket, reply.Bytes, reply);
         }
+    }
+
+    void Send(QTcpSocket& socket, const QByteArray& bytes, const TReply& reply) {
+        if (reply.Trickle && bytes.size() > 1) {
+            socket.write(bytes.first(1));
+            QTimer::singleShot(0, &socket,
+                               [this, &socket, rest = bytes.sliced(1), reply] { Send(socket, rest, reply); });
+            return;
+        }
+        socket.write(bytes);
+        if (reply.Close)
+            socket.disconnectFromHost();
     }
 
     std::vector<TReply> m_replies;
@@ -178,6 +191,27 @@ TEST(HttpClient, AnswersAndFailures) {
         // Nothing is asked twice over a fresh connection.
         EXPECT_EQ(server.Requests().size(), 1) << c.name;
     }
+}
+
+// Lines, lengths and chunks cut anywhere by the network.
+TEST(HttpClient, AnswersArrivingByteByByte) {
+    const QByteArray head = "HTTP/1.1 200 OK\r\n";
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"HTTP/1.1 100 Continue\r\n\r\n" + kOk, "ok"},
+        {head + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\nA\r\n0123456789\r\n0\r\n\r\n", "abc0123456789"},
+        {"HTTP/1.1 200 OK\nContent-Length: 5\n\nhello", "hello"},
+    };
+    for (const auto& [answer, body] : cases) {
+        TRawServer server({{answer, false, false, true}});
+        THttpClient http;
+        EXPECT_EQ(Outcome(http, "GET", server.Url()), QString::fromLatin1(body)) << answer.constData();
+        // The connection stays in step for the next call.
+        EXPECT_EQ(Outcome(http, "GET", server.Url()), QString::fromLatin1(body)) << answer.constData();
+        EXPECT_EQ(server.Connections(), 1) << answer.constData();
+    }
+    TRawServer closing({{head + "\r\nuntil close", true, false, true}});
+    THttpClient http;
+    EXPECT_EQ(Outcome(http, "GET", closing.Url()), QStringLiteral("until close"));
 }
 
 TEST(HttpClient, ARefusedConnectionSaysSo) {
