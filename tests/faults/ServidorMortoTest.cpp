@@ -88,9 +88,10 @@ TEST_F(TServidorMorto, TheCallFailsClearlyNothingIsHalfWrittenAndTheSameSaleEnds
     IncluirItem(4);
     matador.join();
     banco.rollback();
-    // Closed mid-call, or refused when the network layer sends the request
-    // once more on a new connection: either way the message names the server.
-    EXPECT_TRUE(UltimoErro().contains(QStringLiteral("servidor 127.0.0.1:%1").arg(servidor->Port())))
+    // The item's PUT is not sent again on a new connection: the till says
+    // that the server closed without answering and may not have stored it.
+    EXPECT_TRUE(UltimoErro().contains(
+        QStringLiteral("servidor 127.0.0.1:%1 fechou a conexão sem responder").arg(servidor->Port())))
         << qPrintable(UltimoErro());
     EXPECT_EQ(Sessao().VendaAtual()->ListaNfeDetalheVO->Count(), 2);
     EXPECT_EQ(FMenu->ContadorItens(), 2);
