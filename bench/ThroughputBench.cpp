@@ -2,7 +2,7 @@
 // on PostgreSQL (the throwaway server of scripts/dbservers, found through the
 // QUOR_TEST_PG_* variables; its schema is created again). Reports the item inserts per second and the
 // percentiles of the item call. The target: at least 2,000 item inserts/s.
-// QUOR_BENCH_SALES sets the sales per till (40 by default).
+// QUOR_BENCH_SALES sets the sales per till (100 by default).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ void BM_SixteenTills(benchmark::State& state) {
                                  QStringLiteral("warning")};
     TServerProcess server(options);
     const int sales =
-        qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 40;
+        qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 100;
     TLoadFigures figures;
     for (auto _ : state) {
         figures = RunTills({{QStringLiteral("127.0.0.1"), server.Port()}}, kTills, sales, 3, QStringLiteral("demo"),
