@@ -151,10 +151,9 @@ void TFDataModuleConexao::Conectar(const QString& BD) {
             throw EQuorError(QStringLiteral("Não foi possível conectar ao banco %1: %2")
                                  .arg(BD, motivo.isEmpty() ? QStringLiteral("erro desconhecido") : motivo));
         }
-        if (db.driverName() == QLatin1String("QSQLITE")) {
-            // Several tills of the server may write to the one file.
-            QSqlQuery pragma(db);
-            pragma.exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+        if (const char* ajuste = TDialect::Of(BD).SessionSetup; ajuste[0] != '\0') {
+            QSqlQuery sessao(db);
+            sessao.exec(QString::fromLatin1(ajuste));
         }
     } catch (const EQuorError& e) {
         FErro = e.Message();

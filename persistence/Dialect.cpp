@@ -90,7 +90,11 @@ constexpr TRow kRows[] = {
      .TableExists = "",
      .NumberingLock = kLockTable, .NumberingServerLock = false, .NumberingTurnsInProcess = false,
      .NumberingInOneStatement = true,
-     .NativeDateTime = false, .BinaryType = "BYTEA"},
+     .NativeDateTime = false, .BinaryType = "BYTEA",
+     // The mapper's statements are few shapes with bound values, kept prepared: a plan made
+     // once per connection serves every value. Left to itself the server plans the first five
+     // runs of each statement again, and the joined reads cost 5 to 20 ms to plan.
+     .SessionSetup = "SET plan_cache_mode = force_generic_plan"},
     // LIKE ignores the case of ASCII letters. Any write takes the database's
     // write lock for the rest of the transaction.
     {.Kind = "SQLite", .ParameterFile = "SQLite_DBExpress_conn.txt", .Driver = "QSQLITE",
@@ -101,7 +105,9 @@ constexpr TRow kRows[] = {
      .TableOptions = "", .TableExists = "",
      .NumberingLock = "UPDATE {table} SET {number} = {number} WHERE 1 = 0", .NumberingServerLock = false,
      .NumberingTurnsInProcess = false, .NumberingInOneStatement = true,
-     .NativeDateTime = false, .BinaryType = "BLOB"},
+     .NativeDateTime = false, .BinaryType = "BLOB",
+     // Several tills of the server may write to the one file.
+     .SessionSetup = "PRAGMA busy_timeout = 10000"},
 };
 // clang-format on
 

@@ -87,6 +87,9 @@ struct TRow {
     // The column type of a document kept whole as bytes (a signed invoice); empty where there is no schema.
     const char* BinaryType = "";
 
+    // Run once on each new connection, its failure ignored; empty for none.
+    const char* SessionSetup = "";
+
     bool HasSchema() const { return IdColumnType[0] != '\0'; }
     // The column compared without regard to case, for a condition.
     QString CaseInsensitive(const QString& pColumn) const;
