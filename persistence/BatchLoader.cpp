@@ -120,7 +120,9 @@ struct TPlano {
     // Folded complete reads: the root's lists, each with the count of its rows in a column.
     std::vector<const TProperty*> Contadas;
 
-    // The layout of the result, kept while the column names stay the same.
+    // The layout of the result, kept while the column names stay the same
+    // (and the columns it was worked out from, alive, so that their address is never another's).
+    std::shared_ptr<TDBXColunas> Colunas;
     std::vector<QString> Nomes;
     std::vector<int> Inicio;                           // first column of each table
     std::vector<std::vector<const TProperty*>> Alvos;  // each table's columns' targets
@@ -286,9 +288,14 @@ int ColunaPorNome(const std::vector<QString>& nomes, int inicio, int fim, const 
 // Where each table's columns lie in the result and which property each feeds;
 // worked out again only when the result's column names change.
 void Dispor(TPlano& plano, const TDBXReader& reader) {
-    const std::vector<QString>& nomes = reader.ColumnNames();
-    if (nomes == plano.Nomes)
+    // The columns of a kept statement are the same object from run to run.
+    if (reader.Colunas() == plano.Colunas)
         return;
+    const std::vector<QString>& nomes = reader.ColumnNames();
+    if (nomes == plano.Nomes) {
+        plano.Colunas = reader.Colunas();
+        return;
+    }
     const std::size_t tabelas = plano.Juncoes.size();
     std::vector<int> inicio(tabelas, 0);
     std::vector<int> fim(tabelas, static_cast<int>(nomes.size()));
@@ -320,6 +327,7 @@ void Dispor(TPlano& plano, const TDBXReader& reader) {
                             : ColunaPorNome(nomes, inicio[0], fim[0], plano.Ligacao.Estrangeira->ColumnName());
     plano.Inicio = std::move(inicio);
     plano.Nomes = nomes;
+    plano.Colunas = reader.Colunas();
 }
 
 // The objects that one batched read filled, by table: their own lists and
@@ -393,8 +401,12 @@ void Ler(TPlano& plano, const TDonos<K>& donos, TAchados& achados) {
 
         std::unique_ptr<QSqlQuery> propria;
         QSqlQuery* query = nullptr;
+        std::shared_ptr<TDBXColunas> colunasProprias;
+        std::shared_ptr<TDBXColunas>* colunas = &colunasProprias;
         if (reutilizar) {
-            query = &conexao.Preparada(sql);
+            TFDataModuleConexao::TComandoPreparado& preparado = conexao.ComandoPreparado(sql);
+            query = preparado.Query.get();
+            colunas = &preparado.Colunas;
         } else {
             propria = std::make_unique<QSqlQuery>(conexao.getConexao());
             propria->setForwardOnly(true);
@@ -413,7 +425,7 @@ void Ler(TPlano& plano, const TDonos<K>& donos, TAchados& achados) {
         if (!query->exec())
             throw EQuorError(
                 QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query->lastError().text(), sql));
-        TDBXReader reader(*query);
+        TDBXReader reader(*query, *colunas);
         Dispor(plano, reader);
 
         bool temAnterior = false;

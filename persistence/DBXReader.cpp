@@ -100,26 +100,34 @@ bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado) {
 }
 
 TDBXReader::TDBXReader(std::unique_ptr<QSqlQuery> pQuery) : FDono(std::move(pQuery)), FQuery(FDono.get()) {
-    LerColunas();
+    FColunas = LerColunas();
 }
 
 TDBXReader::TDBXReader(QSqlQuery& pQuery) : FQuery(&pQuery) {
-    LerColunas();
+    FColunas = LerColunas();
 }
 
-void TDBXReader::LerColunas() {
+TDBXReader::TDBXReader(QSqlQuery& pQuery, std::shared_ptr<TDBXColunas>& pGuardadas) : FQuery(&pQuery) {
+    if (!pGuardadas)
+        pGuardadas = LerColunas();
+    FColunas = pGuardadas;
+}
+
+std::shared_ptr<TDBXColunas> TDBXReader::LerColunas() const {
+    auto colunas = std::make_shared<TDBXColunas>();
     const QSqlRecord registro = FQuery->record();
     const bool postgres = FQuery->driver() && FQuery->driver()->dbmsType() == QSqlDriver::PostgreSQL;
     const bool sqlite = FQuery->driver() && FQuery->driver()->dbmsType() == QSqlDriver::SQLite;
-    FNomes.reserve(static_cast<std::size_t>(registro.count()));
+    colunas->Nomes.reserve(static_cast<std::size_t>(registro.count()));
     for (int i = 0; i < registro.count(); ++i) {
         const QSqlField campo = registro.field(i);
-        FNomes.push_back(postgres ? campo.name().toUpper() : campo.name());
+        colunas->Nomes.push_back(postgres ? campo.name().toUpper() : campo.name());
         TDBXDataType tipo = TipoDoCampo(campo);
         if (sqlite)
             tipo = TipoSqlite(*FQuery, i, tipo);
-        FTipos.push_back(tipo);
+        colunas->Tipos.push_back(tipo);
     }
+    return colunas;
 }
 
 TDBXReader::~TDBXReader() {
@@ -200,20 +208,20 @@ int TDBXReader::AsTimeMs(int pColuna) const {
 }
 
 const std::vector<const TProperty*>& TDBXReader::Alvos(const TVOClass& pClasse, bool pMaiusculas) {
-    for (const TAlvos& alvos : FAlvos) {
+    for (const TDBXColunas::TAlvos& alvos : FColunas->Alvos) {
         if (alvos.Classe == &pClasse && alvos.Maiusculas == pMaiusculas)
             return alvos.Propriedades;
     }
-    TAlvos novo{&pClasse, pMaiusculas, {}};
+    TDBXColunas::TAlvos novo{&pClasse, pMaiusculas, {}};
     if (pMaiusculas) {
         std::vector<QString> nomes;
-        nomes.reserve(FNomes.size());
-        for (const QString& coluna : FNomes)
+        nomes.reserve(FColunas->Nomes.size());
+        for (const QString& coluna : FColunas->Nomes)
             nomes.push_back(coluna.toUpper());
         novo.Propriedades = TargetsOf(pClasse, nomes);
     } else {
-        novo.Propriedades = TargetsOf(pClasse, FNomes);
+        novo.Propriedades = TargetsOf(pClasse, FColunas->Nomes);
     }
-    FAlvos.push_back(std::move(novo));
-    return FAlvos.back().Propriedades;
+    FColunas->Alvos.push_back(std::move(novo));
+    return FColunas->Alvos.back().Propriedades;
 }

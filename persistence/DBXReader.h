@@ -43,6 +43,21 @@ enum class TDBXDataType : int {
 // or a date alone).
 bool ParseSqlDateTime(const QString& pTexto, QDateTime* pResultado);
 
+// The columns of a result: their names and types and, per class, the
+// property that each column feeds. Reading them costs a record of the whole
+// result from the driver; a statement kept prepared gives the same columns on
+// every run, so its readers share the ones worked out on its first run.
+struct TDBXColunas {
+    std::vector<QString> Nomes;
+    std::vector<TDBXDataType> Tipos;
+    struct TAlvos {
+        const TVOClass* Classe;
+        bool Maiusculas;
+        std::vector<const TProperty*> Propriedades;
+    };
+    std::vector<TAlvos> Alvos;
+};
+
 // A forward cursor over the result of one statement, owning the statement.
 // Positioned before the first row; Next() moves to the following row.
 // Column names are those of the database, except that on PostgreSQL (which
@@ -54,14 +69,17 @@ public:
     // Over a statement that someone else keeps (a prepared one of the
     // connection): it is finished when the reader goes, ready for its next run.
     explicit TDBXReader(QSqlQuery& pQuery);
+    // The same, with the columns kept for the statement: taken from pGuardadas,
+    // or worked out now and left there for the next run.
+    TDBXReader(QSqlQuery& pQuery, std::shared_ptr<TDBXColunas>& pGuardadas);
     ~TDBXReader();
     TDBXReader(const TDBXReader&) = delete;
     TDBXReader& operator=(const TDBXReader&) = delete;
 
     bool Next();
-    int ColumnCount() const { return static_cast<int>(FNomes.size()); }
-    const QString& ColumnName(int pColuna) const { return FNomes.at(static_cast<std::size_t>(pColuna)); }
-    TDBXDataType ColumnType(int pColuna) const { return FTipos.at(static_cast<std::size_t>(pColuna)); }
+    int ColumnCount() const { return static_cast<int>(FColunas->Nomes.size()); }
+    const QString& ColumnName(int pColuna) const { return FColunas->Nomes.at(static_cast<std::size_t>(pColuna)); }
+    TDBXDataType ColumnType(int pColuna) const { return FColunas->Tipos.at(static_cast<std::size_t>(pColuna)); }
     bool IsNull(int pColuna) const;
     QVariant Value(int pColuna) const;
 
@@ -73,23 +91,19 @@ public:
     int AsTimeMs(int pColuna) const;  // milliseconds since midnight, 0 for null
 
     QSqlQuery& Query() { return *FQuery; }
-    const std::vector<QString>& ColumnNames() const { return FNomes; }
+    const std::vector<QString>& ColumnNames() const { return FColunas->Nomes; }
+    // The columns, shared with the other runs of a kept statement.
+    const std::shared_ptr<TDBXColunas>& Colunas() const { return FColunas; }
 
     // The property that receives each column for a class, worked out once per
-    // reader and class: index = column, nullptr = no target.
+    // class for the columns (so once per kept statement): index = column,
+    // nullptr = no target.
     const std::vector<const TProperty*>& Alvos(const TVOClass& pClasse, bool pMaiusculas);
 
 private:
-    void LerColunas();
+    std::shared_ptr<TDBXColunas> LerColunas() const;
 
     std::unique_ptr<QSqlQuery> FDono;
     QSqlQuery* FQuery;
-    std::vector<QString> FNomes;
-    std::vector<TDBXDataType> FTipos;
-    struct TAlvos {
-        const TVOClass* Classe;
-        bool Maiusculas;
-        std::vector<const TProperty*> Propriedades;
-    };
-    std::vector<TAlvos> FAlvos;
+    std::shared_ptr<TDBXColunas> FColunas;
 };

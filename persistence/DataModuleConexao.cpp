@@ -235,14 +235,13 @@ void TFDataModuleConexao::AplicarParametros(QSqlDatabase& db, const QString& BD)
     db.setConnectOptions(opcoes.join(QLatin1Char(';')));
 }
 
-QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
-    auto& preparadas = FPreparadas;
-    auto achado = preparadas.find(pSql);
-    if (achado != preparadas.end())
-        return *achado->second;
-    if (preparadas.size() >= kMaxPreparadas) {
+TFDataModuleConexao::TComandoPreparado& TFDataModuleConexao::ComandoPreparado(const QString& pSql) {
+    auto achado = FPreparadas.find(pSql);
+    if (achado != FPreparadas.end())
+        return achado->second;
+    if (FPreparadas.size() >= kMaxPreparadas) {
         // A statement whose rows a reader still walks stays; the others are prepared again when they return.
-        std::erase_if(preparadas, [](const auto& par) { return !par.second->isActive(); });
+        std::erase_if(FPreparadas, [](const auto& par) { return !par.second.Query->isActive(); });
     }
     auto query = std::make_unique<QSqlQuery>(getConexao());
     query->setForwardOnly(true);
@@ -250,7 +249,5 @@ QSqlQuery& TFDataModuleConexao::Preparada(const QString& pSql) {
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->prepare(pSql))
         throw EQuorError(QStringLiteral("Erro ao preparar o comando: %1\n%2").arg(query->lastError().text(), pSql));
-    QSqlQuery& referencia = *query;
-    preparadas.emplace(pSql, std::move(query));
-    return referencia;
+    return FPreparadas.emplace(pSql, TComandoPreparado{std::move(query), nullptr}).first->second;
 }

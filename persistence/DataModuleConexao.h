@@ -7,6 +7,8 @@
 #include <memory>
 #include <unordered_map>
 
+struct TDBXColunas;
+
 // The database connection of one thread.
 //
 // The two-tier client creates one module at start-up; the server creates one per
@@ -99,7 +101,14 @@ public:
     // A prepared query for a statement text that repeats (the writes of the
     // mapper, and its reads that are read to the end at once). Prepared once
     // per connection; dropped when the connection closes.
-    QSqlQuery& Preparada(const QString& pSql);
+    QSqlQuery& Preparada(const QString& pSql) { return *ComandoPreparado(pSql).Query; }
+    // The same with the columns of its result, which its readers keep there
+    // for the next run (TDBXReader(QSqlQuery&, std::shared_ptr<TDBXColunas>&)).
+    struct TComandoPreparado {
+        std::unique_ptr<QSqlQuery> Query;
+        std::shared_ptr<TDBXColunas> Colunas;
+    };
+    TComandoPreparado& ComandoPreparado(const QString& pSql);
 
     // The statements that the mapper has run on this connection since it was
     // created: what a test or a benchmark reads to see how many round trips a
@@ -128,5 +137,5 @@ private:
     QStringList FParametros;
     int FProfundidade = 0;
     quint64 FComandos = 0;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> FPreparadas;
+    std::unordered_map<QString, TComandoPreparado> FPreparadas;
 };

@@ -195,7 +195,8 @@ std::unique_ptr<TDBXReader> AbrirLidaDeUmaVez(const TQuorORM::TComando& comando)
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     if (!conexao.Dialeto().ReusePrepared || comando.Valores.isEmpty())
         return Abrir(comando);
-    QSqlQuery& query = conexao.Preparada(comando.Sql);
+    TFDataModuleConexao::TComandoPreparado& preparado = conexao.ComandoPreparado(comando.Sql);
+    QSqlQuery& query = *preparado.Query;
     if (query.isActive())
         return Abrir(comando);
     Vincular(query, comando.Valores);
@@ -205,7 +206,7 @@ std::unique_ptr<TDBXReader> AbrirLidaDeUmaVez(const TQuorORM::TComando& comando)
         query.finish();
         throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(erro, comando.Sql));
     }
-    return std::make_unique<TDBXReader>(query);
+    return std::make_unique<TDBXReader>(query, preparado.Colunas);
 }
 
 // Runs a statement with bound values; pLerId reads the first column of the
