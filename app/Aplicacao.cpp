@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/DadosDemonstracao.h"
 #include "app/UCliente.h"
 #include "app/UDanfe.h"
 #include "app/ULogin.h"
 #include "app/UMenu.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "session/SessaoUsuario.h"
 #include "util/QuorError.h"

@@ -16,18 +16,11 @@ void CreateSchema(TFDataModuleConexao& connection);
 
 // Whether the demo data was stored (the mark is in the server's tables).
 bool IsSeeded(TFDataModuleConexao& connection);
-// Stores the demo data in one transaction with its mark: the company with its
-// address, till 1 and its configuration 1 (CFOP 5102, 2 value decimals), an
-// open movement, the payment types 01, 03, 04 and 17, units, products, the
-// numbering row of series "001", the operator "demo", and the invoice
-// configuration with a self-signed homologation certificate made in
-// certificateFolder (its password drawn at random and stored, never shown;
-// invoices also kept as files in certificateFolder/nfce). The operator's
-// password is drawn at random and returned: it is stored only as a hash, so
-// the caller shows it once. Refuses a database that was seeded already.
+// Stores the store's demo data (DadosDemonstracao) in one transaction with
+// its mark, the certificate made in certificateFolder, and the operator
+// "demo" on the open movement. The operator's password is drawn at random and
+// returned: it is stored only as a hash, so the caller shows it once. Refuses
+// a database that was seeded already.
 QString Seed(TFDataModuleConexao& connection, const QString& certificateFolder);
-
-// The check digit of a GTIN whose other digits are given (GS1 modulo 10).
-int GtinCheckDigit(const QString& digits);
 
 }  // namespace DemoSeed

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DemoSeed.h"
 #include "server/ServerSettings.h"
@@ -131,11 +132,6 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
     for (const QVariantList& row : m_db.Linhas(QStringLiteral("SELECT GTIN FROM PRODUTO"))) {
         const QString gtin = row.at(0).toString();
         ASSERT_EQ(gtin.size(), 13);
-        EXPECT_EQ(DemoSeed::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
+        EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
     }
-}
-
-TEST(GtinTest, CheckDigit) {
-    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("789100200001")), 2);
-    EXPECT_EQ(DemoSeed::GtinCheckDigit(QStringLiteral("400638133393")), 1);  // 4006381333931
 }
