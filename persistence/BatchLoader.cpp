@@ -379,16 +379,55 @@ struct TDonos {
     }
 };
 
-// Gives a statement of the connection back in a reusable state, however its reading ended.
-struct TFimDaLeitura {
-    QSqlQuery& Query;
-    ~TFimDaLeitura() { Query.finish(); }
+// A statement of the batched reads: the connection's kept one where the kind
+// allows (with the columns of its result kept beside it), else one of its own
+// for this run. Given back in a reusable state however its reading ends.
+class TComandoDeLote {
+public:
+    TComandoDeLote(TFDataModuleConexao& conexao, const QString& sql) : m_conexao(conexao), m_sql(sql) {
+        if (conexao.Dialeto().ReusePrepared) {
+            TFDataModuleConexao::TComandoPreparado& preparado = conexao.ComandoPreparado(sql);
+            m_query = preparado.Query.get();
+            m_colunas = &preparado.Colunas;
+            return;
+        }
+        m_propria = std::make_unique<QSqlQuery>(conexao.getConexao());
+        m_propria->setForwardOnly(true);
+        m_propria->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!m_propria->prepare(sql))
+            Falhar();
+        m_query = m_propria.get();
+    }
+    ~TComandoDeLote() { m_query->finish(); }
+    TComandoDeLote(const TComandoDeLote&) = delete;
+    TComandoDeLote& operator=(const TComandoDeLote&) = delete;
+
+    QSqlQuery& Query() { return *m_query; }
+    void Executar() {
+        m_conexao.ContarComando();
+        if (!m_query->exec())
+            Falhar();
+    }
+    TDBXReader Leitor() { return TDBXReader(*m_query, *m_colunas); }
+
+private:
+    [[noreturn]] void Falhar() const {
+        const QSqlQuery& query = m_propria && !m_query ? *m_propria : *m_query;
+        throw EQuorError(
+            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), m_sql));
+    }
+
+    TFDataModuleConexao& m_conexao;
+    const QString& m_sql;
+    std::unique_ptr<QSqlQuery> m_propria;
+    QSqlQuery* m_query = nullptr;
+    std::shared_ptr<TDBXColunas> m_colunasProprias;
+    std::shared_ptr<TDBXColunas>* m_colunas = &m_colunasProprias;
 };
 
 template <class K>
 void Ler(TPlano& plano, const TDonos<K>& donos, TAchados& achados) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-    const bool reutilizar = conexao.Dialeto().ReusePrepared;
     const int limite = TQuorORM::LimiteLinhas();
     std::unordered_map<TObjectListBase*, int> novosPorLista;
     std::vector<TVO*> objetos(plano.Juncoes.size(), nullptr);
@@ -399,33 +438,14 @@ void Ler(TPlano& plano, const TDonos<K>& donos, TAchados& achados) {
             ++tamanho;
         const QString& sql = plano.Sql[tamanho];
 
-        std::unique_ptr<QSqlQuery> propria;
-        QSqlQuery* query = nullptr;
-        std::shared_ptr<TDBXColunas> colunasProprias;
-        std::shared_ptr<TDBXColunas>* colunas = &colunasProprias;
-        if (reutilizar) {
-            TFDataModuleConexao::TComandoPreparado& preparado = conexao.ComandoPreparado(sql);
-            query = preparado.Query.get();
-            colunas = &preparado.Colunas;
-        } else {
-            propria = std::make_unique<QSqlQuery>(conexao.getConexao());
-            propria->setForwardOnly(true);
-            propria->setNumericalPrecisionPolicy(QSql::HighPrecision);
-            if (!propria->prepare(sql))
-                throw EQuorError(
-                    QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(propria->lastError().text(), sql));
-            query = propria.get();
-        }
-        TFimDaLeitura fim{*query};
+        TComandoDeLote comando(conexao, sql);
+        QSqlQuery* const query = &comando.Query();
         for (int i = 0; i < kLotes[tamanho]; ++i) {
             const K& chave = donos.Chaves[lote + std::min<std::size_t>(static_cast<std::size_t>(i), quantas - 1)];
             query->bindValue(i, QVariant(chave));
         }
-        conexao.ContarComando();
-        if (!query->exec())
-            throw EQuorError(
-                QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query->lastError().text(), sql));
-        TDBXReader reader(*query, *colunas);
+        comando.Executar();
+        TDBXReader reader = comando.Leitor();
         Dispor(plano, reader);
 
         bool temAnterior = false;
@@ -532,19 +552,8 @@ std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std:
 
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     const QString& sql = sonda->Sql[tamanho];
-    std::unique_ptr<QSqlQuery> propria;
-    QSqlQuery* query = nullptr;
-    if (conexao.Dialeto().ReusePrepared) {
-        query = &conexao.Preparada(sql);
-    } else {
-        propria = std::make_unique<QSqlQuery>(conexao.getConexao());
-        propria->setForwardOnly(true);
-        if (!propria->prepare(sql))
-            throw EQuorError(
-                QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(propria->lastError().text(), sql));
-        query = propria.get();
-    }
-    TFimDaLeitura fim{*query};
+    TComandoDeLote comando(conexao, sql);
+    QSqlQuery* const query = &comando.Query();
     int posicao = 0;
     for (const TProperty* local : sonda->Locais) {
         // The IN list is filled up with the last owner's key.
@@ -553,9 +562,7 @@ std::vector<const TProperty*> ListasComLinhas(const TVOClass& classe, const std:
                              QVariant(local->IntValue(
                                  *donos[std::min<std::size_t>(static_cast<std::size_t>(i), donos.size() - 1)])));
     }
-    conexao.ContarComando();
-    if (!query->exec())
-        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query->lastError().text(), sql));
+    comando.Executar();
     std::vector<const TProperty*> comLinhas;
     std::vector<bool> temLinhas(listas.size(), false);
     while (query->next()) {
