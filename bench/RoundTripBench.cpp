@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,10 +18,8 @@
 
 #include "../tests/server/ServerProcess.h"
 #include "controller/Controller.h"
-#include "controller/RegisterControllers.h"
 #include "controller/RestProtocol.h"
 #include "model/NfeDetalheVO.h"
-#include "model/RegisterClasses.h"
 #include "support/TillDriver.h"
 
 namespace {
@@ -156,13 +153,3 @@ void BM_ItemRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_ItemRoundTrip)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    RegisterClasses();
-    RegisterControllers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,13 +5,10 @@
 // QUOR_BENCH_SALES sets the sales per till (100 by default).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "../tests/server/ServerProcess.h"
-#include "controller/RegisterControllers.h"
-#include "model/RegisterClasses.h"
 #include "persistence/Schema.h"
 #include "support/DbFixture.h"
 #include "support/LoadDatabase.h"
@@ -72,13 +69,3 @@ void BM_SixteenTills(benchmark::State& state) {
 BENCHMARK(BM_SixteenTills)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    RegisterClasses();
-    RegisterControllers();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
