@@ -3,10 +3,23 @@
 // QUOR_TEST_PG_* variables; its schema is created again). Reports the item inserts per second and the
 // percentiles of the item call. The target: at least 2,000 item inserts/s.
 // QUOR_BENCH_SALES sets the sales per till (100 by default).
+//
+// The baseline, in the same run and on the same database: the statements
+// that those sales run in PostgreSQL (SalePostgres.sql), sent by PostgreSQL's
+// own pgbench from as many connections, prepared once on each. It shows what
+// the database work alone allows on this machine, with no server, HTTP, JSON
+// or till in the way. It runs twice: from 16 connections, as the tills, and
+// from one connection per core, where the database does best.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 
 #include "../tests/server/ServerProcess.h"
 #include "persistence/Schema.h"
@@ -17,6 +30,54 @@
 namespace {
 
 constexpr int kTills = 16;
+constexpr int kItemsPerSale = 3;
+
+QString PgbenchProgram() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("pgbench"));
+    if (!onPath.isEmpty())
+        return onPath;
+    // Debian keeps it beside the server, out of PATH: the newest version's.
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    const QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString& version : found) {
+        const QString program = versions.filePath(version + QStringLiteral("/bin/pgbench"));
+        if (QFile::exists(program))
+            return program;
+    }
+    return {};
+}
+
+// Sales per second of SalePostgres.sql through pgbench, `sales` per
+// connection; 0 with `error` set when pgbench is missing or fails.
+double DatabaseOnlySalesPerSecond(int connections, int sales, QString& error) {
+    const QString program = PgbenchProgram();
+    if (program.isEmpty()) {
+        error = QStringLiteral("pgbench not found");
+        return 0;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("QUOR_TEST_PG_PASSWORD"));
+    // As the server's connections run: one generic plan per kept statement.
+    environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c plan_cache_mode=force_generic_plan"));
+    QProcess pgbench;
+    pgbench.setProcessEnvironment(environment);
+    pgbench.start(program, {QStringLiteral("--no-vacuum"), QStringLiteral("--protocol=prepared"),
+                            QStringLiteral("--client=%1").arg(connections), QStringLiteral("--jobs=2"),
+                            QStringLiteral("--transactions=%1").arg(sales),
+                            QStringLiteral("--file=") + QStringLiteral(QUOR_SALE_SQL),
+                            QStringLiteral("--host=") + qEnvironmentVariable("QUOR_TEST_PG_HOST"),
+                            QStringLiteral("--port=") + qEnvironmentVariable("QUOR_TEST_PG_PORT"),
+                            QStringLiteral("--username=") + qEnvironmentVariable("QUOR_TEST_PG_USER"),
+                            qEnvironmentVariable("QUOR_TEST_PG_DATABASE")});
+    pgbench.waitForFinished(-1);
+    const QString output = QString::fromUtf8(pgbench.readAllStandardOutput());
+    const QRegularExpressionMatch tps = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(output);
+    if (pgbench.exitCode() != 0 || !tps.hasMatch()) {
+        error = QStringLiteral("pgbench: ") + QString::fromUtf8(pgbench.readAllStandardError()).left(400);
+        return 0;
+    }
+    return tps.captured(1).toDouble();
+}
 
 void BM_SixteenTills(benchmark::State& state) {
     QStringList lines;
@@ -49,8 +110,8 @@ void BM_SixteenTills(benchmark::State& state) {
         qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 100;
     TLoadFigures figures;
     for (auto _ : state) {
-        figures = RunTills({{QStringLiteral("127.0.0.1"), server.Port()}}, kTills, sales, 3, QStringLiteral("demo"),
-                           password);
+        figures = RunTills({{QStringLiteral("127.0.0.1"), server.Port()}}, kTills, sales, kItemsPerSale,
+                           QStringLiteral("demo"), password);
         state.SetIterationTime(figures.Seconds);
     }
     if (!figures.Errors.isEmpty()) {
@@ -63,6 +124,22 @@ void BM_SixteenTills(benchmark::State& state) {
     state.counters["p90_ms"] = figures.ItemPercentile(90);
     state.counters["p99_ms"] = figures.ItemPercentile(99);
     state.counters["max_ms"] = figures.ItemMs.empty() ? 0 : figures.ItemMs.back();
+
+    QString error;
+    const double databaseOnly = DatabaseOnlySalesPerSecond(kTills, sales, error) * kItemsPerSale;
+    if (databaseOnly <= 0) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const double databaseBest = DatabaseOnlySalesPerSecond(cores, sales * kTills / cores, error) * kItemsPerSale;
+    if (databaseBest <= 0) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    state.counters["db_only_items_per_s"] = databaseOnly;
+    state.counters["db_only_per_core_items_per_s"] = databaseBest;
+    state.counters["ratio_to_db_only"] = figures.ItemsPerSecond() / databaseOnly;
 }
 
 // The argument is the server's worker count: one per till keeps every till served.
