@@ -79,7 +79,7 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
          QStringLiteral("ADDRESS")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default 8080)."), QStringLiteral("N")},
-        {QStringLiteral("workers"), QStringLiteral("Worker threads, each with its own connection (default 4)."),
+        {QStringLiteral("workers"), QStringLiteral("Worker threads, each with its own connection (default 16)."),
          QStringLiteral("N")},
         {QStringLiteral("database"),
          QStringLiteral("Database kind: SQLite (default), Postgres, MySQL, Firebird, Interbase, MSSQL, Oracle, DB2."),

@@ -9,7 +9,9 @@
 struct TServerSettings {
     QString Bind = QStringLiteral("127.0.0.1");
     int Port = 8080;
-    int Workers = 4;
+    // A till's kept-alive connection holds a worker until it has been idle for
+    // the keep-alive time (2 s): one worker per till keeps every till served.
+    int Workers = 16;
     // "SQLite" (the embedded default, a file in DataDir) or another kind of
     // the connection module, whose parameter file is DatabaseParams (or
     // "<Kind>_DBExpress_conn.txt" in DataDir).
