@@ -62,7 +62,8 @@ double DatabaseOnlySalesPerSecond(int connections, int sales, QString& error) {
     QProcess pgbench;
     pgbench.setProcessEnvironment(environment);
     pgbench.start(program, {QStringLiteral("--no-vacuum"), QStringLiteral("--protocol=prepared"),
-                            QStringLiteral("--client=%1").arg(connections), QStringLiteral("--jobs=2"),
+                            QStringLiteral("--client=%1").arg(connections),
+                            QStringLiteral("--jobs=%1").arg(std::clamp(QThread::idealThreadCount(), 1, connections)),
                             QStringLiteral("--transactions=%1").arg(sales),
                             QStringLiteral("--file=") + QStringLiteral(QUOR_SALE_SQL),
                             QStringLiteral("--host=") + qEnvironmentVariable("QUOR_TEST_PG_HOST"),
