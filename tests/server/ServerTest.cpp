@@ -629,19 +629,21 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
 }
 
 // Past the connection limit a connection is answered 503 at once instead of
-// waiting behind the ones that hold the workers.
-// Disabled: whether the two held connections are still counted when the third
-// arrives depends on timing (on Postgres and Firebird runs the third one was
-// served), so the test passes or fails by chance. It needs a way to know that
-// the server holds both before the third one is sent.
-TEST_F(ServerTest, DISABLED_TurnsAwayConnectionsPastTheLimit) {
-    const int port = g_shared->Guarded->Port();
+// waiting behind the ones that hold the workers. On a server of its own: a
+// kept-alive connection left by an earlier test would hold one of the workers
+// for a while and change what the limit lets in.
+TEST_F(ServerTest, TurnsAwayConnectionsPastTheLimit) {
+    const TServerProcess limited(QStringList{QStringLiteral("--workers"), QStringLiteral("2"),
+                                             QStringLiteral("--max-connections"), QStringLiteral("2")} +
+                                     g_shared->DatabaseOptions(),
+                                 g_shared->Server->DataDir());
+    const int port = limited.Port();
     {
         TRawConnection first(port);
         TRawConnection second(port);
         ASSERT_TRUE(first.Send("GET " + kBase));
         ASSERT_TRUE(second.Send("GET " + kBase));
-        // The server counts a connection once a worker has taken it: ask until both held ones are counted.
+        // The server counts a connection once its listener has taken it: ask until both held ones are counted.
         std::string response;
         for (int attempt = 0; attempt < 50 && RawStatus(response) != 503; ++attempt) {
             if (attempt > 0)
