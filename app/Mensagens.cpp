@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include "fiscal/Money.h"
 #include "util/Constantes.h"
 
 namespace {
@@ -70,7 +71,7 @@ TCursorOcupado::~TCursorOcupado() {
 }
 
 QString FormataMoeda(long double valor) {
-    return QStringLiteral("R$ ") + LocaleBrasil().toString(static_cast<double>(valor), 'f', 2);
+    return Money::FormatReais(valor);
 }
 
 QString FormataQuantidade(long double valor) {

@@ -9,12 +9,18 @@
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
+#include "fiscal/AccessKey.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
+#include "fiscal/IssuerClock.h"
+#include "fiscal/Money.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/SaleMath.h"
+#include "model/ProdutoVO.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
+#include "util/DataHora.h"
 #include "util/QuorError.h"
 
 // Named after the module: the library is built in unity batches, where
@@ -38,6 +44,119 @@ const TVOClass* const* RegistrosDoItem() {
         nullptr,
     };
     return classes;
+}
+
+// A key that a till sends is one that the authority would take: 44 digits
+// with a right check digit, and a cNF drawn at random rather than the number.
+void ConferirChave(const TNfeCabecalhoVO& pVenda) {
+    const QString chave = pVenda.ChaveAcesso.trimmed() + pVenda.DigitoChaveAcesso.trimmed();
+    if (chave.isEmpty())
+        return;
+    if (!AccessKey::IsValid(chave))
+        throw EQuorError(
+            QStringLiteral("A chave de acesso \"%1\" não tem 44 dígitos com o dígito verificador certo").arg(chave));
+    const TAccessKeyFields campos = AccessKey::Parse(chave);
+    if (!AccessKey::IsAcceptableNumericCode(campos.NumericCode, campos.Number))
+        throw EQuorError(QStringLiteral("Rejeição 897: o código numérico (cNF) %1 da chave de acesso é o número da "
+                                        "nota ou uma sequência trivial; a chave deve levar 8 dígitos aleatórios")
+                             .arg(campos.NumericCode));
+    if (!pVenda.CodigoNumerico.trimmed().isEmpty() && pVenda.CodigoNumerico.trimmed() != campos.NumericCode)
+        throw EQuorError(QStringLiteral("O código numérico %1 da venda não é o da chave de acesso (%2)")
+                             .arg(pVenda.CodigoNumerico.trimmed(), campos.NumericCode));
+}
+
+// The sale that an item or a payment goes to: it must exist and still be open.
+std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda) {
+    std::unique_ptr<TNfeCabecalhoVO> venda =
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
+    if (venda->StatusNota >= TVendaController::StatusNotaEncerrada)
+        throw EQuorError(
+            QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.").arg(venda->Numero));
+    return venda;
+}
+
+// The issuer's tax regime (CRT) of a sale; the normal regime when none is recorded.
+QString CrtDaVenda(const TNfeCabecalhoVO& pVenda) {
+    const TEmpresaVO* empresa = pVenda.EmpresaVO.get();
+    std::unique_ptr<TEmpresaVO> lida;
+    if (!empresa || empresa->Id == 0) {
+        const int id = pVenda.IdEmpresa > 0 ? pVenda.IdEmpresa
+                                            : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
+        lida = TQuorORM::ConsultarUmObjeto<TEmpresaVO>(Filter::Build::c(&TEmpresaVO::Id) == id, false);
+        empresa = lida.get();
+    }
+    const QString crt = empresa ? empresa->Crt.trimmed() : QString();
+    return crt.isEmpty() ? QStringLiteral("3") : crt;
+}
+
+// The ICMS situation of a new item: what the till sent, made right for the
+// issuer's regime, or else what the catalogue says of the product.
+SaleMath::TIcmsSituation SituacaoDoItem(const TNfeDetalheVO& pItem, const QString& pCrt) {
+    if (const TNfeDetalheImpostoIcmsVO* icms = pItem.NfeDetalheImpostoIcmsVO.get();
+        icms && (!icms->CstIcms.trimmed().isEmpty() || !icms->Csosn.trimmed().isEmpty()))
+        return SaleMath::Normalized(pCrt, {icms->CstIcms, icms->Csosn, icms->AliquotaIcms}, pItem.NumeroItem);
+    if (pItem.IdProduto > 0)
+        if (const auto produto =
+                TQuorORM::ConsultarUmObjeto<TProdutoVO>(Filter::Build::c(&TProdutoVO::Id) == pItem.IdProduto, false))
+            return SaleMath::SituationForProduct(pCrt, produto->TotalizadorParcial, produto->AliquotaIcmsPaf);
+    throw EQuorError(QStringLiteral("Item %1: sem CST nem CSOSN de ICMS").arg(pItem.NumeroItem));
+}
+
+// Closes the stored sale: the sale's discount and expenses spread over its
+// items, the totals summed from them, the payments checked against the total,
+// the emission time taken from the issuer's clock, and, when the company signs
+// invoices, the NFC-e made and kept. All of it in the caller's transaction: a
+// step that fails leaves the sale open as it was.
+void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespesas) {
+    std::vector<TNfeDetalheVO*> itens;
+    std::vector<const TNfeDetalheVO*> somados;
+    if (pVenda.ListaNfeDetalheVO)
+        for (TNfeDetalheVO* item : *pVenda.ListaNfeDetalheVO) {
+            itens.push_back(item);
+            somados.push_back(item);
+        }
+    if (itens.empty())
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 não tem itens e não pode ser encerrada.").arg(pVenda.Numero));
+    SaleMath::SpreadOverItems(itens, pDesconto, pDespesas);
+    for (TNfeDetalheVO* item : itens) {
+        TQuorORM::Alterar(*item);
+        if (TNfeDetalheImpostoIcmsVO* icms = item->NfeDetalheImpostoIcmsVO.get(); icms && icms->Id > 0)
+            TQuorORM::Alterar(*icms);
+    }
+    const SaleMath::TTotals totais = SaleMath::Totals(somados);
+    SaleMath::WriteTotals(pVenda, totais);
+
+    std::vector<const TNfeFormaPagamentoVO*> pagamentos;
+    if (pVenda.ListaNfeFormaPagamentoVO)
+        for (const TNfeFormaPagamentoVO* pagamento : *pVenda.ListaNfeFormaPagamentoVO)
+            pagamentos.push_back(pagamento);
+    const long double pago = SaleMath::Paid(pagamentos);
+    if (Money::ToCents(pago) < Money::ToCents(totais.Invoice))
+        throw EQuorError(QStringLiteral("Rejeição 865: os pagamentos (%1) não cobrem o total da NFC-e nº %2 (%3)")
+                             .arg(Money::Format(pago), pVenda.Numero, Money::Format(totais.Invoice)));
+    pVenda.Troco = SaleMath::Change(pago, totais.Invoice);
+
+    // The invoice's time is the issuer's wall clock now, not the till's; a
+    // sale that crossed into another month gets the key of that month.
+    const QString chave = pVenda.ChaveAcesso.trimmed() + pVenda.DigitoChaveAcesso.trimmed();
+    const int uf = AccessKey::IsValid(chave) ? AccessKey::Parse(chave).Uf : pVenda.UfEmitente;
+    const QDateTime agora = IssuerClock::Now(uf);
+    pVenda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(agora.date(), agora.time()));
+    pVenda.DataHoraEntradaSaida = pVenda.DataHoraEmissao;
+    if (AccessKey::IsValid(chave)) {
+        TAccessKeyFields campos = AccessKey::Parse(chave);
+        if (campos.Emission.year() != agora.date().year() || campos.Emission.month() != agora.date().month()) {
+            campos.Emission = agora.date();
+            pVenda.ChaveAcesso = AccessKey::Build43(campos);
+            pVenda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(pVenda.ChaveAcesso));
+        }
+    }
+    pVenda.StatusNota = TVendaController::StatusNotaEncerrada;
+    TQuorORM::Alterar(pVenda);
+    if (NfeXml::TemCertificado(pVenda.Id))
+        NfeXml::Gerar(pVenda.Id, TConfiguracaoDanfe::Ler(TVendaController::ArquivoConfiguracao()));
 }
 
 }  // namespace VendaControllerAux
@@ -67,6 +186,7 @@ void TVendaController::VendaDetalhe(const QString& pFiltro) {
 }
 
 void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
+    VendaControllerAux::ConferirChave(*pObjeto);
     int id = 0;
     {
         TTransacao transacao;
@@ -84,6 +204,11 @@ void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
 }
 
 void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
+    using namespace VendaControllerAux;
+    // The item's values and taxes are made here, by the sale's arithmetic,
+    // whatever the caller computed: the invoice sums what is stored.
+    const std::unique_ptr<TNfeCabecalhoVO> venda = VendaAberta(pObjeto->IdNfeCabecalho);
+    SaleMath::PriceItem(*pObjeto, SituacaoDoItem(*pObjeto, CrtDaVenda(*venda)));
     int id = 0;
     {
         TTransacao transacao;
@@ -100,6 +225,8 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
 }
 
 bool TVendaController::Altera(TNfeCabecalhoVO* pObjeto) {
+    if (pObjeto->StatusNota >= StatusNotaEncerrada)
+        return Encerra(pObjeto);
     TTransacao transacao;
     TQuorORM::Alterar(*pObjeto);
     bool resultado = true;
@@ -117,6 +244,60 @@ bool TVendaController::Altera(TNfeCabecalhoVO* pObjeto) {
     // "Boolean" call finds it, as a three-tier caller finds the server's answer.
     TratarRetorno(resultado);
     return resultado;
+}
+
+bool TVendaController::Encerra(TNfeCabecalhoVO* pObjeto) {
+    // Made before the transaction: on some kinds a CREATE TABLE ends the transaction it runs in.
+    NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
+    std::unique_ptr<TNfeCabecalhoVO> venda(
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pObjeto->Id, true));
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pObjeto->Id));
+    // Closing again what has closed changes nothing: a till that did not hear
+    // the first answer sends the same closing once more.
+    if (venda->StatusNota >= StatusNotaEncerrada) {
+        TratarRetorno(true);
+        return true;
+    }
+    TTransacao transacao;
+    // What the caller may settle at the closing: the sale's discount and
+    // expenses, and who the customer is. The rest is the stored sale's.
+    if (TNfeDestinatarioVO* destinatario = pObjeto->NfeDestinatarioVO.get();
+        destinatario && !destinatario->CpfCnpj.trimmed().isEmpty()) {
+        destinatario->IdNfeCabecalho = venda->Id;
+        if (venda->NfeDestinatarioVO && venda->NfeDestinatarioVO->Id > 0) {
+            destinatario->Id = venda->NfeDestinatarioVO->Id;
+            TQuorORM::Alterar(*destinatario);
+        } else {
+            destinatario->Id = 0;
+            destinatario->Id = TQuorORM::Inserir(*destinatario);
+        }
+        venda->NfeDestinatarioVO = CloneAs(*destinatario);
+    }
+    venda->InformacoesAddContribuinte = pObjeto->InformacoesAddContribuinte;
+    VendaControllerAux::Encerrar(*venda, pObjeto->ValorDesconto, pObjeto->ValorDespesasAcessorias);
+    transacao.Commit();
+    // The caller's copy shows the closing as stored (a till in two tiers reads it from there).
+    TNfeCabecalhoVO& copia = *pObjeto;
+    copia.ChaveAcesso = venda->ChaveAcesso;
+    copia.DigitoChaveAcesso = venda->DigitoChaveAcesso;
+    copia.DataHoraEmissao = venda->DataHoraEmissao;
+    copia.DataHoraEntradaSaida = venda->DataHoraEntradaSaida;
+    copia.StatusNota = venda->StatusNota;
+    copia.Troco = venda->Troco;
+    copia.ValorTotalProdutos = venda->ValorTotalProdutos;
+    copia.ValorDesconto = venda->ValorDesconto;
+    copia.ValorDespesasAcessorias = venda->ValorDespesasAcessorias;
+    copia.ValorFrete = venda->ValorFrete;
+    copia.ValorSeguro = venda->ValorSeguro;
+    copia.BaseCalculoIcms = venda->BaseCalculoIcms;
+    copia.ValorIcms = venda->ValorIcms;
+    copia.ValorIcmsDesonerado = venda->ValorIcmsDesonerado;
+    copia.ValorPis = venda->ValorPis;
+    copia.ValorCofins = venda->ValorCofins;
+    copia.ValorTotal = venda->ValorTotal;
+    TratarRetorno(true);
+    return true;
 }
 
 bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {

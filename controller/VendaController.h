@@ -29,8 +29,19 @@ public:
     // Stores the item and its ICMS record; ObjetoRetorno receives the item read back.
     static void InsereItem(TNfeDetalheVO* pObjeto);
     // Updates the header; updates the recipient, or inserts it when it has no id
-    // yet. The flag also goes to RetornoBoolean, as with CancelaVenda.
+    // yet. The flag also goes to RetornoBoolean, as with CancelaVenda. A header
+    // whose StatusNota closes the sale is closed by Encerra instead.
     static bool Altera(TNfeCabecalhoVO* pObjeto);
+    // Closes the stored sale: the caller gives only the sale's discount and
+    // expenses, its recipient and its additional information; the items get
+    // their share of the discount, the totals are summed from them, the
+    // payments must cover the total (the change is what they pass it by), the
+    // emission time is the issuer's clock, and when the company has a
+    // certificate the NFC-e is made, checked, signed and kept. Any failure
+    // leaves the sale open as it was and reaches the caller as the error.
+    // Closing a closed sale again changes nothing. pObjeto receives the
+    // closed sale as stored.
+    static bool Encerra(TNfeCabecalhoVO* pObjeto);
     // Rewrites the header and its items, and marks every payment reversed.
     static bool CancelaVenda(TNfeCabecalhoVO* pObjeto);
     // Deletes the item numbered pItem of the caller's sale in progress (the

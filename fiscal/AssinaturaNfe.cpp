@@ -13,9 +13,11 @@
 #include <libxml/valid.h>
 #include <libxml/xmlschemas.h>
 #include <openssl/provider.h>
+#include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
@@ -153,6 +155,24 @@ void AparaCertificado(xmlNode* pNo) {
     }
 }
 
+// The text of a child element, or empty.
+QByteArray TextoDe(xmlNode* pNo) {
+    if (!pNo)
+        return {};
+    xmlChar* texto = xmlNodeGetContent(pNo);
+    const QByteArray valor(reinterpret_cast<const char*>(texto));
+    xmlFree(texto);
+    return valor.trimmed();
+}
+
+// Whether the key's certificate is its own issuer: the demo certificate that
+// the program makes for itself, which no authority accepts for real invoices.
+bool Autoassinado(xmlSecKey* pChave) {
+    xmlSecKeyDataPtr dados = xmlSecKeyGetData(pChave, xmlSecOpenSSLKeyDataX509Id);
+    X509* certificado = dados ? xmlSecOpenSSLKeyDataX509GetKeyCert(dados) : nullptr;
+    return certificado && X509_check_issued(certificado, certificado) == X509_V_OK;
+}
+
 }  // namespace AssinaturaNfeAux
 
 namespace NfeXml {
@@ -197,6 +217,10 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     if (!chave)
         throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
                                         "inválido")
+                             .arg(QFileInfo(pCaminhoCertificado).fileName()));
+    if (TextoDe(Filho(Filho(infNFe, "ide"), "tpAmb")) == "1" && Autoassinado(chave.get()))
+        throw EQuorError(QStringLiteral("O certificado \"%1\" é autoassinado (de demonstração) e não assina NFC-e de "
+                                        "produção: configure o certificado A1 da empresa")
                              .arg(QFileInfo(pCaminhoCertificado).fileName()));
 
     const std::unique_ptr<xmlSecDSigCtx, TLiberaContexto> contexto(xmlSecDSigCtxCreate(nullptr));

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fiscal/Money.h"
+
 namespace FormatoFiscal {
 
 namespace {
@@ -39,7 +41,7 @@ QString Decimal(long double pValor, int pCasas, bool pMilhares = true) {
 }  // namespace
 
 QString Moeda(long double pValor) {
-    return Decimal(pValor, 2);
+    return Money::Format(pValor);
 }
 
 QString Quantidade(long double pValor, int pCasas) {

@@ -6,8 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "fiscal/AccessKey.h"
 #include "fiscal/FormatoFiscal.h"
+#include "fiscal/IssuerClock.h"
+#include "fiscal/Money.h"
 #include "fiscal/QrCodeNfce.h"
+#include "fiscal/SaleMath.h"
 #include "fiscal/TabelaNfce.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
@@ -20,11 +24,13 @@ namespace NfeXmlAux {
 using FormatoFiscal::Digitos;
 
 const QString kNamespaceNfe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-// The tax authority rejects a homologation NFC-e whose first item is named otherwise.
+// The tax authority rejects a homologation NFC-e whose first item, or whose
+// named recipient, is called otherwise.
 const QString kProdutoHomologacao = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+const QString kDestinatarioHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 QString Valor(long double pValor) {
-    return FormatoFiscal::Xml(pValor, 2);
+    return Money::Xml(pValor);
 }
 
 // The schema's texts have no leading or trailing blanks and no line breaks.
@@ -39,17 +45,6 @@ QString SemZerosEsquerda(const QString& pNumero) {
     while (i + 1 < digitos.size() && digitos[i] == QLatin1Char('0'))
         ++i;
     return digitos.mid(i);
-}
-
-// "2026-12-15T19:30:00-03:00": local time with its UTC offset, as the schema asks.
-QString DataHoraUtc(const QDateTime& pDataHora) {
-    const QDateTime local = pDataHora.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutos = std::abs(offset) / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           QStringLiteral("%1:%2")
-               .arg(minutos / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutos % 60, 2, 10, QLatin1Char('0'));
 }
 
 class TEscritor {
@@ -73,57 +68,46 @@ private:
     QXmlStreamWriter m_xml;
 };
 
-struct TTotais {
-    long double BaseIcms = 0, Icms = 0, IcmsDesonerado = 0, BaseIcmsSt = 0, IcmsSt = 0;
-    long double Produtos = 0, Frete = 0, Seguro = 0, Desconto = 0, Outro = 0, Pis = 0, Cofins = 0, Tributos = 0;
-    long double Nota() const { return Produtos - Desconto - IcmsDesonerado + IcmsSt + Frete + Seguro + Outro; }
-};
-
-void EscreverIcms(TEscritor& x, const TNfeDetalheImpostoIcmsVO& icms, TTotais& totais, int pItem) {
+// The group of the item's ICMS record, which must be the one that the issuer's
+// regime gives its situation: a record that does not fit (a CST for a Simples
+// issuer, CST 00 at no rate) was never made by the sale's arithmetic, and is
+// refused rather than signed as it stands.
+void EscreverIcms(TEscritor& x, const TNfeDetalheImpostoIcmsVO& icms, const QString& pCrt, int pItem) {
+    const SaleMath::TIcmsSituation gravada{icms.CstIcms.trimmed(), icms.Csosn.trimmed(), icms.AliquotaIcms};
+    const SaleMath::TIcmsSituation situacao = SaleMath::Normalized(pCrt, gravada, pItem);
+    if (situacao.Cst != gravada.Cst || situacao.Csosn != gravada.Csosn)
+        throw EQuorError(QStringLiteral("Rejeição 590: item %1 com %2 %3, que não é do regime da empresa (CRT %4); "
+                                        "registre o item de novo")
+                             .arg(pItem)
+                             .arg(gravada.Cst.isEmpty() ? QStringLiteral("CSOSN") : QStringLiteral("CST"),
+                                  gravada.Cst.isEmpty() ? gravada.Csosn : gravada.Cst, pCrt));
     const QString origem = QString::number(icms.OrigemMercadoria);
-    const QString cst = icms.CstIcms.trimmed();
-    const QString csosn = icms.Csosn.trimmed();
     x.Abrir(QStringLiteral("ICMS"));
-    if (!csosn.isEmpty()) {
-        // The simple national regime: the situations that carry no tax of their own on a consumer sale.
-        static const QStringList kSemImposto = {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("300"),
-                                                QStringLiteral("400")};
-        if (kSemImposto.contains(csosn))
-            x.Abrir(QStringLiteral("ICMSSN102"));
-        else if (csosn == QLatin1String("500"))
-            x.Abrir(QStringLiteral("ICMSSN500"));
-        else
-            throw EQuorError(
-                QStringLiteral("Item %1: CSOSN %2 não é emitido em NFC-e por este sistema").arg(pItem).arg(csosn));
+    if (!situacao.Csosn.isEmpty()) {
+        x.Abrir(situacao.Csosn == QLatin1String("500") ? QStringLiteral("ICMSSN500") : QStringLiteral("ICMSSN102"));
         x.Campo(QStringLiteral("orig"), origem);
-        x.Campo(QStringLiteral("CSOSN"), csosn);
-    } else if (cst == QLatin1String("00")) {
+        x.Campo(QStringLiteral("CSOSN"), situacao.Csosn);
+    } else if (situacao.Cst == QLatin1String("00")) {
         x.Abrir(QStringLiteral("ICMS00"));
         x.Campo(QStringLiteral("orig"), origem);
-        x.Campo(QStringLiteral("CST"), cst);
+        x.Campo(QStringLiteral("CST"), situacao.Cst);
         x.Campo(QStringLiteral("modBC"), QString::number(icms.ModalidadeBcIcms));
         x.Campo(QStringLiteral("vBC"), Valor(icms.BaseCalculoIcms));
         x.Campo(QStringLiteral("pICMS"), FormatoFiscal::Xml(icms.AliquotaIcms, 4));
         x.Campo(QStringLiteral("vICMS"), Valor(icms.ValorIcms));
-        totais.BaseIcms += icms.BaseCalculoIcms;
-        totais.Icms += icms.ValorIcms;
-    } else if (cst == QLatin1String("40") || cst == QLatin1String("41") || cst == QLatin1String("50")) {
-        x.Abrir(QStringLiteral("ICMS40"));
-        x.Campo(QStringLiteral("orig"), origem);
-        x.Campo(QStringLiteral("CST"), cst);
-        if (icms.ValorIcmsDesonerado != 0) {
-            x.Campo(QStringLiteral("vICMSDeson"), Valor(icms.ValorIcmsDesonerado));
-            x.Campo(QStringLiteral("motDesICMS"), QString::number(icms.MotivoDesoneracaoIcms));
-            totais.IcmsDesonerado += icms.ValorIcmsDesonerado;
-        }
-    } else if (cst == QLatin1String("60")) {
+    } else if (situacao.Cst == QLatin1String("60")) {
         // Tax already collected by substitution earlier in the chain: nothing of its own here.
         x.Abrir(QStringLiteral("ICMS60"));
         x.Campo(QStringLiteral("orig"), origem);
-        x.Campo(QStringLiteral("CST"), cst);
+        x.Campo(QStringLiteral("CST"), situacao.Cst);
     } else {
-        throw EQuorError(
-            QStringLiteral("Item %1: CST de ICMS \"%2\" não é emitido em NFC-e por este sistema").arg(pItem).arg(cst));
+        x.Abrir(QStringLiteral("ICMS40"));
+        x.Campo(QStringLiteral("orig"), origem);
+        x.Campo(QStringLiteral("CST"), situacao.Cst);
+        if (icms.ValorIcmsDesonerado != 0) {
+            x.Campo(QStringLiteral("vICMSDeson"), Valor(icms.ValorIcmsDesonerado));
+            x.Campo(QStringLiteral("motDesICMS"), QString::number(icms.MotivoDesoneracaoIcms));
+        }
     }
     x.Fechar();
     x.Fechar();
@@ -163,35 +147,9 @@ QString Gtin(const QString& pGtin) {
     return gtin.isEmpty() ? QStringLiteral("SEM GTIN") : gtin;
 }
 
-// The sale's own discount or expense spread over the items in proportion to
-// their value, in cents, the last item taking what rounding leaves: the tax
-// authority checks each total against the sum of the items.
-std::vector<long double> Ratear(long double pValor, const std::vector<const TNfeDetalheVO*>& pItens) {
-    std::vector<long double> partes(pItens.size(), 0);
-    const long long total = qRound64(static_cast<double>(pValor) * 100);
-    if (total == 0 || pItens.empty())
-        return partes;
-    std::vector<long long> brutos;
-    long long base = 0;
-    for (const TNfeDetalheVO* item : pItens) {
-        const long double bruto = item->ValorBrutoProduto != 0 ? item->ValorBrutoProduto : item->ValorSubtotal;
-        brutos.push_back(qRound64(static_cast<double>(bruto) * 100));
-        base += brutos.back();
-    }
-    long long distribuido = 0;
-    for (std::size_t i = 0; i + 1 < pItens.size() && base > 0; ++i) {
-        const long long parte = total * brutos[i] / base;
-        partes[i] = static_cast<long double>(parte) / 100;
-        distribuido += parte;
-    }
-    partes.back() = static_cast<long double>(total - distribuido) / 100;
-    return partes;
-}
-
-void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, long double pDescontoVenda,
-                  long double pOutroVenda, TTotais& totais) {
-    const long double desconto = item.ValorDesconto + pDescontoVenda;
-    const long double outro = item.ValorOutrasDespesas + pOutroVenda;
+// The item as it was stored: its values and taxes were made, and the sale's
+// discount spread over it, by the sale's arithmetic when the sale closed.
+void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHomologacao, const QString& pCrt) {
     x.Abrir(QStringLiteral("det"));
     x.Xml().writeAttribute(QStringLiteral("nItem"), QString::number(pNumero));
     x.Abrir(QStringLiteral("prod"));
@@ -203,45 +161,46 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
     x.Campo(QStringLiteral("uCom"), Texto(item.UnidadeComercial, 6));
     x.Campo(QStringLiteral("qCom"), FormatoFiscal::Xml(item.QuantidadeComercial, 4));
     x.Campo(QStringLiteral("vUnCom"), FormatoFiscal::Xml(item.ValorUnitarioComercial, 10));
-    const long double bruto = item.ValorBrutoProduto != 0 ? item.ValorBrutoProduto : item.ValorSubtotal;
-    x.Campo(QStringLiteral("vProd"), Valor(bruto));
-    // The taxable unit is the commercial one unless the item says otherwise.
-    const bool temTributavel = !item.UnidadeTributavel.trimmed().isEmpty() && item.QuantidadeTributavel != 0;
+    x.Campo(QStringLiteral("vProd"), Valor(item.ValorBrutoProduto));
     x.Campo(QStringLiteral("cEANTrib"),
             Gtin(item.GtinUnidadeTributavel.trimmed().isEmpty() ? item.Gtin : item.GtinUnidadeTributavel));
-    x.Campo(QStringLiteral("uTrib"), Texto(temTributavel ? item.UnidadeTributavel : item.UnidadeComercial, 6));
-    x.Campo(QStringLiteral("qTrib"),
-            FormatoFiscal::Xml(temTributavel ? item.QuantidadeTributavel : item.QuantidadeComercial, 4));
-    x.Campo(QStringLiteral("vUnTrib"),
-            FormatoFiscal::Xml(temTributavel ? item.ValorUnitarioTributavel : item.ValorUnitarioComercial, 10));
+    x.Campo(QStringLiteral("uTrib"), Texto(item.UnidadeTributavel, 6));
+    x.Campo(QStringLiteral("qTrib"), FormatoFiscal::Xml(item.QuantidadeTributavel, 4));
+    x.Campo(QStringLiteral("vUnTrib"), FormatoFiscal::Xml(item.ValorUnitarioTributavel, 10));
     x.OpcionalValor(QStringLiteral("vFrete"), item.ValorFrete);
     x.OpcionalValor(QStringLiteral("vSeg"), item.ValorSeguro);
-    x.OpcionalValor(QStringLiteral("vDesc"), desconto);
-    x.OpcionalValor(QStringLiteral("vOutro"), outro);
+    x.OpcionalValor(QStringLiteral("vDesc"), item.ValorDesconto);
+    x.OpcionalValor(QStringLiteral("vOutro"), item.ValorOutrasDespesas);
     x.Campo(QStringLiteral("indTot"), QStringLiteral("1"));
     x.Fechar();
-    totais.Produtos += bruto;
-    totais.Frete += item.ValorFrete;
-    totais.Seguro += item.ValorSeguro;
-    totais.Desconto += desconto;
-    totais.Outro += outro;
-    totais.Tributos += item.ValorTotalTributos;
 
     x.Abrir(QStringLiteral("imposto"));
     x.OpcionalValor(QStringLiteral("vTotTrib"), item.ValorTotalTributos);
     const TNfeDetalheImpostoIcmsVO semIcms;
-    EscreverIcms(x, item.NfeDetalheImpostoIcmsVO ? *item.NfeDetalheImpostoIcmsVO : semIcms, totais, pNumero);
-    if (const auto* pis = item.NfeDetalheImpostoPisVO.get(); pis && !pis->CstPis.trimmed().isEmpty()) {
+    EscreverIcms(x, item.NfeDetalheImpostoIcmsVO ? *item.NfeDetalheImpostoIcmsVO : semIcms, pCrt, pNumero);
+    if (const auto* pis = item.NfeDetalheImpostoPisVO.get(); pis && !pis->CstPis.trimmed().isEmpty())
         EscreverContribuicao(x, QStringLiteral("PIS"), pis->CstPis.trimmed(), pis->ValorBaseCalculoPis,
                              pis->AliquotaPisPercentual, pis->ValorPis, pNumero);
-        totais.Pis += pis->ValorPis;
-    }
-    if (const auto* cofins = item.NfeDetalheImpostoCofinsVO.get(); cofins && !cofins->CstCofins.trimmed().isEmpty()) {
+    if (const auto* cofins = item.NfeDetalheImpostoCofinsVO.get(); cofins && !cofins->CstCofins.trimmed().isEmpty())
         EscreverContribuicao(x, QStringLiteral("COFINS"), cofins->CstCofins.trimmed(), cofins->BaseCalculoCofins,
                              cofins->AliquotaCofinsPercentual, cofins->ValorCofins, pNumero);
-        totais.Cofins += cofins->ValorCofins;
-    }
     x.Fechar();
+    x.Fechar();
+}
+
+// Card payments name the card: tpIntegra 2, since the till does not drive the
+// card terminal itself, with the acquirer's CNPJ, the brand and the
+// authorisation code when the operator gave them.
+void EscreverCartao(TEscritor& x, const TNfeFormaPagamentoVO& pPagamento) {
+    x.Abrir(QStringLiteral("card"));
+    x.Campo(QStringLiteral("tpIntegra"), QStringLiteral("2"));
+    const QString cnpj = Digitos(pPagamento.CnpjOperadoraCartao);
+    if (cnpj.size() == 14)
+        x.Campo(QStringLiteral("CNPJ"), cnpj);
+    const QString bandeira = Digitos(pPagamento.Bandeira);
+    if (!bandeira.isEmpty())
+        x.Campo(QStringLiteral("tBand"), bandeira.rightJustified(2, QLatin1Char('0')).left(2));
+    x.Opcional(QStringLiteral("cAut"), Texto(pPagamento.NumeroAutorizacao, 20));
     x.Fechar();
 }
 
@@ -268,12 +227,14 @@ void EscreverRespTec(TEscritor& x, const TConfiguracaoDanfe& c, const QString& p
     x.Fechar();
 }
 
-// A missing ICMS record is an item without CST: name it instead of writing an invalid group.
-void ExigirCstIcms(const TNfeDetalheVO& item, int pNumero) {
-    const auto* icms = item.NfeDetalheImpostoIcmsVO.get();
-    if (!icms || (icms->CstIcms.trimmed().isEmpty() && icms->Csosn.trimmed().isEmpty()))
-        throw EQuorError(QStringLiteral("Item %1 (%2): sem CST nem CSOSN de ICMS").arg(pNumero).arg(item.NomeProduto));
+// The payment forms that carry the card group: credit, debit and the
+// electronic forms that the authority treats as cards.
+bool EhCartao(const QString& pCodigo) {
+    return pCodigo == QLatin1String("03") || pCodigo == QLatin1String("04") || pCodigo == QLatin1String("17");
 }
+
+// A sale whose StatusNota is this or above has closed.
+constexpr int kStatusEncerrada = 4;
 
 }  // namespace NfeXmlAux
 
@@ -281,28 +242,23 @@ namespace NfeXml {
 
 using namespace NfeXmlAux;
 
-int DigitoChave(const QString& pChave43) {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = pChave43.size() - 1; i >= 0; --i) {
-        soma += pChave43[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     const std::unique_ptr<TNfeCabecalhoVO> venda =
         TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(pIdVenda), false);
     if (!venda)
         throw EQuorError(QStringLiteral("Venda %1 não encontrada para a NFC-e").arg(pIdVenda));
+    // An invoice is the record of a finished sale: made earlier it would be
+    // kept with the items and payments of that moment and handed out forever.
+    if (venda->StatusNota < kStatusEncerrada)
+        throw EQuorError(
+            QStringLiteral("A NFC-e da venda %1 só é gerada depois que a venda é encerrada e paga").arg(pIdVenda));
     const QString chave = Digitos(venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed());
-    if (chave.size() != 44 || DigitoChave(chave.left(43)) != chave.right(1).toInt())
+    if (!AccessKey::IsValid(chave))
         throw EQuorError(QStringLiteral("Venda %1: a chave de acesso \"%2\" não tem 44 dígitos com o dígito "
                                         "verificador certo")
                              .arg(pIdVenda)
                              .arg(chave));
+    const TAccessKeyFields campos = AccessKey::Parse(chave);
 
     const int idEmpresa =
         venda->IdEmpresa > 0 ? venda->IdEmpresa : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
@@ -319,10 +275,16 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
         endereco = std::make_unique<TEmpresaEnderecoVO>();
 
     const int ambiente = venda->Ambiente == 1 ? 1 : 2;
-    const int uf = chave.left(2).toInt();
+    const bool homologacao = ambiente == 2;
+    const int uf = campos.Uf;
+    const QString crt = empresa->Crt.trimmed().isEmpty() ? QStringLiteral("3") : empresa->Crt.trimmed();
     const int municipio = venda->CodigoMunicipio > 0    ? venda->CodigoMunicipio
                           : endereco->MunicipioIbge > 0 ? endereco->MunicipioIbge
                                                         : empresa->CodigoIbgeCidade;
+    // The QR code is settled first: a state that asks for the CSC gets no document without it.
+    const QrCodeNfce::TQrCode qr = QrCodeNfce::Montar(chave, uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());
+    if (qr.SemCsc)
+        throw EQuorError(QrCodeNfce::MensagemSemCsc(uf, ambiente));
 
     QByteArray saida;
     TEscritor x(&saida);
@@ -335,20 +297,20 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
 
     x.Abrir(QStringLiteral("ide"));
     x.Campo(QStringLiteral("cUF"), QString::number(uf));
-    x.Campo(QStringLiteral("cNF"), chave.mid(35, 8));
+    x.Campo(QStringLiteral("cNF"), campos.NumericCode);
     x.Campo(QStringLiteral("natOp"),
             venda->NaturezaOperacao.trimmed().isEmpty() ? QStringLiteral("VENDA") : Texto(venda->NaturezaOperacao, 60));
     x.Campo(QStringLiteral("mod"), QStringLiteral("65"));
-    x.Campo(QStringLiteral("serie"), SemZerosEsquerda(venda->Serie));
-    x.Campo(QStringLiteral("nNF"), SemZerosEsquerda(venda->Numero));
-    const QDateTime emissao =
-        venda->DataHoraEmissao != 0 ? QDateTimeFromDateTime(venda->DataHoraEmissao) : QDateTime::currentDateTime();
-    x.Campo(QStringLiteral("dhEmi"), DataHoraUtc(emissao));
+    x.Campo(QStringLiteral("serie"), QString::number(campos.Series));
+    x.Campo(QStringLiteral("nNF"), QString::number(campos.Number));
+    // The stored emission time is the issuer's wall clock when the sale closed.
+    x.Campo(QStringLiteral("dhEmi"),
+            IssuerClock::Format(IssuerClock::FromIssuerWallClock(QDateTimeFromDateTime(venda->DataHoraEmissao), uf)));
     x.Campo(QStringLiteral("tpNF"), QStringLiteral("1"));
     x.Campo(QStringLiteral("idDest"), QStringLiteral("1"));
     x.Campo(QStringLiteral("cMunFG"), QString::number(municipio));
     x.Campo(QStringLiteral("tpImp"), QStringLiteral("4"));
-    x.Campo(QStringLiteral("tpEmis"), chave.mid(34, 1));
+    x.Campo(QStringLiteral("tpEmis"), QString::number(campos.EmissionType));
     x.Campo(QStringLiteral("cDV"), chave.right(1));
     x.Campo(QStringLiteral("tpAmb"), QString::number(ambiente));
     x.Campo(QStringLiteral("finNFe"), QString::number(venda->FinalidadeEmissao > 0 ? venda->FinalidadeEmissao : 1));
@@ -379,7 +341,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Opcional(QStringLiteral("fone"), Digitos(endereco->Fone));
     x.Fechar();
     x.Campo(QStringLiteral("IE"), Digitos(empresa->InscricaoEstadual));
-    x.Campo(QStringLiteral("CRT"), empresa->Crt.trimmed().isEmpty() ? QStringLiteral("3") : empresa->Crt.trimmed());
+    x.Campo(QStringLiteral("CRT"), crt);
     x.Fechar();
 
     if (const TNfeDestinatarioVO* destinatario = venda->NfeDestinatarioVO.get();
@@ -387,7 +349,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
         const QString documento = Digitos(destinatario->CpfCnpj);
         x.Abrir(QStringLiteral("dest"));
         x.Campo(documento.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), documento);
-        x.Opcional(QStringLiteral("xNome"), Texto(destinatario->Nome, 60));
+        x.Opcional(QStringLiteral("xNome"), homologacao ? kDestinatarioHomologacao : Texto(destinatario->Nome, 60));
         x.Campo(QStringLiteral("indIEDest"), QStringLiteral("9"));
         x.Fechar();
     }
@@ -402,39 +364,36 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     });
     if (ordenados.empty())
         throw EQuorError(QStringLiteral("Venda %1: sem itens").arg(pIdVenda));
-    const std::vector<long double> descontos = Ratear(venda->ValorDesconto, ordenados);
-    const std::vector<long double> outros = Ratear(venda->ValorDespesasAcessorias, ordenados);
-    TTotais totais;
     int numero = 0;
-    for (const TNfeDetalheVO* item : ordenados) {
-        ExigirCstIcms(*item, ++numero);
-        EscreverItem(x, *item, numero, ambiente == 2, descontos[numero - 1], outros[numero - 1], totais);
-    }
+    for (const TNfeDetalheVO* item : ordenados)
+        EscreverItem(x, *item, ++numero, homologacao, crt);
 
+    // The totals are the sums of what the items above carry, cent for cent.
+    const SaleMath::TTotals totais = SaleMath::Totals(ordenados);
     x.Abrir(QStringLiteral("total"));
     x.Abrir(QStringLiteral("ICMSTot"));
-    const std::pair<const char*, long double> campos[] = {{"vBC", totais.BaseIcms},
-                                                          {"vICMS", totais.Icms},
-                                                          {"vICMSDeson", totais.IcmsDesonerado},
-                                                          {"vFCP", 0},
-                                                          {"vBCST", totais.BaseIcmsSt},
-                                                          {"vST", totais.IcmsSt},
-                                                          {"vFCPST", 0},
-                                                          {"vFCPSTRet", 0},
-                                                          {"vProd", totais.Produtos},
-                                                          {"vFrete", totais.Frete},
-                                                          {"vSeg", totais.Seguro},
-                                                          {"vDesc", totais.Desconto},
-                                                          {"vII", 0},
-                                                          {"vIPI", 0},
-                                                          {"vIPIDevol", 0},
-                                                          {"vPIS", totais.Pis},
-                                                          {"vCOFINS", totais.Cofins},
-                                                          {"vOutro", totais.Outro},
-                                                          {"vNF", totais.Nota()}};
-    for (const auto& [nome, valor] : campos)
+    const std::pair<const char*, long double> camposTotal[] = {{"vBC", totais.IcmsBase},
+                                                               {"vICMS", totais.Icms},
+                                                               {"vICMSDeson", totais.IcmsExempted},
+                                                               {"vFCP", 0},
+                                                               {"vBCST", 0},
+                                                               {"vST", 0},
+                                                               {"vFCPST", 0},
+                                                               {"vFCPSTRet", 0},
+                                                               {"vProd", totais.Products},
+                                                               {"vFrete", totais.Freight},
+                                                               {"vSeg", totais.Insurance},
+                                                               {"vDesc", totais.Discount},
+                                                               {"vII", 0},
+                                                               {"vIPI", 0},
+                                                               {"vIPIDevol", 0},
+                                                               {"vPIS", totais.Pis},
+                                                               {"vCOFINS", totais.Cofins},
+                                                               {"vOutro", totais.Other},
+                                                               {"vNF", totais.Invoice}};
+    for (const auto& [nome, valor] : camposTotal)
         x.Campo(QLatin1String(nome), Valor(valor));
-    x.OpcionalValor(QStringLiteral("vTotTrib"), totais.Tributos);
+    x.OpcionalValor(QStringLiteral("vTotTrib"), totais.ApproximateTaxes);
     x.Fechar();
     x.Fechar();
 
@@ -442,43 +401,41 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Campo(QStringLiteral("modFrete"), QStringLiteral("9"));
     x.Fechar();
 
-    x.Abrir(QStringLiteral("pag"));
     const auto pagamentos = TQuorORM::ConsultarLista<TNfeFormaPagamentoVO>(filtroVenda, QStringLiteral("-1"), false);
-    long double pago = 0;
-    for (const TNfeFormaPagamentoVO* pagamento : *pagamentos) {
+    std::vector<const TNfeFormaPagamentoVO*> validos;
+    for (const TNfeFormaPagamentoVO* pagamento : *pagamentos)
         // A reversed payment was given back: it paid nothing.
-        if (pagamento->Estorno == QLatin1String("S"))
-            continue;
+        if (pagamento->Estorno.trimmed() != QLatin1String("S"))
+            validos.push_back(pagamento);
+    const long double pago = SaleMath::Paid(validos);
+    if (validos.empty() || Money::ToCents(pago) < Money::ToCents(totais.Invoice))
+        throw EQuorError(QStringLiteral("Rejeição 865: os pagamentos da venda %1 (%2) não cobrem o total da nota (%3)")
+                             .arg(pIdVenda)
+                             .arg(Money::Format(pago), Money::Format(totais.Invoice)));
+    x.Abrir(QStringLiteral("pag"));
+    for (const TNfeFormaPagamentoVO* pagamento : validos) {
         // The payment's form holds the type's code too: it answers when the type's row is missing.
         const TNfceTipoPagamentoVO* tipo = pagamento->NfceTipoPagamentoVO.get();
         QString codigo = tipo ? Digitos(tipo->Codigo) : QString();
         if (codigo.isEmpty())
             codigo = Digitos(pagamento->Forma).left(2);
+        codigo = codigo.isEmpty() ? QStringLiteral("99") : codigo.rightJustified(2, QLatin1Char('0'));
         x.Abrir(QStringLiteral("detPag"));
-        x.Campo(QStringLiteral("tPag"),
-                codigo.isEmpty() ? QStringLiteral("99") : codigo.rightJustified(2, QLatin1Char('0')));
-        if (codigo.isEmpty() || codigo == QLatin1String("99")) {
+        x.Campo(QStringLiteral("tPag"), codigo);
+        if (codigo == QLatin1String("99")) {
             const QString descricao = Texto(tipo ? tipo->Descricao : QString(), 60);
             x.Campo(QStringLiteral("xPag"), descricao.size() >= 2 ? descricao : QStringLiteral("Outros"));
         }
         x.Campo(QStringLiteral("vPag"), Valor(pagamento->Valor));
-        x.Fechar();
-        pago += pagamento->Valor;
-    }
-    if (pago == 0) {
-        // A sale paid with nothing still has its one payment group: without payment.
-        x.Abrir(QStringLiteral("detPag"));
-        x.Campo(QStringLiteral("tPag"), QStringLiteral("90"));
-        x.Campo(QStringLiteral("vPag"), Valor(0));
+        if (EhCartao(codigo))
+            EscreverCartao(x, *pagamento);
         x.Fechar();
     }
-    const long double troco = std::max(0.0L, pago - totais.Nota());
-    x.Campo(QStringLiteral("vTroco"), Valor(troco));
+    x.Campo(QStringLiteral("vTroco"), Valor(SaleMath::Change(pago, totais.Invoice)));
     x.Fechar();
     EscreverRespTec(x, pConfiguracao, endereco->Uf.trimmed().toUpper());
     x.Fechar();  // infNFe
 
-    const QrCodeNfce::TQrCode qr = QrCodeNfce::Montar(chave, uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());
     x.Abrir(QStringLiteral("infNFeSupl"));
     x.Campo(QStringLiteral("qrCode"), qr.Conteudo);
     x.Campo(QStringLiteral("urlChave"), qr.UrlConsulta);

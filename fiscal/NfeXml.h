@@ -12,14 +12,13 @@ class TFDataModuleConexao;
 // issuer's A1 certificate and checked against the tax authority's schema.
 namespace NfeXml {
 
-// The check digit of the first 43 digits of an access key (modulo 11, weights 2 to 9 from the right).
-int DigitoChave(const QString& pChave43);
-
 // The unsigned NFe/infNFe document of the sale with the given header id, read
 // from the stored rows over the current connection, with infNFeSupl (QR code
 // content and query address). Throws EQuorError when there is no such sale,
-// when its key is not 44 digits with a right check digit, or when an item's
-// ICMS, PIS or COFINS situation has no group here.
+// when it has not closed, when its payments do not cover its total, when its
+// key is not 44 digits with a right check digit, when the state asks for a
+// CSC that the settings do not give, or when an item's ICMS situation does not
+// fit the issuer's regime or its PIS or COFINS situation has no group here.
 QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
 
 // Signs infNFe of the document (an enveloped XML-DSig: C14N 1.0, SHA-1,

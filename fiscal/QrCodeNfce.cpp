@@ -53,6 +53,19 @@ TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TC
     return qr;
 }
 
+bool FaltaCsc(int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao, const TTabelaNfce& pTabela) {
+    const TEnderecoNfce* linha = pTabela.Buscar(pCodigoIbgeUf, pAmbiente);
+    const int versao = pConfiguracao.VersaoQrCode ? pConfiguracao.VersaoQrCode : (linha ? linha->VersaoQrCode : 3);
+    return versao == 2 && (pConfiguracao.Csc.isEmpty() || pConfiguracao.IdCsc.isEmpty());
+}
+
+QString MensagemSemCsc(int pCodigoIbgeUf, int pAmbiente) {
+    return QStringLiteral("A UF %1 pede o QR Code versão 2 da NFC-e em %2, que leva o CSC: informe IdCsc e Csc no "
+                          "grupo [Fiscal] das configurações. Sem eles nenhuma NFC-e é emitida.")
+        .arg(pCodigoIbgeUf)
+        .arg(pAmbiente == 1 ? QStringLiteral("produção") : QStringLiteral("homologação"));
+}
+
 TMatriz Codificar(const QString& pConteudo) {
     const QByteArray texto = pConteudo.toUtf8();
     const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(

@@ -33,6 +33,12 @@ struct TQrCode {
 TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao,
                const TTabelaNfce& pTabela);
 
+// Whether the state and environment ask for a QR code of version 2, which
+// needs the CSC, and the settings give none.
+bool FaltaCsc(int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao, const TTabelaNfce& pTabela);
+// Why no invoice can be issued then, naming the settings to fill in.
+QString MensagemSemCsc(int pCodigoIbgeUf, int pAmbiente);
+
 // The QR code's modules, row by row (true: dark), error correction level M.
 struct TMatriz {
     int Lado = 0;

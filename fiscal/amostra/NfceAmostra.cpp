@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "fiscal/AccessKey.h"
 #include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/NfeXml.h"
@@ -71,7 +72,7 @@ int Venda(int pIdEmpresa) {
     venda.DataHoraEmissao = DateTimeFromQDateTime(agora);
     venda.ChaveAcesso = QStringLiteral("35") + agora.toString(QStringLiteral("yyMM")) +
                         QStringLiteral("14200166000187650010000000011") + QStringLiteral("00000001");
-    venda.DigitoChaveAcesso = QString::number(NfeXml::DigitoChave(venda.ChaveAcesso));
+    venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
     venda.CodigoNumerico = QStringLiteral("00000001");
     venda.ValorDesconto = 2.5L;
     const int id = TQuorORM::Inserir(venda);

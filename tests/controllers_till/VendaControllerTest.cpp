@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controllers_till/TillFixture.h"
+#include "fiscal/AccessKey.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "persistence/QuorORM.h"
@@ -533,7 +534,8 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     contexto->CurrentSale = [id] { return id; };
     // What the invoice needs beyond the DANFE: a right check digit, the address in full, the items' CST.
     const QString chave43 = QStringLiteral("2612121420016600018765001000000007100000001");
-    banco->Sql(QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'").arg(NfeXml::DigitoChave(chave43)));
+    banco->Sql(
+        QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'").arg(AccessKey::CheckDigit(chave43)));
     banco->Sql(QStringLiteral(
         "UPDATE EMPRESA_ENDERECO SET BAIRRO = 'Santo Amaro', CEP = '50050000', MUNICIPIO_IBGE = 2611606"));
     banco->Sql(QStringLiteral("UPDATE NFE_DETALHE_IMPOSTO_ICMS SET CST_ICMS = '60'"));
@@ -548,7 +550,7 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
 
     EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), caminho);
     const QString guardado =
-        QDir(notas).filePath(chave43 + QString::number(NfeXml::DigitoChave(chave43)) + QStringLiteral("-nfe.xml"));
+        QDir(notas).filePath(chave43 + QString::number(AccessKey::CheckDigit(chave43)) + QStringLiteral("-nfe.xml"));
     QFile nota(guardado);
     ASSERT_TRUE(nota.open(QIODevice::ReadOnly)) << box.shown.back().text.toStdString();
     const QByteArray xml = nota.readAll();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+#include "fiscal/AccessKey.h"
 #include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/NfeXml.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -141,7 +142,7 @@ public:
         venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5)));
         venda.ChaveAcesso = QStringLiteral("2626121420016600018765001") + venda.Numero + QStringLiteral("1") +
                             QStringLiteral("%1").arg(numero * 7919, 8, 10, QLatin1Char('0'));
-        venda.DigitoChaveAcesso = QString::number(NfeXml::DigitoChave(venda.ChaveAcesso));
+        venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
         venda.ValorDesconto = descontoVenda;
         const int id = TQuorORM::Inserir(venda);
         if (!cpf.isEmpty()) {
@@ -387,7 +388,7 @@ TEST_F(NfeXml_, BadDataGivesClearErrors) {
     EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
     m_banco.Sql(
         QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'")
-            .arg((NfeXml::DigitoChave(QStringLiteral("2626121420016600018765001000000001100007919")) + 1) % 10));
+            .arg((AccessKey::CheckDigit(QStringLiteral("2626121420016600018765001000000001100007919")) + 1) % 10));
     EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
     EXPECT_THROW(NfeXml::Montar(venda + 100, m_configuracao), EQuorError);
 }

@@ -22,6 +22,7 @@
 #include "controller/HttpClient.h"
 #include "controller/RegisterControllers.h"
 #include "controller/RestProtocol.h"
+#include "fiscal/AccessKey.h"
 #include "fiscal/NfeXml.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -155,7 +156,7 @@ void ParaNota(TNfeCabecalhoVO& venda, int numero) {
                         QStringLiteral("1122233300018165001") +
                         QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
                         QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
-    venda.DigitoChaveAcesso = QString::number(NfeXml::DigitoChave(venda.ChaveAcesso));
+    venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
     venda.Ambiente = 2;
 }
 
