@@ -406,6 +406,13 @@ QByteArray TVendaController::GerarNFePdf() {
     const int idVenda = VendaDoDanfe();
     if (idVenda <= 0)
         throw EQuorError(QStringLiteral("Nenhuma venda para gerar o DANFE"));
+    // The DANFE is the printed form of the invoice: of a sale that is still
+    // open it would show items and payments that may yet change.
+    const std::unique_ptr<TNfeCabecalhoVO> venda(
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == idVenda, false));
+    if (venda && venda->StatusNota < StatusNotaEncerrada)
+        throw EQuorError(QStringLiteral("O DANFE da NFC-e nº %1 só é emitido depois que a venda é encerrada e paga")
+                             .arg(venda->Numero));
     const TConfiguracaoDanfe configuracao = TConfiguracaoDanfe::Ler(ArquivoConfiguracao());
     QByteArray pdf = TDanfeNfce::GerarPdf(idVenda, configuracao);
     // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.
