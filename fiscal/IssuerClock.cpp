@@ -81,7 +81,7 @@ QString Format(const QDateTime& pDateTime) {
 }
 
 QDateTime Parse(const QString& pText) {
-    static const QRegularExpression kForm(
+    thread_local const QRegularExpression kForm(
         QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})([+-])(\d{2}):(\d{2})$)"));
     const QRegularExpressionMatch m = kForm.match(pText);
     const auto field = [&m](int pIndex) { return m.capturedView(pIndex).toInt(); };

@@ -29,6 +29,9 @@ constexpr qint64 kCentTolerance = 1;
 // clocks' own disagreement (ClockToleranceMinutes).
 constexpr int kOnlineDelayMinutes = 5;
 
+// The patterns below are thread_local: a till and the server's workers check
+// documents at once, and a compiled pattern is not shared across threads.
+
 // ---------------------------------------------------------------- the tree
 
 struct TElement {
@@ -182,7 +185,7 @@ const TElement* IcmsGroup(const TElement* pItem) {
 // strtod and friends follow the process's locale, which Qt sets from the
 // environment, and a pt_BR locale reads "12.34" as 12.
 std::optional<long double> Number(const QString& pText) {
-    static const QRegularExpression kForm(QStringLiteral(R"(^(-?)(\d{1,15})(?:\.(\d{1,10}))?$)"));
+    thread_local const QRegularExpression kForm(QStringLiteral(R"(^(-?)(\d{1,15})(?:\.(\d{1,10}))?$)"));
     const QRegularExpressionMatch m = kForm.match(pText);
     if (!m.hasMatch())
         return std::nullopt;
@@ -223,7 +226,7 @@ void Add(TFindings& pFindings, const QString& pReason) {
 // ---------------------------------------------------------------- the rules
 
 const QRegularExpression& KeyForm() {
-    static const QRegularExpression kForm(QStringLiteral("^NFe([0-9]{6}[0-9A-Z]{12}[0-9]{26})$"));
+    thread_local const QRegularExpression kForm(QStringLiteral("^NFe([0-9]{6}[0-9A-Z]{12}[0-9]{26})$"));
     return kForm;
 }
 
@@ -297,7 +300,7 @@ void CheckKeyFields(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings
 
 void CheckRandomCode(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
     const QString code = Value(pDoc.Ide, u"cNF");
-    static const QRegularExpression kEight(QStringLiteral("^[0-9]{8}$"));
+    thread_local const QRegularExpression kEight(QStringLiteral("^[0-9]{8}$"));
     if (!kEight.match(code).hasMatch()) {
         Add(pFindings, QStringLiteral("cNF \"%1\" não tem 8 dígitos").arg(code.left(20)));
         return;
@@ -873,14 +876,14 @@ bool AllSame(const QString& pText) {
 }  // namespace
 
 bool CnpjValid(const QString& pCnpj) {
-    static const QRegularExpression kForm(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
+    thread_local const QRegularExpression kForm(QStringLiteral("^[0-9A-Z]{12}[0-9]{2}$"));
     if (!kForm.match(pCnpj).hasMatch() || AllSame(pCnpj))
         return false;
     return Modulo11(pCnpj, 12, 9) == Place(pCnpj[12]) && Modulo11(pCnpj, 13, 9) == Place(pCnpj[13]);
 }
 
 bool CpfValid(const QString& pCpf) {
-    static const QRegularExpression kForm(QStringLiteral("^[0-9]{11}$"));
+    thread_local const QRegularExpression kForm(QStringLiteral("^[0-9]{11}$"));
     if (!kForm.match(pCpf).hasMatch() || AllSame(pCpf))
         return false;
     // Weights 2 to 10 and 2 to 11 from the right, with no wrapping.
@@ -888,7 +891,7 @@ bool CpfValid(const QString& pCpf) {
 }
 
 bool GtinValid(const QString& pGtin) {
-    static const QRegularExpression kForm(QStringLiteral("^([0-9]{8}|[0-9]{12,14})$"));
+    thread_local const QRegularExpression kForm(QStringLiteral("^([0-9]{8}|[0-9]{12,14})$"));
     if (!kForm.match(pGtin).hasMatch())
         return false;
     int sum = 0;
