@@ -722,14 +722,15 @@ struct TRule {
 // two codes for one fault, the row names the one the authorization service
 // returns.
 const TRule kRules[] = {
-    // The model 55 service takes the NFC-e's rules for NF-e ones: a document of
-    // another model here is a setup error, not a sale.
+    // Another model is judged by another service and other rules: here it is a
+    // setup error, not a sale.
     {775, "Modelo da NFC-e diferente de 65", CheckModel},
     // The key is the invoice's name everywhere (QR code, DANFE, queries): a
     // malformed Id is unfindable. (Without the literal "NFe" the manual also
     // names 546; 227 covers every malformed Id.)
     {227, "Erro na Chave de Acesso - Campo Id", CheckIdForm},
-    // A mistyped key read from a DANFE fails its check digit before it reaches a query.
+    // A mistyped key read from a DANFE fails its check digit before it reaches
+    // a query. (236 is the query service's answer to the same fault.)
     {253, "Dígito verificador da chave de acesso composta inválido", CheckKeyDigit},
     // A key that names another invoice than its fields (a reused number, a
     // month turned over between numbering and signing) points the consumer at
