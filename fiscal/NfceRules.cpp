@@ -277,7 +277,9 @@ void CheckKeyFields(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings
     const TPart parts[] = {
         {"cUF", 0, 2, Padded(Value(pDoc.Ide, u"cUF"), 2)},
         {"AAMM de dhEmi", 2, 4, yearMonth},
-        {"CNPJ do emitente", 6, 14, Value(pDoc.Emit, u"CNPJ")},
+        // An issuer by CPF (refused on its own by 337) has it in the key with zeros on the left.
+        {"CNPJ do emitente", 6, 14,
+         Has(pDoc.Emit, u"CPF") ? Padded(Value(pDoc.Emit, u"CPF"), 14) : Value(pDoc.Emit, u"CNPJ")},
         {"mod", 20, 2, Value(pDoc.Ide, u"mod")},
         {"serie", 22, 3, Padded(Value(pDoc.Ide, u"serie"), 3)},
         {"nNF", 25, 9, Padded(Value(pDoc.Ide, u"nNF"), 9)},
@@ -324,8 +326,11 @@ void CheckRandomCode(const TNfce& pDoc, const TRuleContext&, TFindings& pFinding
 }
 
 void CheckIssuerCnpj(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
-    if (!Has(pDoc.Emit, u"CNPJ"))
-        Add(pFindings, QStringLiteral("Emitente sem CNPJ: a NFC-e é emitida só por CNPJ"));
+    if (Has(pDoc.Emit, u"CPF"))
+        pFindings.push_back(
+            {337, QStringLiteral("Emitente com CPF %1: a NFC-e é emitida só por CNPJ").arg(Value(pDoc.Emit, u"CPF"))});
+    else if (!Has(pDoc.Emit, u"CNPJ"))
+        Add(pFindings, QStringLiteral("Emitente sem CNPJ"));
     else if (!CnpjValid(Value(pDoc.Emit, u"CNPJ")))
         Add(pFindings,
             QStringLiteral("CNPJ do emitente %1 com dígitos verificadores errados").arg(Value(pDoc.Emit, u"CNPJ")));
@@ -739,7 +744,8 @@ const TRule kRules[] = {
     // cNF keeps keys from being guessed from the invoice number (NT 2019.001).
     {897, "Código numérico em formato inválido", CheckRandomCode},
     // A CNPJ typed into the company's settings with a wrong digit fails every
-    // sale; better named here than by the authority.
+    // sale; better named here than by the authority. (An issuer by CPF answers
+    // 337: the NFC-e is for companies only.)
     {207, "CNPJ do emitente inválido", CheckIssuerCnpj},
     // The customer's document on the receipt must be one the Receita knows.
     {208, "CNPJ do destinatário inválido", CheckRecipientCnpj},

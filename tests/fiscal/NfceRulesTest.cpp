@@ -204,6 +204,11 @@ const TMutation kMutations[] = {
     {"cNF igual ao nNF", [](TSale& s) { s.RandomCode = QStringLiteral("00001234"); }, {}, 897, "nNF"},
     // Parties.
     {"CNPJ do emitente", [](TSale& s) { s.Issuer = QStringLiteral("11222333000182"); }, {}, 207, "11222333000182"},
+    {"emitente pessoa física",
+     [](TSale& s) { s.Issuer = QStringLiteral("00052998224725"); },
+     {{QStringLiteral("<emit><CNPJ>00052998224725</CNPJ>"), QStringLiteral("<emit><CPF>52998224725</CPF>")}},
+     337,
+     "52998224725"},
     {"CNPJ do destinatário",
      {},
      {{QStringLiteral("<CPF>52998224725</CPF>"), QStringLiteral("<CNPJ>11222333000180</CNPJ>")}},
