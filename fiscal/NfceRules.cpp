@@ -196,8 +196,13 @@ std::optional<long double> Number(const QString& pText) {
     return m.capturedView(1).isEmpty() ? value : -value;
 }
 
+// The schema's money has at most 13 integer digits; a value beyond that (only
+// in hostile bytes) is held there, so that sums over 990 items stay exact.
+constexpr long double kMaxCents = 1e15L;
+
 qint64 Cents(long double pValue) {
-    return static_cast<qint64>(std::llroundl(pValue * 100));
+    const long double cents = std::clamp(pValue * 100, -kMaxCents, kMaxCents);
+    return static_cast<qint64>(std::llroundl(std::isnan(cents) ? 0 : cents));
 }
 
 // A money field in cents; absent or unreadable counts as zero (the schema

@@ -559,6 +559,29 @@ TEST(NfceRules, BytesThatAreNoNfeDocumentAreAClearError) {
     EXPECT_THROW(NfceRules::CheckNfce(valid.toUtf8(), TRuleContext{}), EQuorError);
 }
 
+// Any byte of the document changed: the checker answers with violations or a
+// clear error, never a crash (the sanitizers watch) nor another exception.
+TEST(NfceRules, AnyCorruptionIsAnsweredNeverACrash) {
+    const QByteArray valid = Document(TSale()).toUtf8();
+    const QByteArray replacements[] = {"<", ">", "&", "\"", "x", "9", "-", ".", "999999999999999.9999999999", ""};
+    int errors = 0, answered = 0;
+    for (qsizetype at = 0; at < valid.size(); at += 13) {
+        for (const QByteArray& with : replacements) {
+            QByteArray bytes = valid;
+            bytes.replace(at, 1, with);
+            try {
+                NfceRules::CheckNfce(bytes, Context());
+                ++answered;
+            } catch (const EQuorError&) {
+                ++errors;
+            }
+        }
+    }
+    // Both kinds of answer happen: the loop reached the rules and the parser's refusals.
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(errors, 0);
+}
+
 TEST(NfceRules, CheckDigitsOfTheIdentifiers) {
     const std::pair<const char*, bool> cnpjs[] = {
         {"11222333000181", true},   {"01234567000195", true},  {"12ABC34501DE35", true},      {"11222333000182", false},
