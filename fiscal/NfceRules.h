@@ -31,6 +31,9 @@ struct TRuleContext {
 };
 
 // A row of the table, for listings (the local authority's page, the tests).
+// Name is the authority's wording of the rejection, in UTF-8. Two rows carry
+// 999, the authority's code for what it does not catalogue: they are checks of
+// our own (an ICMS base, change without cash) that no authority code names.
 struct TRuleInfo {
     int Code;
     const char* Name;

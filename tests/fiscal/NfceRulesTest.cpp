@@ -450,6 +450,21 @@ const TKept kKept[] = {
        QStringLiteral("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>")},
       Total("vBC", "13.00", "0.00"),
       Total("vICMS", "2.34", "0.00")}},
+    // The relieved ICMS may be taken off vNF or left in it.
+    {"ICMS desonerado fora do total",
+     {},
+     {{QStringLiteral("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"),
+       QStringLiteral("<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>0.10</vICMSDeson><motDesICMS>9</motDesICMS>"
+                      "</ICMS40>")},
+      Total("vICMSDeson", "0.00", "0.10")}},
+    {"ICMS desonerado tirado do total",
+     {},
+     {{QStringLiteral("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"),
+       QStringLiteral("<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>0.10</vICMSDeson><motDesICMS>9</motDesICMS>"
+                      "</ICMS40>")},
+      Total("vICMSDeson", "0.00", "0.10"),
+      Total("vNF", "25.49", "25.39"),
+      Change("4.51", "4.61")}},
     {"um centavo de diferença no total", {}, {Total("vPIS", "0.21", "0.22")}},
     {"pagamento exato sem troco",
      {},
