@@ -4,11 +4,13 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/IssuerClock.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/SaleMath.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -146,10 +148,10 @@ public:
         venda.UfEmitente = 26;
         venda.Ambiente = ambiente;
         venda.StatusNota = 4;
-        venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5)));
+        venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(m_emissao.date(), m_emissao.time()));
         TAccessKeyFields chave;
         chave.Uf = 26;
-        chave.Emission = QDate(2026, 12, 15);
+        chave.Emission = m_emissao.date();
         chave.Cnpj = QStringLiteral("14200166000166");
         chave.Series = 1;
         chave.Number = numero;
@@ -243,6 +245,9 @@ public:
     int m_empresa = 0;
     std::map<std::string, int> m_tipos;
     TConfiguracaoDanfe m_configuracao;
+    // The issuer's wall clock when the sales closed: now, as the authority expects.
+    QDateTime m_emissao = IssuerClock::Now(26);
+    QString m_cpf;
 };
 
 std::vector<TItem> Itens(int quantos) {
@@ -317,6 +322,7 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
 }
 
 TEST_F(NfeXml_, FieldsHaveTheSchemasFormsAndTextsAreEscaped) {
+    m_emissao = QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5), Qt::OffsetFromUTC, -3 * 3600);
     std::vector<TItem> itens = Itens(2);
     itens[1].nome = QStringLiteral("  BISCOITO \"A&B\" <100G>  ");
     itens[1].unitario = 1.234567L;
@@ -639,6 +645,41 @@ TEST_F(NfeXml_, ASelfSignedCertificateNeverSignsForProduction) {
         ADD_FAILURE() << "signed a production invoice with a self-signed certificate";
     } catch (const EQuorError& erro) {
         EXPECT_TRUE(erro.Message().contains(QStringLiteral("autoassinado"))) << erro.what();
+    }
+}
+
+// Before the signature the document passes the authority's content rules: one
+// that breaks a rule is neither signed nor kept, and the error is the
+// authority's code and reason.
+TEST_F(NfeXml_, ADocumentTheAuthorityWouldRefuseIsNeitherSignedNorKept) {
+    TNfeConfiguracaoVO configuracao;
+    configuracao.IdEmpresa = m_empresa;
+    configuracao.CertificadoDigitalCaminho = certificado->Caminho("a1.pfx");
+    configuracao.CertificadoDigitalSenha = certificado->senha;
+    TQuorORM::Inserir(configuracao);
+    const struct {
+        const char* nome;
+        std::function<void()> estragar;
+        const char* codigo;
+    } casos[] = {
+        {"emitted two hours ago", [this] { m_emissao = m_emissao.addSecs(-2 * 3600); }, "Rejeição 704"},
+        {"recipient's CPF with wrong check digits", [this] { m_cpf = QStringLiteral("123.456.789-00"); },
+         "Rejeição 237"},
+    };
+    int numero = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        m_emissao = IssuerClock::Now(26);
+        m_cpf.clear();
+        caso.estragar();
+        const int venda = Venda(++numero, Itens(2), {{"01", 20}}, m_cpf);
+        try {
+            NfeXml::Gerar(venda, m_configuracao);
+            ADD_FAILURE() << "signed and kept";
+        } catch (const EQuorError& erro) {
+            EXPECT_TRUE(erro.Message().startsWith(QString::fromUtf8(caso.codigo))) << erro.what();
+        }
+        EXPECT_FALSE(NfeXml::Guardada(venda));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "fiscal/IssuerClock.h"
 #include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/SaleMath.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeDestinatarioVO.h"
@@ -133,12 +134,17 @@ protected:
         ASSERT_TRUE(TController::RetornoBoolean());
     }
 
-    // The stored total of the sale, as the server summed it.
+    // What the sale's stored items add up to, as the till sums them.
     long double Total(const TNfeCabecalhoVO& venda) {
         TController::ExecutarMetodo(kVenda, QStringLiteral("VendaCabecalho"), {QStringLiteral("ID = %1").arg(venda.Id)},
                                     "GET", "Objeto");
         const auto lida = Take<TNfeCabecalhoVO>();
-        return lida ? lida->ValorTotal : -1;
+        if (!lida || !lida->ListaNfeDetalheVO)
+            return -1;
+        std::vector<const TNfeDetalheVO*> itens;
+        for (const TNfeDetalheVO* item : *lida->ListaNfeDetalheVO)
+            itens.push_back(item);
+        return SaleMath::Totals(itens).Invoice;
     }
 
     bool Encerrar(TNfeCabecalhoVO& venda) {
