@@ -113,8 +113,10 @@ TEST_F(CallTable, ASaleFromNumberToDanfe) {
     item.IdNfeCabecalho = vendaAtual->Id;
     item.IdProduto = produto->Id;
     item.NumeroItem = 1;
+    item.QuantidadeComercial = 1;
     item.ValorUnitarioComercial = produto->ValorVenda;
     item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+    item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
     TController::ExecutarMetodo(venda, "InsereItem", {&item}, "PUT", "Objeto");
     auto itemGravado = TakeObjetoRetorno<TNfeDetalheVO>();
     ASSERT_TRUE(itemGravado);
@@ -173,6 +175,9 @@ TEST_F(CallTable, CancelaItemVendaActsOnTheSessionsSaleInProgress) {
         TNfeDetalheVO item;
         item.IdNfeCabecalho = gravada->Id;
         item.NumeroItem = 1;
+        item.QuantidadeComercial = 1;
+        item.ValorUnitarioComercial = 2;
+        item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("60");
         TController::ExecutarMetodo(venda, "InsereItem", {&item}, "PUT", "Objeto");
         return gravada;
     };
