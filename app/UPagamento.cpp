@@ -6,12 +6,8 @@
 #include "app/Aplicacao.h"
 #include "app/Mensagens.h"
 #include "app/UMenu.h"
-#include "controller/Controller.h"
 #include "model/NfceTipoPagamentoVO.h"
-#include "model/NfeFormaPagamentoVO.h"
-#include "session/SessaoUsuario.h"
-#include "util/Biblioteca.h"
-#include "util/Constantes.h"
+#include "sale/Sale.h"
 #include "util/QuorError.h"
 
 TFPagamento::TFPagamento(QWidget* parent)
@@ -47,8 +43,7 @@ TFPagamento::TFPagamento(QWidget* parent)
 TFPagamento::~TFPagamento() = default;
 
 void TFPagamento::FormShow() {
-    const long double valor = TruncaDecimais(CasasDecimaisValor, FMenu->SubtotalVenda());
-    m_lblValor->setText(QStringLiteral("Total a pagar ") + FormataMoeda(valor));
+    MostrarValor();
     Recarregar<TNfceTipoPagamentoVO>(QStringLiteral("NfceTipoPagamentoController.TNfceTipoPagamentoController"),
                                      [](MemTable& tabela, const TNfceTipoPagamentoVO& tipo) {
                                          tabela.SetFieldValue(QStringLiteral("ID"), tipo.Id);
@@ -59,40 +54,39 @@ void TFPagamento::FormShow() {
                                      });
 }
 
+void TFPagamento::MostrarValor() {
+    const TSale& venda = FMenu->Venda();
+    m_lblValor->setText(QStringLiteral("Total a pagar ") + FormataMoeda(venda.Remaining()));
+}
+
 void TFPagamento::ListView1ItemClick(int pLinha) {
     // A click may also report an activation: once the picker has closed, the payment is made.
     if (!isVisible() || pLinha < 0 || pLinha >= Tabela().RecordCount())
         return;
-    TSessaoUsuario& sessao = TSessaoUsuario::Instance();
-    TNfeCabecalhoVO* venda = sessao.VendaAtual();
-    if (!venda || sessao.StatusCaixa() != scVendaEmAndamento) {
-        Aviso::Mostrar(windowTitle(), QStringLiteral("Não há venda em andamento para pagar."));
-        reject();
-        return;
-    }
+    TSale& venda = FMenu->Venda();
     const MemTable& tabela = Tabela();
-    TNfeFormaPagamentoVO pagamento;
-    pagamento.IdNfeCabecalho = venda->Id;
-    // The tapped type is the one recorded: a card payment is never stored as cash.
-    pagamento.IdNfceTipoPagamento = tabela.Value(pLinha, tabela.FieldIndex(QStringLiteral("ID"))).toInt();
-    pagamento.Forma = tabela.Value(pLinha, tabela.FieldIndex(QStringLiteral("CODIGO"))).toString();
-    pagamento.Valor = TruncaDecimais(CasasDecimaisValor, FMenu->SubtotalVenda());
-    pagamento.Estorno = QStringLiteral("N");
-    bool registrado = false;
+    const auto campo = [&](const char* nome) { return tabela.Value(pLinha, tabela.FieldIndex(QLatin1String(nome))); };
+    TNfceTipoPagamentoVO tipo;
+    tipo.Id = campo("ID").toInt();
+    tipo.Codigo = campo("CODIGO").toString();
+    tipo.Descricao = campo("DESCRICAO").toString();
+    tipo.PermiteTroco = campo("PERMITE_TROCO").toString();
+    // A tap pays what is left of the sale with the tapped type.
+    TSaleResult pago = TSaleResult::Done();
     {
         TCursorOcupado cursor;
-        TController::ExecutarMetodo(QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController"),
-                                    QStringLiteral("Insere"), {&pagamento}, QStringLiteral("PUT"),
-                                    QStringLiteral("Boolean"));
-        registrado = TController::RetornoBoolean();
+        pago = venda.AddPayment(tipo);
     }
-    if (!registrado) {
-        Aviso::Mostrar(windowTitle(), QStringLiteral("O pagamento não foi registrado, e a venda continua aberta. "
-                                                     "Toque de novo na forma de pagamento."));
+    if (!pago) {
+        Aviso::Mostrar(windowTitle(), pago.Message());
+        if (!venda.InProgress())
+            reject();
         return;
     }
-    venda->ValorTotal = pagamento.Valor;
-    venda->Troco = 0;
+    if (!venda.Covered()) {
+        MostrarValor();
+        return;
+    }
     // Closed before the DANFE opens, so the viewer stands alone on the screen.
     accept();
     FMenu->ConcluiEncerramentoVenda();

@@ -5,9 +5,10 @@
 class QLabel;
 class QListView;
 
-// The payment picker: the payment types, reloaded at every showing. A tapped
-// type records the payment of the whole sale with that type and form, then
-// closes the sale. A payment that is not recorded keeps the sale open and the
+// The payment picker: the payment types, reloaded at every showing, and what
+// is left to pay. A tapped type records a payment of what is left with that
+// type and form; once the payments cover the sale, the picker closes and the
+// sale is closed. A payment that is not recorded keeps the sale open and the
 // picker with it, so the operator can tap again.
 class TFPagamento : public TTelaLista {
     Q_OBJECT
@@ -28,6 +29,8 @@ protected:
     void LinhaTocada(int pLinha) override { ListView1ItemClick(pLinha); }
 
 private:
+    void MostrarValor();
+
     QListView* m_lista = nullptr;
     QLabel* m_lblValor = nullptr;
 };

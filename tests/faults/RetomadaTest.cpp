@@ -7,7 +7,7 @@
 
 #include "AppFixture.h"
 #include "ServerProcess.h"
-#include "app/VendaEmAndamento.h"
+#include "sale/VendaEmAndamento.h"
 #include "controller/CallContext.h"
 #include "controller/Controller.h"
 #include "controller/HttpClient.h"
