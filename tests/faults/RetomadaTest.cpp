@@ -7,10 +7,10 @@
 
 #include "AppFixture.h"
 #include "ServerProcess.h"
-#include "sale/VendaEmAndamento.h"
 #include "controller/CallContext.h"
 #include "controller/Controller.h"
 #include "controller/HttpClient.h"
+#include "sale/VendaEmAndamento.h"
 #include "util/Biblioteca.h"
 #include "util/Constantes.h"
 
