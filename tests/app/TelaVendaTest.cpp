@@ -353,30 +353,43 @@ TEST_F(TTelaVenda, FailedClosingUpdateIsSentAgainBeforeTheNextSale) {
     EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
 }
 
+// What the screen shows of an item is what the sale stored: its price to the
+// cent, or the sale's refusal and no row (the arithmetic itself is the sale's,
+// tests/sale).
 struct TCasoPreco {
     const char* preco;
-    long double unitario;
+    const char* mostrado;  // the total on screen; nullptr: refused
 };
 
 class TArredondamento : public TAppTeste, public ::testing::WithParamInterface<TCasoPreco> {};
 
-TEST_P(TArredondamento, UnitPriceIsRoundedHalfAwayFromZeroToTheCent) {
+TEST_P(TArredondamento, TheScreenShowsThePriceThatTheSaleStored) {
     Mostrar();
     Sql(QStringLiteral("UPDATE PRODUTO SET VALOR_VENDA = %1, ALIQUOTA_ICMS_PAF = 18 WHERE ID = 1")
             .arg(QString::fromUtf8(GetParam().preco)));
     IncluirItem(0);
-    const TNfeDetalheVO* item = FMenu->ItemAtual();
-    ASSERT_NE(item, nullptr);
-    const double unitario = static_cast<double>(GetParam().unitario);
-    EXPECT_NEAR(static_cast<double>(item->ValorUnitarioComercial), unitario, 1e-9);
-    EXPECT_NEAR(static_cast<double>(item->ValorTotal), unitario, 1e-9);
-    EXPECT_NEAR(static_cast<double>(FMenu->TotalIcms()), unitario * 18 / 100, 1e-9);
-    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_UNITARIO_COMERCIAL FROM NFE_DETALHE")).toDouble(), unitario, 1e-9);
+    if (!GetParam().mostrado) {
+        ASSERT_EQ(avisos.textos.size(), 1);
+        EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("negativo"))) << qPrintable(avisos.textos[0]);
+        EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 0);
+        EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE")), 0);
+        EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(0));
+        return;
+    }
+    ASSERT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    ASSERT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
+    const double armazenado = Valor(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_DETALHE")).toDouble();
+    EXPECT_EQ(FormataMoeda(armazenado), QString::fromUtf8(GetParam().mostrado));
+    EXPECT_EQ(FMenu->LblTotal()->text(), QString::fromUtf8(GetParam().mostrado));
+    EXPECT_EQ(FormataMoeda(FMenu->CDSVendaDetalhe()
+                               .Value(0, FMenu->CDSVendaDetalhe().FieldIndex(QStringLiteral("VALOR_TOTAL")))
+                               .toDouble()),
+              QString::fromUtf8(GetParam().mostrado));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TArredondamento,
-                         ::testing::Values(TCasoPreco{"0.125", 0.13L}, TCasoPreco{"-0.125", -0.13L},
-                                           TCasoPreco{"10", 10.0L}));
+                         ::testing::Values(TCasoPreco{"0.125", "R$ 0,13"}, TCasoPreco{"10", "R$ 10,00"},
+                                           TCasoPreco{"-0.125", nullptr}));
 
 struct TCasoNetting {
     long double desconto;
@@ -400,7 +413,7 @@ TEST_P(TCompensacao, DiscountIsNettedAgainstTheExpenses) {
     EXPECT_EQ(venda.ValorDesconto, caso.descontoCabecalho);
     EXPECT_EQ(venda.ValorDespesasAcessorias, caso.despesasCabecalho);
     EXPECT_NEAR(static_cast<double>(venda.ValorTotal), static_cast<double>(subtotal + caso.variacaoTotal), 1e-9);
-    EXPECT_EQ(venda.BaseCalculoIcms, venda.ValorTotal);
+    EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(subtotal + caso.variacaoTotal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TCompensacao,
