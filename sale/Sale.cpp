@@ -1,6 +1,7 @@
 #include "sale/Sale.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "controller/Controller.h"
@@ -369,6 +370,24 @@ long double TSale::Change() const {
 
 bool TSale::Covered() const {
     return State() == TState::Open && !Items().empty() && Money::ToCents(Paid()) >= Money::ToCents(Due());
+}
+
+TSaleResult TSale::SetRecipient(const QString& pCpfCnpj, const QString& pName) {
+    if (State() != TState::Open)
+        return TSaleResult::Refused(QStringLiteral("Não há venda em andamento para identificar o consumidor."));
+    QString documento = pCpfCnpj;
+    documento.remove(QRegularExpression(QStringLiteral("[.\\-/ ]")));
+    static const QRegularExpression digitos(QStringLiteral("^([0-9]{11}|[0-9]{14})$"));
+    if (!documento.isEmpty() && !digitos.match(documento).hasMatch())
+        return TSaleResult::Refused(
+            QStringLiteral("\"%1\" não é um CPF (11 dígitos) nem um CNPJ (14 dígitos).").arg(pCpfCnpj.trimmed()));
+    TNfeCabecalhoVO& venda = *Current();
+    if (!venda.NfeDestinatarioVO)
+        venda.NfeDestinatarioVO = std::make_unique<TNfeDestinatarioVO>();
+    venda.NfeDestinatarioVO->IdNfeCabecalho = venda.Id;
+    venda.NfeDestinatarioVO->CpfCnpj = documento;
+    venda.NfeDestinatarioVO->Nome = documento.isEmpty() ? QString() : pName.trimmed();
+    return TSaleResult::Done();
 }
 
 TSaleResult TSale::ReadyToPay() const {

@@ -118,6 +118,10 @@ public:
     long double Change() const;
     bool Covered() const;
 
+    // The customer named on the invoice (a CPF of 11 digits or a CNPJ of 14),
+    // sent with the closing; an empty document leaves the sale anonymous.
+    TSaleResult SetRecipient(const QString& pCpfCnpj, const QString& pName);
+
     // Whether the sale can go to payment: open, with items.
     TSaleResult ReadyToPay() const;
     // Records a payment of pAmount (0: what remains) of the type. Only a type
