@@ -548,5 +548,47 @@ TEST_F(TVenda, WithoutASaleOrWithoutItemsThereIsNothingToPayOrClose) {
     EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO")).toInt(), 0);
 }
 
+// ---------------------------------------------------------------------------
+// The customer named on the invoice.
+
+struct TCasoDestinatario {
+    const char* nome;
+    const char* documento;
+    const char* gravado;  // nullptr: refused
+};
+
+class TDestinatario : public TVendaTeste, public ::testing::WithParamInterface<TCasoDestinatario> {};
+
+TEST_P(TDestinatario, IsSentWithTheClosingOrRefusedAsTyped) {
+    const TCasoDestinatario& caso = GetParam();
+    ASSERT_TRUE(Venda().AddItem(1));
+    const int id = Venda().Header()->Id;
+    const TSaleResult aceito =
+        Venda().SetRecipient(QString::fromUtf8(caso.documento), QStringLiteral("MARIA DA SILVA"));
+    ASSERT_EQ(aceito.Ok(), caso.gravado != nullptr) << qPrintable(aceito.Message());
+    if (!aceito) {
+        EXPECT_TRUE(aceito.Message().contains(QString::fromUtf8(caso.documento))) << qPrintable(aceito.Message());
+    }
+    ASSERT_TRUE(Venda().AddPayment(Tipo("01")));
+    ASSERT_TRUE(Venda().Close());
+    const QString filtro = QStringLiteral("ID_NFE_CABECALHO = %1").arg(id);
+    const QByteArray xml = Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ") + filtro).toByteArray();
+    if (!caso.gravado) {
+        EXPECT_EQ(Contar(QStringLiteral("NFE_DESTINATARIO"), filtro + QStringLiteral(" AND CPF_CNPJ <> ''")), 0);
+        EXPECT_FALSE(xml.contains("<dest>"));
+        return;
+    }
+    EXPECT_EQ(Valor(QStringLiteral("SELECT CPF_CNPJ FROM NFE_DESTINATARIO WHERE ") + filtro).toString(),
+              QString::fromUtf8(caso.gravado));
+    EXPECT_TRUE(xml.contains(QByteArray(caso.gravado))) << xml.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TDestinatario,
+                         ::testing::Values(TCasoDestinatario{"CpfComPontos", "123.456.789-09", "12345678909"},
+                                           TCasoDestinatario{"Cnpj", "11.222.333/0001-81", "11222333000181"},
+                                           TCasoDestinatario{"CpfCurto", "1234567890", nullptr},
+                                           TCasoDestinatario{"Letras", "123.456.789-0X", nullptr}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 }  // namespace
 }  // namespace SaleTeste
