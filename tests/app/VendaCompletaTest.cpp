@@ -76,8 +76,7 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR FROM NFE_FORMA_PAGAMENTO")).toDouble(), esperado, 1e-9);
     // The demo's own certificate signed the sale's invoice, kept once with its DANFE and as a file.
     EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_XML"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 1);
-    EXPECT_TRUE(
-        QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-nfe.xml").arg(chave, digito))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-nfe.xml").arg(chave, digito))));
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO")).toInt(), id);
 
     // Closed: no sale in progress, totals at zero.
