@@ -16,6 +16,7 @@
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
 #include "controller/Controller.h"
+#include "fiscal/Money.h"
 #include "sale/VendaEmAndamento.h"
 #include "session/SessaoUsuario.h"
 #include "util/Constantes.h"
@@ -404,6 +405,8 @@ void TFMenu::ConcluiEncerramentoVenda() {
         Aviso::Mostrar(kTituloAviso, encerrada.Message());
         return;
     }
+    if (const long double troco = m_venda->Header()->Troco; Money::ToCents(troco) > 0)
+        Aviso::Mostrar(kTituloAviso, QStringLiteral("Troco: %1").arg(FormataMoeda(troco)));
     // Only a closed sale has a DANFE: the viewer asks the sale for it.
     FDanfe->exec();
     m_venda->Finish();

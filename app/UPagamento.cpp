@@ -1,7 +1,10 @@
 #include "app/UPagamento.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "app/Aplicacao.h"
 #include "app/Mensagens.h"
@@ -32,6 +35,13 @@ TFPagamento::TFPagamento(QWidget* parent)
     m_lblValor->setFont(grande);
     Corpo()->addWidget(m_lblValor);
 
+    m_editValor = new QLineEdit(this);
+    m_editValor->setObjectName(QStringLiteral("EditValor"));
+    m_editValor->setPlaceholderText(QStringLiteral("Valor recebido (vazio: o que falta)"));
+    m_editValor->setAlignment(Qt::AlignCenter);
+    m_editValor->setMinimumHeight(36);
+    Corpo()->addWidget(m_editValor);
+
     m_lista = CriarLista(
         QStringLiteral("ListView1"), tabela.FieldIndex(QStringLiteral("DESCRICAO")),
         [codigo](const QModelIndex& i) {
@@ -57,6 +67,25 @@ void TFPagamento::FormShow() {
 void TFPagamento::MostrarValor() {
     const TSale& venda = FMenu->Venda();
     m_lblValor->setText(QStringLiteral("Total a pagar ") + FormataMoeda(venda.Remaining()));
+    m_editValor->clear();
+    m_editValor->setFocus();
+}
+
+std::optional<long double> TFPagamento::ValorDigitado() const {
+    // "50", "50,00", "1.234,56", "12.50" or "R$ 12,5"; more than two decimals is no amount of money.
+    QString texto = m_editValor->text();
+    texto.remove(QStringLiteral("R$")).remove(QLatin1Char(' '));
+    // With a comma, the dots group thousands; without one, a dot is the decimal point ("12.50").
+    if (texto.contains(QLatin1Char(','))) {
+        texto.remove(QLatin1Char('.'));
+        texto.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    if (texto.isEmpty())
+        return 0;
+    static const QRegularExpression valor(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,2})?$"));
+    if (!valor.match(texto).hasMatch())
+        return std::nullopt;
+    return std::strtold(texto.toLatin1().constData(), nullptr);
 }
 
 void TFPagamento::ListView1ItemClick(int pLinha) {
@@ -71,11 +100,18 @@ void TFPagamento::ListView1ItemClick(int pLinha) {
     tipo.Codigo = campo("CODIGO").toString();
     tipo.Descricao = campo("DESCRICAO").toString();
     tipo.PermiteTroco = campo("PERMITE_TROCO").toString();
-    // A tap pays what is left of the sale with the tapped type.
+    const std::optional<long double> valor = ValorDigitado();
+    if (!valor) {
+        Aviso::Mostrar(windowTitle(), QStringLiteral("\"%1\" não é um valor em reais. Digite, por exemplo, 50 ou "
+                                                     "12,50, ou deixe o campo vazio para pagar o que falta.")
+                                          .arg(m_editValor->text()));
+        return;
+    }
+    // A tap pays the amount typed, or what is left of the sale, with the tapped type.
     TSaleResult pago = TSaleResult::Done();
     {
         TCursorOcupado cursor;
-        pago = venda.AddPayment(tipo);
+        pago = venda.AddPayment(tipo, *valor);
     }
     if (!pago) {
         Aviso::Mostrar(windowTitle(), pago.Message());

@@ -9,6 +9,7 @@
 #include "controller/Controller.h"
 #include "controller/NfceOperadorController.h"
 #include "controller/RestProtocol.h"
+#include "fiscal/Money.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "support/HttpTestServer.h"
@@ -390,6 +391,50 @@ TEST_P(TArredondamento, TheScreenShowsThePriceThatTheSaleStored) {
 INSTANTIATE_TEST_SUITE_P(Casos, TArredondamento,
                          ::testing::Values(TCasoPreco{"0.125", "R$ 0,13"}, TCasoPreco{"10", "R$ 10,00"},
                                            TCasoPreco{"-0.125", nullptr}));
+
+// Two payments on the payment screen: a card for part of the sale, then cash
+// above what is left; the picker stays open in between, the change is told
+// before the DANFE, and an amount that is no amount pays nothing.
+TEST_F(TTelaVenda, SeveralPaymentsOnTheScreenAndTheChange) {
+    Mostrar();
+    IncluirItem(0);
+    const int idVenda = Sessao().VendaAtual()->Id;
+    const long double devido = FMenu->Venda().Due();
+    ASSERT_GT(Money::ToCents(devido), 100);
+    QString antes;
+    QString depois;
+    Roteiro::QuandoVisivel(FPagamento, [&] {
+        Roteiro::QuandoVisivel(FDanfe, [this] {
+            danfeMostrado = FDanfe->MostrandoDocumento();
+            ++danfeVezes;
+            FDanfe->accept();
+        });
+        antes = FPagamento->LblValor()->text();
+        QTest::keyClicks(FPagamento->EditValor(), QStringLiteral("1,0x"));
+        ClicarLinha(FPagamento->ListView1(), 1);
+        FPagamento->EditValor()->clear();
+        QTest::keyClicks(FPagamento->EditValor(), QStringLiteral("1,00"));
+        ClicarLinha(FPagamento->ListView1(), 1);
+        depois = FPagamento->LblValor()->text();
+        // What is left, and five reais more, in cash.
+        QTest::keyClicks(FPagamento->EditValor(), Money::Format(devido - 1 + 5));
+        ClicarLinha(FPagamento->ListView1(), 0);
+        if (FPagamento->isVisible())
+            FPagamento->reject();
+    });
+    Clicar(FMenu->BotaoEmitirNFCe());
+    EXPECT_EQ(antes, QStringLiteral("Total a pagar ") + FormataMoeda(devido));
+    EXPECT_EQ(depois, QStringLiteral("Total a pagar ") + FormataMoeda(devido - 1));
+    ASSERT_EQ(avisos.textos.size(), 2) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("não é um valor"))) << qPrintable(avisos.textos[0]);
+    EXPECT_EQ(avisos.textos[1], QStringLiteral("Troco: R$ 5,00"));
+    EXPECT_EQ(danfeVezes, 1);
+    EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
+    EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(), 4);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT TROCO FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toDouble(), 5,
+                1e-9);
+}
 
 struct TCasoNetting {
     long double desconto;
