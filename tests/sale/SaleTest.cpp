@@ -177,11 +177,12 @@ TEST_P(TItem, IsPricedToTheCentOrRefusedLeavingTheSaleAsItWas) {
         return;
     }
     ASSERT_TRUE(incluido) << qPrintable(incluido.Message());
+    // Kept to the cent itself, not only shown so: the invoice writes the unit price with more decimals.
     const TNfeDetalheVO& item = *Venda().LastItem();
-    EXPECT_TRUE(MesmoValor(item.ValorUnitarioComercial, caso.unitario));
-    EXPECT_TRUE(MesmoValor(
+    EXPECT_NEAR(static_cast<double>(item.ValorUnitarioComercial), static_cast<double>(Dinheiro(caso.unitario)), 1e-9);
+    EXPECT_NEAR(
         Valor(QStringLiteral("SELECT VALOR_UNITARIO_COMERCIAL FROM NFE_DETALHE WHERE ID = %1").arg(item.Id)).toDouble(),
-        caso.unitario));
+        static_cast<double>(Dinheiro(caso.unitario)), 1e-9);
     EXPECT_EQ(Money::ToCents(Venda().Due()), Money::ToCents(antes) + Money::ToCents(item.ValorTotal));
 }
 
