@@ -41,6 +41,13 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     FPagamento = m_pagamento.get();
     m_danfe = std::make_unique<TFDanfe>(m_menu.get());
     FDanfe = m_danfe.get();
+    // The viewer shows the DANFE of the sale that the screen closed, and only of a closed sale.
+    m_danfe->SetOrigem([this](QString& motivo) {
+        QString caminho;
+        if (const TSaleResult danfe = m_menu->Venda().Danfe(caminho); !danfe)
+            motivo = danfe.Message();
+        return caminho;
+    });
     // Three tiers need no database here: the server owns it.
     m_conexao =
         std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);

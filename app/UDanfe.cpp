@@ -103,10 +103,20 @@ void TFDanfe::showEvent(QShowEvent* event) {
 
 void TFDanfe::FormShow() {
     QString caminho;
+    QString motivo;
     {
         TCursorOcupado cursor;
-        caminho = TController::BuscarArquivo(QStringLiteral("VendaController.TVendaController"),
-                                             QStringLiteral("GerarNFe"), {QString()}, QStringLiteral("GET"));
+        if (m_origem)
+            caminho = m_origem(motivo);
+        else
+            caminho = TController::BuscarArquivo(QStringLiteral("VendaController.TVendaController"),
+                                                 QStringLiteral("GerarNFe"), {QString()}, QStringLiteral("GET"));
+    }
+    if (caminho.isEmpty() && !motivo.isEmpty()) {
+        m_documento->close();
+        m_caminho.clear();
+        MostrarMensagem(QStringLiteral("DANFE indisponível: ") + motivo);
+        return;
     }
     Exibir(caminho);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -9,8 +10,9 @@ class QPdfView;
 class QPushButton;
 class QStackedWidget;
 
-// The DANFE viewer: at every showing it asks the sale controller for the
-// invoice file ("GerarNFe", once) and shows the PDF, with zoom and printing.
+// The DANFE viewer: at every showing it asks its source for the invoice file
+// (the sale screen's closed sale; without a source, the sale controller's
+// "GerarNFe") and shows the PDF, with zoom and printing.
 // When no file comes back, or the file does not open, the viewer says so in
 // its own window instead of showing an empty page.
 class TFDanfe : public QDialog {
@@ -19,6 +21,10 @@ class TFDanfe : public QDialog {
 public:
     explicit TFDanfe(QWidget* parent = nullptr);
     ~TFDanfe() override;
+
+    // Gives the DANFE's path, or an empty path and the reason in pMotivo.
+    using TOrigem = std::function<QString(QString& pMotivo)>;
+    void SetOrigem(TOrigem pOrigem) { m_origem = std::move(pOrigem); }
 
     void FormShow();
     // Shows the PDF at pCaminho, or the reason why it cannot; true when shown.
@@ -48,4 +54,5 @@ private:
     QPushButton* m_mais = nullptr;
     QPushButton* m_menos = nullptr;
     QString m_caminho;
+    TOrigem m_origem;
 };

@@ -1,6 +1,5 @@
 #include "app/UMenu.h"
 
-#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,8 +8,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
 #include "app/Aplicacao.h"
 #include "app/LinhaDelegate.h"
@@ -18,21 +15,15 @@
 #include "app/UDanfe.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
-#include "app/VendaEmAndamento.h"
 #include "controller/Controller.h"
-#include "controller/VendaController.h"
-#include "model/NfeNumeroVO.h"
-#include "model/ProdutoVO.h"
+#include "fiscal/Money.h"
+#include "sale/VendaEmAndamento.h"
 #include "session/SessaoUsuario.h"
-#include "util/Biblioteca.h"
 #include "util/Constantes.h"
-#include "util/DataHora.h"
+#include "util/QuorError.h"
 
 namespace {
 
-const QString kVenda = QStringLiteral("VendaController.TVendaController");
-const QString kNumero = QStringLiteral("NfeNumeroController.TNfeNumeroController");
-const QString kProduto = QStringLiteral("ProdutoController.TProdutoController");
 const QString kTituloInicial = QStringLiteral("Emissão de NFC-e");
 const QString kTituloAviso = QStringLiteral("NFC-e");
 
@@ -53,21 +44,11 @@ private:
     bool m_livre;
 };
 
-QString PreencheZeros(int numero, int largura) {
-    return QString::number(numero).rightJustified(largura, QLatin1Char('0'));
-}
-
-template <class T>
-std::unique_ptr<T> TakeObjetoRetornoAs() {
-    std::unique_ptr<TVO> objeto = TController::TakeObjetoRetorno();
-    if (!objeto || !dynamic_cast<T*>(objeto.get()))
-        return nullptr;
-    return std::unique_ptr<T>(static_cast<T*>(objeto.release()));
-}
-
 }  // namespace
 
-TFMenu::TFMenu(QWidget* parent) : QWidget(parent), m_cdsVendaDetalhe(std::make_unique<MemTable>()) {
+TFMenu::TFMenu(QWidget* parent)
+    : QWidget(parent), m_cdsVendaDetalhe(std::make_unique<MemTable>()),
+      m_venda(std::make_unique<TSale>(TSessaoUsuario::Instance())) {
     setObjectName(QStringLiteral("FMenu"));
     setWindowTitle(QStringLiteral("NFC-e"));
     resize(320, 480);
@@ -262,11 +243,9 @@ void TFMenu::ConfiguraConstantes() {
 }
 
 void TFMenu::TelaPadrao() {
-    m_totalProdutos = 0;
-    m_subtotalVenda = 0;
-    m_totalIcms = 0;
     m_totalDesconto = 0;
     m_totalDespesasAcessorias = 0;
+    MostrarItens();
     MostrarTotais();
 }
 
@@ -282,23 +261,45 @@ void TFMenu::MostrarEstado() {
 }
 
 void TFMenu::MostrarTotais() {
-    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
-    const bool emAndamento = venda && Sessao().StatusCaixa() == scVendaEmAndamento;
-    const int itens = emAndamento && venda->ListaNfeDetalheVO ? venda->ListaNfeDetalheVO->Count() : 0;
-    m_lblTotal->setText(FormataMoeda(emAndamento ? venda->ValorTotal : m_subtotalVenda));
+    const bool emAndamento = m_venda->InProgress();
+    const int itens = emAndamento ? static_cast<int>(m_venda->Items().size()) : 0;
+    m_lblTotal->setText(FormataMoeda(emAndamento ? m_venda->Totals().Invoice : 0));
     m_lblResumo->setText(itens == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 itens").arg(itens));
+    m_lblTitle5->setText(emAndamento ? QStringLiteral("NFC-e nº ") + m_venda->Header()->Numero : kTituloInicial);
+}
+
+void TFMenu::MostrarItens() {
+    MemTable& tabela = *m_cdsVendaDetalhe;
+    while (!tabela.IsEmpty())
+        tabela.DeleteRow(0);
+    if (!tabela.IsOpen())
+        tabela.Open();
+    if (!m_venda->InProgress())
+        return;
+    for (const TNfeDetalheVO* item : m_venda->Items()) {
+        tabela.Append();
+        tabela.SetFieldValue(QStringLiteral("ID"), item->Id);
+        tabela.SetFieldValue(QStringLiteral("ID_PRODUTO"), item->IdProduto);
+        tabela.SetFieldValue(QStringLiteral("NOME_PRODUTO"), item->NomeProduto);
+        tabela.SetFieldValue(QStringLiteral("GTIN"), item->Gtin);
+        tabela.SetFieldValue(QStringLiteral("QUANTIDADE"), static_cast<double>(item->QuantidadeComercial));
+        tabela.SetFieldValue(QStringLiteral("VALOR_UNITARIO"), static_cast<double>(item->ValorUnitarioComercial));
+        tabela.SetFieldValue(QStringLiteral("VALOR_TOTAL"), static_cast<double>(item->ValorTotal));
+        tabela.Post();
+    }
+    m_listView->scrollToBottom();
 }
 
 void TFMenu::BotaoIncluirItemClick() {
     TVez vez(m_ocupado);
     if (!vez.Livre() || !m_pronto)
         return;
-    const int antes = m_cdsVendaDetalhe->RecordCount();
     FProduto->exec();
     // Closed without a product tapped: nothing to add.
-    if (m_cdsVendaDetalhe->RecordCount() == antes)
+    const int produto = FProduto->ProdutoEscolhido();
+    if (produto <= 0)
         return;
-    IniciaVendaDeItens();
+    IniciaVendaDeItens(produto);
     MostrarTotais();
 }
 
@@ -310,228 +311,80 @@ void TFMenu::BotaoEmitirNFCeClick() {
     MostrarTotais();
 }
 
-bool TFMenu::IniciaVendaDeItens() {
-    TCursorOcupado cursor;
-    TSessaoUsuario& sessao = Sessao();
-    if (sessao.StatusCaixa() != scVendaEmAndamento || !sessao.VendaAtual()) {
-        if (!IniciaVenda()) {
-            DescartarLinhaAtual();
-            return false;
-        }
-    }
-    m_itemNovo = std::make_unique<TNfeDetalheVO>();
-    m_itemAtual = m_itemNovo.get();
-    const QString idProduto = m_cdsVendaDetalhe->FieldValue(QStringLiteral("ID_PRODUTO")).toString();
-    std::unique_ptr<TProdutoVO> produto = TController::BuscarObjetoAs<TProdutoVO>(
-        kProduto, QStringLiteral("ConsultaPorTipo"), {idProduto}, QStringLiteral("GET"));
-    if (!produto) {
-        m_itemNovo.reset();
-        m_itemAtual = nullptr;
-        DescartarLinhaAtual();
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("O produto escolhido não foi encontrado no cadastro. "
-                                                    "Nada foi incluído na venda."));
+bool TFMenu::IniciaVendaDeItens(int pIdProduto) {
+    if (!m_venda->InProgress() && !IniciaVenda())
         return false;
+    TSaleResult incluido = TSaleResult::Done();
+    {
+        TCursorOcupado cursor;
+        incluido = m_venda->AddItem(pIdProduto);
     }
-    m_itemNovo->ProdutoVO = std::move(produto);
-    if (!VendeItem()) {
-        DescartarLinhaAtual();
-        return false;
-    }
-    m_totalProdutos += m_itemAtual->ValorTotal;
-    m_subtotalVenda += m_itemAtual->ValorTotal;
-    if (m_itemAtual->NfeDetalheImpostoIcmsVO)
-        m_totalIcms += m_itemAtual->NfeDetalheImpostoIcmsVO->ValorIcms;
-    AtualizaTotais();
-
-    // The row shows what was stored.
-    MemTable& tabela = *m_cdsVendaDetalhe;
-    const int linha = tabela.RecNo();
-    const auto definir = [&](const char* campo, const QVariant& valor) {
-        tabela.SetValue(linha, tabela.FieldIndex(QLatin1String(campo)), valor);
-    };
-    definir("ID", m_itemAtual->Id);
-    definir("QUANTIDADE", static_cast<double>(m_itemAtual->QuantidadeComercial));
-    definir("VALOR_UNITARIO", static_cast<double>(m_itemAtual->ValorUnitarioComercial));
-    definir("GTIN", m_itemAtual->Gtin);
-    definir("VALOR_TOTAL", static_cast<double>(m_itemAtual->ValorTotal));
-    m_listView->scrollToBottom();
-    return true;
+    MostrarItens();
+    MostrarTotais();
+    if (!incluido)
+        Aviso::Mostrar(kTituloAviso, incluido.Message());
+    return incluido.Ok();
 }
 
 bool TFMenu::IniciaVenda() {
-    TSessaoUsuario& sessao = Sessao();
-    if (m_vendaPendente && !ReenviarVendaPendente())
-        return false;
-    if (!InstanciaVendaAtual())
-        return false;
-    ParametrosIniciaisVenda();
-    sessao.SetStatusCaixa(scVendaEmAndamento);
-    sessao.VendaAtual()->IdNfceMovimento = sessao.Movimento()->Id;
-    TController::ExecutarMetodo(kVenda, QStringLiteral("Insere"), {sessao.VendaAtual()}, QStringLiteral("PUT"),
-                                QStringLiteral("Objeto"));
-    std::unique_ptr<TNfeCabecalhoVO> armazenada = TakeObjetoRetornoAs<TNfeCabecalhoVO>();
-    sessao.LiberaVendaAtual();
-    if (!armazenada || armazenada->Id == 0) {
-        // No stored header, no sale: the next "+ Item" starts over with a new number.
-        sessao.SetStatusCaixa(scAberto);
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("A venda não foi registrada, e o item não foi incluído. "
-                                                    "Verifique a conexão e toque em \"+ Item\" de novo."));
-        return false;
+    TSaleResult iniciada = TSaleResult::Done();
+    {
+        TCursorOcupado cursor;
+        iniciada = m_venda->Start();
     }
-    sessao.SetVendaAtual(std::move(armazenada));
-    RegistrarVendaEmAndamento();
-    m_lblTitle5->setText(QStringLiteral("NFC-e nº ") + sessao.VendaAtual()->Numero);
-    ListaSomenteUltimaLinha();
-    return true;
+    MostrarItens();
+    MostrarTotais();
+    if (!iniciada)
+        Aviso::Mostrar(kTituloAviso, iniciada.Message());
+    return iniciada.Ok();
 }
 
 bool TFMenu::InstanciaVendaAtual() {
-    TSessaoUsuario& sessao = Sessao();
-    if (sessao.VendaAtual())
-        return true;
-    std::unique_ptr<TNfeNumeroVO> numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(
-        kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")}, QStringLiteral("GET"));
-    if (!numeracao) {
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("Não foi possível obter o número da próxima NFC-e. "
-                                                    "Nada foi incluído; toque em \"+ Item\" de novo."));
-        return false;
-    }
-    const TEmpresaVO& empresa = *sessao.Configuracao()->EmpresaVO;
-    const QDateTime agora = QDateTime::currentDateTime();
-    const int numero = numeracao->Numero;
-
-    auto venda = std::make_unique<TNfeCabecalhoVO>();
-    venda->ChaveAcesso = QString::number(empresa.CodigoIbgeUf) + agora.toString(QStringLiteral("yyMM")) + empresa.Cnpj +
-                         QStringLiteral("65") + numeracao->Serie + PreencheZeros(numero, 9) + QStringLiteral("1") +
-                         PreencheZeros(numero, 8);
-    venda->DigitoChaveAcesso = DigitoModulo11(venda->ChaveAcesso);
-    venda->UfEmitente = empresa.CodigoIbgeUf;
-    venda->CodigoNumerico = PreencheZeros(numero, 8);
-    venda->NaturezaOperacao = QStringLiteral("VENDA");
-    venda->CodigoModelo = QStringLiteral("65");
-    venda->Serie = numeracao->Serie;
-    venda->Numero = PreencheZeros(numero, 9);
-    venda->DataHoraEmissao = DateTimeFromQDateTime(agora);
-    venda->DataHoraEntradaSaida = venda->DataHoraEmissao;
-    venda->TipoOperacao = 1;
-    venda->CodigoMunicipio = empresa.CodigoIbgeCidade;
-    venda->FormatoImpressaoDanfe = 4;
-    venda->TipoEmissao = 1;
-    venda->IdEmpresa = empresa.Id;
-    venda->Ambiente = 2;
-    venda->FinalidadeEmissao = 1;
-    venda->ProcessoEmissao = 1;
-    venda->VersaoProcessoEmissao = QStringLiteral("2");
-    venda->ConsumidorPresenca = QStringLiteral("1");
-    sessao.SetVendaAtual(std::move(venda));
-    return true;
+    const TSaleResult preparada = m_venda->PrepareHeader();
+    if (!preparada)
+        Aviso::Mostrar(kTituloAviso, preparada.Message());
+    return preparada.Ok();
 }
 
 void TFMenu::ParametrosIniciaisVenda() {
-    m_contadorItens = 0;
-    m_totalProdutos = 0;
-    m_subtotalVenda = 0;
-    m_totalIcms = 0;
+    m_venda->ResetCounters();
 }
 
-bool TFMenu::VendeItem() {
-    CompoeItemParaVenda();
-    TNfeDetalheVO& item = *m_itemNovo;
-    TNfeDetalheImpostoIcmsVO& icms = *item.NfeDetalheImpostoIcmsVO;
-    const long double aliquota = item.ProdutoVO->AliquotaIcmsPaf;
-    icms.OrigemMercadoria = 0;
-    icms.CstIcms = QStringLiteral("00");
-    icms.ModalidadeBcIcms = 3;
-    icms.AliquotaIcms = aliquota;
-    icms.BaseCalculoIcms = item.ValorTotal;
-    icms.ValorIcms = item.ValorTotal * aliquota / 100;
+bool TFMenu::VendeItem(std::unique_ptr<TNfeDetalheVO> pItem) {
+    const TSaleResult vendido = m_venda->SellItem(std::move(pItem));
+    MostrarItens();
+    MostrarTotais();
+    if (!vendido)
+        Aviso::Mostrar(kTituloAviso, vendido.Message());
+    return vendido.Ok();
+}
 
-    TController::ExecutarMetodo(kVenda, QStringLiteral("InsereItem"), {&item}, QStringLiteral("PUT"),
-                                QStringLiteral("Objeto"));
-    std::unique_ptr<TNfeDetalheVO> armazenado = TakeObjetoRetornoAs<TNfeDetalheVO>();
-    m_itemNovo.reset();
-    m_itemAtual = nullptr;
-    if (!armazenado || armazenado->Id == 0) {
-        // The number goes to the next item that is stored.
-        --m_contadorItens;
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("O item não foi registrado e não entrou na venda. "
-                                                    "Toque em \"+ Item\" para tentar de novo."));
-        return false;
+std::unique_ptr<TNfeDetalheVO> TFMenu::CompoeItemParaVenda(const TProdutoVO& pProduto, long double pQuantidade) {
+    try {
+        return m_venda->ComposeItem(pProduto, pQuantidade);
+    } catch (const EQuorError& erro) {
+        Aviso::Mostrar(kTituloAviso, erro.Message());
+        return nullptr;
     }
-    m_itemAtual = armazenado.get();
-    Sessao().VendaAtual()->ListaNfeDetalheVO->Add(std::move(armazenado));
-    return true;
-}
-
-void TFMenu::CompoeItemParaVenda() {
-    TSessaoUsuario& sessao = Sessao();
-    TNfeDetalheVO& item = *m_itemNovo;
-    const TProdutoVO& produto = *item.ProdutoVO;
-    ++m_contadorItens;
-    item.NumeroItem = m_contadorItens;
-    item.IdProduto = produto.Id;
-    item.Cfop = sessao.Configuracao()->Cfop;
-    item.IdNfeCabecalho = sessao.VendaAtual()->Id;
-    item.CodigoProduto = produto.Gtin;
-    item.Gtin = produto.Gtin;
-    item.NomeProduto = produto.Nome;
-    item.Ncm = produto.Ncm;
-    const QString unidade = produto.UnidadeProdutoVO ? produto.UnidadeProdutoVO->Sigla : QString();
-    item.UnidadeComercial = unidade;
-    item.UnidadeTributavel = unidade;
-    if (sessao.StatusCaixa() != scVendaEmAndamento)
-        return;
-    item.QuantidadeComercial = 1;
-    item.QuantidadeTributavel = 1;
-    // Item prices are always kept to the cent, whatever the configured decimals.
-    item.ValorUnitarioComercial = ArredondaOuTrunca(QStringLiteral("A"), 2, produto.ValorVenda);
-    item.ValorUnitarioTributavel = item.ValorUnitarioComercial;
-    item.ValorBrutoProduto = ArredondaOuTrunca(QStringLiteral("A"), 2, item.QuantidadeComercial * produto.ValorVenda);
-    item.ValorSubtotal = item.ValorBrutoProduto;
-    item.ValorDesconto = 0;
-    item.ValorTotal = item.ValorSubtotal - item.ValorDesconto;
 }
 
 void TFMenu::AtualizaTotais() {
-    TNfeCabecalhoVO& venda = *Sessao().VendaAtual();
-    venda.ValorTotalProdutos = m_totalProdutos;
-    venda.ValorDesconto = m_totalDesconto;
-    venda.ValorDespesasAcessorias = m_totalDespesasAcessorias;
-    venda.ValorTotal = m_subtotalVenda - m_totalDesconto + m_totalDespesasAcessorias;
-    venda.BaseCalculoIcms = venda.ValorTotal;
-    venda.ValorIcms = m_totalIcms;
-    // The header carries only what is left of the discount after the expenses, or the other way round.
-    const long double diferenca = m_totalDespesasAcessorias - m_totalDesconto;
-    if (diferenca < 0) {
-        venda.ValorDesconto = -diferenca;
-        venda.ValorDespesasAcessorias = 0;
-    } else if (diferenca > 0) {
-        venda.ValorDesconto = 0;
-        venda.ValorDespesasAcessorias = diferenca;
-    } else {
-        m_totalDesconto = 0;
-        m_totalDespesasAcessorias = 0;
+    if (m_venda->InProgress()) {
+        const TSaleResult aceito = m_venda->SetDiscountAndExpenses(m_totalDesconto, m_totalDespesasAcessorias);
+        if (!aceito)
+            Aviso::Mostrar(kTituloAviso, aceito.Message());
     }
+    MostrarTotais();
 }
 
 void TFMenu::IniciaEncerramentoVenda() {
-    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
-    if (!venda || Sessao().StatusCaixa() != scVendaEmAndamento) {
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("Não há venda em andamento. Toque em \"+ Item\" para "
-                                                    "começar uma venda."));
+    if (const TSaleResult pronta = m_venda->ReadyToPay(); !pronta) {
+        Aviso::Mostrar(kTituloAviso, pronta.Message());
         return;
     }
-    if (!venda->ListaNfeDetalheVO || venda->ListaNfeDetalheVO->Count() == 0) {
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("A venda ainda não tem itens. Toque em \"+ Item\" para incluir "
-                                                    "um produto antes de emitir."));
-        return;
-    }
-    // A sale taken back after its payment was stored, but before it was
-    // closed, is not paid twice: it closes on the payment it has.
-    if (const TNfeFormaPagamentoVO* pago = PagamentoRegistrado()) {
-        TNfeCabecalhoVO& aberta = *Sessao().VendaAtual();
-        aberta.ValorTotal = pago->Valor;
-        aberta.Troco = 0;
+    // A sale whose payments already cover it (taken back after they were
+    // stored) is not paid twice: it closes on what it has.
+    if (m_venda->Covered()) {
         ConcluiEncerramentoVenda();
         return;
     }
@@ -539,55 +392,31 @@ void TFMenu::IniciaEncerramentoVenda() {
 }
 
 void TFMenu::ConcluiEncerramentoVenda() {
-    TSessaoUsuario& sessao = Sessao();
-    TNfeCabecalhoVO& venda = *sessao.VendaAtual();
-    venda.StatusNota = 4;
-    FDanfe->exec();
-    bool enviada = false;
+    TSaleResult encerrada = TSaleResult::Done();
     {
         TCursorOcupado cursor;
-        TController::ExecutarMetodo(kVenda, QStringLiteral("Altera"), {&venda}, QStringLiteral("POST"),
-                                    QStringLiteral("Boolean"));
-        enviada = TController::RetornoBoolean();
+        encerrada = m_venda->Close();
     }
+    if (!encerrada) {
+        // Still open (the payments fall short), or over for the operator with
+        // its closing kept to be sent again: the message says which.
+        MostrarItens();
+        MostrarTotais();
+        Aviso::Mostrar(kTituloAviso, encerrada.Message());
+        return;
+    }
+    if (const long double troco = m_venda->Header()->Troco; Money::ToCents(troco) > 0)
+        Aviso::Mostrar(kTituloAviso, QStringLiteral("Troco: %1").arg(FormataMoeda(troco)));
+    // Only a closed sale has a DANFE: the viewer asks the sale for it.
+    FDanfe->exec();
+    m_venda->Finish();
     TelaPadrao();
-    // The sale is over for the operator; the next "+ Item" starts a new one.
-    // Until the server has the closed header the sale stays kept in the
-    // settings, so that a client ended meanwhile still finds it open.
-    if (enviada) {
-        EsquecerVendaEmAndamento();
-    } else {
-        m_vendaPendente = CloneAs(venda);
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1 foi encerrada, mas o servidor não confirmou a "
-                                                    "gravação. Ela será enviada de novo antes da próxima venda.")
-                                         .arg(venda.Numero));
-    }
-    sessao.LiberaVendaAtual();
-    sessao.SetStatusCaixa(scAberto);
-    MostrarTotais();
-}
-
-bool TFMenu::ReenviarVendaPendente() {
-    TController::ExecutarMetodo(kVenda, QStringLiteral("Altera"), {m_vendaPendente.get()}, QStringLiteral("POST"),
-                                QStringLiteral("Boolean"));
-    if (TController::RetornoBoolean()) {
-        m_vendaPendente.reset();
-        EsquecerVendaEmAndamento();
-        return true;
-    }
-    Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1, já encerrada, ainda não foi gravada no servidor, e "
-                                                "uma nova venda só começa depois dela. Verifique a conexão e toque "
-                                                "em \"+ Item\" de novo.")
-                                     .arg(m_vendaPendente->Numero));
-    return false;
 }
 
 void TFMenu::OferecerRetomada() {
     TSessaoUsuario& sessao = Sessao();
     // Only on a start: not while a sale of this run is open or waits to be sent.
-    if (m_arquivoCaixa.isEmpty() || sessao.VendaAtual() || m_vendaPendente)
-        return;
-    const std::optional<TVendaEmAndamento> registrada = TVendaEmAndamento::Ler(m_arquivoCaixa);
+    const std::optional<TVendaEmAndamento> registrada = m_venda->KeptSale();
     if (!registrada)
         return;
     sessao.SetStatusCaixa(scRecuperandoVenda);
@@ -595,97 +424,25 @@ void TFMenu::OferecerRetomada() {
                                                                       "programa foi encerrado. Deseja retomá-la?")
                                                            .arg(registrada->Numero));
     if (!retomar) {
-        EsquecerVendaEmAndamento();
+        m_venda->ForgetKept();
         sessao.SetStatusCaixa(scAberto);
         return;
     }
-    if (!RetomaVenda(registrada->Id, registrada->Prova)) {
-        // Kept: the server may only be out of reach now; the offer comes back on the next start.
-        sessao.SetStatusCaixa(scAberto);
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("A NFC-e nº %1 não pôde ser retomada agora. Ela será oferecida "
-                                                    "de novo no próximo início; recuse-a para não a retomar mais.")
-                                         .arg(registrada->Numero));
-    }
+    RetomaVenda(*registrada);
+    MostrarItens();
     MostrarTotais();
 }
 
-bool TFMenu::RetomaVenda(int pIdVenda, const QString& pProva) {
-    TSessaoUsuario& sessao = Sessao();
+bool TFMenu::RetomaVenda(const TVendaEmAndamento& pVenda) {
+    TSaleResult retomada = TSaleResult::Done();
     {
         TCursorOcupado cursor;
-        TController::ExecutarMetodo(kVenda, QStringLiteral("RetomaVenda"), {pIdVenda, pProva}, QStringLiteral("GET"),
-                                    QStringLiteral("Objeto"));
+        retomada = m_venda->Resume(pVenda);
     }
-    std::unique_ptr<TNfeCabecalhoVO> venda = TakeObjetoRetornoAs<TNfeCabecalhoVO>();
-    if (!venda || venda->Id != pIdVenda)
-        return false;
-    // The flow goes on where it stopped: the next item takes the next number,
-    // and the totals are those of the items stored.
-    ParametrosIniciaisVenda();
-    MemTable& tabela = *m_cdsVendaDetalhe;
-    while (!tabela.IsEmpty())
-        tabela.DeleteRow(0);
-    if (!tabela.IsOpen())
-        tabela.Open();
-    if (venda->ListaNfeDetalheVO) {
-        for (const TNfeDetalheVO* item : *venda->ListaNfeDetalheVO) {
-            m_contadorItens = std::max(m_contadorItens, item->NumeroItem);
-            m_totalProdutos += item->ValorTotal;
-            m_subtotalVenda += item->ValorTotal;
-            if (item->NfeDetalheImpostoIcmsVO)
-                m_totalIcms += item->NfeDetalheImpostoIcmsVO->ValorIcms;
-            tabela.Append();
-            tabela.SetFieldValue(QStringLiteral("ID"), item->Id);
-            tabela.SetFieldValue(QStringLiteral("ID_PRODUTO"), item->IdProduto);
-            tabela.SetFieldValue(QStringLiteral("NOME_PRODUTO"), item->NomeProduto);
-            tabela.SetFieldValue(QStringLiteral("GTIN"), item->Gtin);
-            tabela.SetFieldValue(QStringLiteral("QUANTIDADE"), static_cast<double>(item->QuantidadeComercial));
-            tabela.SetFieldValue(QStringLiteral("VALOR_UNITARIO"), static_cast<double>(item->ValorUnitarioComercial));
-            tabela.SetFieldValue(QStringLiteral("VALOR_TOTAL"), static_cast<double>(item->ValorTotal));
-            tabela.Post();
-        }
+    if (!retomada) {
+        // Kept: the server may only be out of reach now; the offer comes back on the next start.
+        Sessao().SetStatusCaixa(scAberto);
+        Aviso::Mostrar(kTituloAviso, retomada.Message());
     }
-    sessao.SetVendaAtual(std::move(venda));
-    sessao.SetStatusCaixa(scVendaEmAndamento);
-    AtualizaTotais();
-    // The sale is now this session's: what is kept must prove that from now on.
-    RegistrarVendaEmAndamento();
-    m_lblTitle5->setText(QStringLiteral("NFC-e nº ") + sessao.VendaAtual()->Numero);
-    return true;
-}
-
-const TNfeFormaPagamentoVO* TFMenu::PagamentoRegistrado() const {
-    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
-    if (!venda || !venda->ListaNfeFormaPagamentoVO)
-        return nullptr;
-    const long double devido = TruncaDecimais(CasasDecimaisValor, m_subtotalVenda);
-    for (const TNfeFormaPagamentoVO* pagamento : *venda->ListaNfeFormaPagamentoVO)
-        if (pagamento->Estorno != QLatin1String("S") && std::fabs(pagamento->Valor - devido) < 0.005L)
-            return pagamento;
-    return nullptr;
-}
-
-void TFMenu::RegistrarVendaEmAndamento() {
-    const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
-    if (m_arquivoCaixa.isEmpty() || !venda)
-        return;
-    TVendaEmAndamento::Registrar(m_arquivoCaixa,
-                                 {venda->Id, venda->Numero, TVendaController::ProvaRetomada(Sessao().IdSessao())});
-}
-
-void TFMenu::EsquecerVendaEmAndamento() {
-    if (!m_arquivoCaixa.isEmpty())
-        TVendaEmAndamento::Esquecer(m_arquivoCaixa);
-}
-
-void TFMenu::DescartarLinhaAtual() {
-    MemTable& tabela = *m_cdsVendaDetalhe;
-    if (!tabela.IsEmpty() && !tabela.Eof())
-        tabela.DeleteRow(tabela.RecNo());
-}
-
-void TFMenu::ListaSomenteUltimaLinha() {
-    MemTable& tabela = *m_cdsVendaDetalhe;
-    while (tabela.RecordCount() > 1)
-        tabela.DeleteRow(0);
+    return retomada.Ok();
 }

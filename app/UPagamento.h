@@ -1,13 +1,18 @@
 #pragma once
 
+#include <optional>
+
 #include "app/TelaLista.h"
 
 class QLabel;
+class QLineEdit;
 class QListView;
 
-// The payment picker: the payment types, reloaded at every showing. A tapped
-// type records the payment of the whole sale with that type and form, then
-// closes the sale. A payment that is not recorded keeps the sale open and the
+// The payment picker: the payment types, reloaded at every showing, what is
+// left to pay and the amount received. A tapped type records a payment of the
+// amount typed (or, with none, of what is left) with that type and form; the
+// picker stays open until the payments cover the sale, then closes and the
+// sale is closed. A payment that is not recorded keeps the sale open and the
 // picker with it, so the operator can tap again.
 class TFPagamento : public TTelaLista {
     Q_OBJECT
@@ -23,11 +28,17 @@ public:
     MemTable& FDMemTablePagamento() { return Tabela(); }
     QListView* ListView1() const { return m_lista; }
     QLabel* LblValor() const { return m_lblValor; }
+    QLineEdit* EditValor() const { return m_editValor; }
 
 protected:
     void LinhaTocada(int pLinha) override { ListView1ItemClick(pLinha); }
 
 private:
+    void MostrarValor();
+    // The amount typed: 0 when none, nothing when it is not an amount.
+    std::optional<long double> ValorDigitado() const;
+
     QListView* m_lista = nullptr;
     QLabel* m_lblValor = nullptr;
+    QLineEdit* m_editValor = nullptr;
 };

@@ -6,7 +6,6 @@
 
 #include "app/Aplicacao.h"
 #include "app/Mensagens.h"
-#include "app/UMenu.h"
 #include "model/ProdutoVO.h"
 #include "util/QuorError.h"
 
@@ -78,6 +77,7 @@ TFProduto::TFProduto(QWidget* parent)
 TFProduto::~TFProduto() = default;
 
 void TFProduto::FormShow() {
+    m_escolhido = 0;
     m_busca->clear();
     m_busca->setFocus();
     Recarregar<TProdutoVO>(
@@ -98,17 +98,7 @@ void TFProduto::ListViewProdutoItemClick(int pLinha) {
     if (!isVisible() || pLinha < 0 || pLinha >= Tabela().RecordCount())
         return;
     const MemTable& produtos = Tabela();
-    MemTable& itens = FMenu->CDSVendaDetalhe();
-    if (!itens.IsOpen())
-        itens.Open();
-    itens.Append();
-    itens.SetFieldValue(QStringLiteral("ID_PRODUTO"),
-                        produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("ID"))));
-    itens.SetFieldValue(QStringLiteral("NOME_PRODUTO"),
-                        produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("NOME"))));
-    itens.SetFieldValue(QStringLiteral("VALOR_UNITARIO"),
-                        produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("VALOR_VENDA"))));
-    itens.Post();
+    m_escolhido = produtos.Value(pLinha, produtos.FieldIndex(QStringLiteral("ID"))).toInt();
     accept();
 }
 

@@ -9,8 +9,8 @@ class QListView;
 
 // The product picker: the catalogue, reloaded at every showing, with a search
 // by name or GTIN. A tapped product (or a GTIN typed or scanned, then Enter)
-// is appended to the sale screen's item table and the picker closes;
-// "Selecionar" and Esc close it with nothing appended.
+// is the pick and the picker closes; "Selecionar" and Esc close it with no
+// pick. The caller reads the pick (ProdutoEscolhido) once the picker closed.
 class TFProduto : public TTelaLista {
     Q_OBJECT
 
@@ -22,6 +22,9 @@ public:
     void BotaoSelecionarClick();
     // pLinha: a row of FDMemTableProduto.
     void ListViewProdutoItemClick(int pLinha);
+
+    // The id of the product picked at the last showing; 0 when none was.
+    int ProdutoEscolhido() const { return m_escolhido; }
 
     MemTable& FDMemTableProduto() { return Tabela(); }
     QListView* ListViewProduto() const { return m_lista; }
@@ -38,4 +41,5 @@ private:
     QLineEdit* m_busca = nullptr;
     QListView* m_lista = nullptr;
     QPushButton* m_botaoSelecionar = nullptr;
+    int m_escolhido = 0;
 };

@@ -98,12 +98,15 @@ private:
 void BM_ItemRoundTrip(benchmark::State& state) {
     TServerProcess server({QStringLiteral("--log-level"), QStringLiteral("warning")});
     TTill till(QStringLiteral("127.0.0.1"), server.Port());
-    if (!till.Open(QStringLiteral("demo"), server.DemoPassword()) || !till.Sell(1)) {
+    // A closed sale takes no more items: the sale stays open for the run.
+    std::unique_ptr<TNfeDetalheVO> item;
+    if (till.Open(QStringLiteral("demo"), server.DemoPassword()) && till.StartSale())
+        item = till.ComposeItem();
+    if (!item) {
         state.SkipWithError(till.Errors().join(QLatin1Char(' ')).toStdString().c_str());
         return;
     }
-    // The item of the till's first sale, inserted again and again under the same header.
-    const std::unique_ptr<TNfeDetalheVO> item = till.ComposeItem(till.LastSaleId(), 2);
+    // The item of the till's open sale, inserted again and again under the same header.
     const std::string body = RestProtocol::RequestBody(*item).toStdString();
 
     httplib::Server echo;

@@ -9,6 +9,7 @@
 #include "controller/Controller.h"
 #include "controller/NfceOperadorController.h"
 #include "controller/RestProtocol.h"
+#include "fiscal/Money.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "support/HttpTestServer.h"
@@ -353,30 +354,87 @@ TEST_F(TTelaVenda, FailedClosingUpdateIsSentAgainBeforeTheNextSale) {
     EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
 }
 
+// What the screen shows of an item is what the sale stored: its price to the
+// cent, or the sale's refusal and no row (the arithmetic itself is the sale's,
+// tests/sale).
 struct TCasoPreco {
     const char* preco;
-    long double unitario;
+    const char* mostrado;  // the total on screen; nullptr: refused
 };
 
 class TArredondamento : public TAppTeste, public ::testing::WithParamInterface<TCasoPreco> {};
 
-TEST_P(TArredondamento, UnitPriceIsRoundedHalfAwayFromZeroToTheCent) {
+TEST_P(TArredondamento, TheScreenShowsThePriceThatTheSaleStored) {
     Mostrar();
     Sql(QStringLiteral("UPDATE PRODUTO SET VALOR_VENDA = %1, ALIQUOTA_ICMS_PAF = 18 WHERE ID = 1")
             .arg(QString::fromUtf8(GetParam().preco)));
     IncluirItem(0);
-    const TNfeDetalheVO* item = FMenu->ItemAtual();
-    ASSERT_NE(item, nullptr);
-    const double unitario = static_cast<double>(GetParam().unitario);
-    EXPECT_NEAR(static_cast<double>(item->ValorUnitarioComercial), unitario, 1e-9);
-    EXPECT_NEAR(static_cast<double>(item->ValorTotal), unitario, 1e-9);
-    EXPECT_NEAR(static_cast<double>(FMenu->TotalIcms()), unitario * 18 / 100, 1e-9);
-    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_UNITARIO_COMERCIAL FROM NFE_DETALHE")).toDouble(), unitario, 1e-9);
+    if (!GetParam().mostrado) {
+        ASSERT_EQ(avisos.textos.size(), 1);
+        EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("negativo"))) << qPrintable(avisos.textos[0]);
+        EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 0);
+        EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE")), 0);
+        EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(0));
+        return;
+    }
+    ASSERT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    ASSERT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
+    const double armazenado = Valor(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_DETALHE")).toDouble();
+    EXPECT_EQ(FormataMoeda(armazenado), QString::fromUtf8(GetParam().mostrado));
+    EXPECT_EQ(FMenu->LblTotal()->text(), QString::fromUtf8(GetParam().mostrado));
+    EXPECT_EQ(FormataMoeda(FMenu->CDSVendaDetalhe()
+                               .Value(0, FMenu->CDSVendaDetalhe().FieldIndex(QStringLiteral("VALOR_TOTAL")))
+                               .toDouble()),
+              QString::fromUtf8(GetParam().mostrado));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TArredondamento,
-                         ::testing::Values(TCasoPreco{"0.125", 0.13L}, TCasoPreco{"-0.125", -0.13L},
-                                           TCasoPreco{"10", 10.0L}));
+                         ::testing::Values(TCasoPreco{"0.125", "R$ 0,13"}, TCasoPreco{"10", "R$ 10,00"},
+                                           TCasoPreco{"-0.125", nullptr}));
+
+// Two payments on the payment screen: a card for part of the sale, then cash
+// above what is left; the picker stays open in between, the change is told
+// before the DANFE, and an amount that is no amount pays nothing.
+TEST_F(TTelaVenda, SeveralPaymentsOnTheScreenAndTheChange) {
+    Mostrar();
+    IncluirItem(0);
+    const int idVenda = Sessao().VendaAtual()->Id;
+    const long double devido = FMenu->Venda().Due();
+    ASSERT_GT(Money::ToCents(devido), 100);
+    QString antes;
+    QString depois;
+    Roteiro::QuandoVisivel(FPagamento, [&] {
+        Roteiro::QuandoVisivel(FDanfe, [this] {
+            danfeMostrado = FDanfe->MostrandoDocumento();
+            ++danfeVezes;
+            FDanfe->accept();
+        });
+        antes = FPagamento->LblValor()->text();
+        QTest::keyClicks(FPagamento->EditValor(), QStringLiteral("1,0x"));
+        ClicarLinha(FPagamento->ListView1(), 1);
+        FPagamento->EditValor()->clear();
+        QTest::keyClicks(FPagamento->EditValor(), QStringLiteral("1,00"));
+        ClicarLinha(FPagamento->ListView1(), 1);
+        depois = FPagamento->LblValor()->text();
+        // What is left, and five reais more, in cash.
+        QTest::keyClicks(FPagamento->EditValor(), Money::Format(devido - 1 + 5));
+        ClicarLinha(FPagamento->ListView1(), 0);
+        if (FPagamento->isVisible())
+            FPagamento->reject();
+    });
+    Clicar(FMenu->BotaoEmitirNFCe());
+    EXPECT_EQ(antes, QStringLiteral("Total a pagar ") + FormataMoeda(devido));
+    EXPECT_EQ(depois, QStringLiteral("Total a pagar ") + FormataMoeda(devido - 1));
+    ASSERT_EQ(avisos.textos.size(), 2) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("não é um valor"))) << qPrintable(avisos.textos[0]);
+    EXPECT_EQ(avisos.textos[1], QStringLiteral("Troco: R$ 5,00"));
+    EXPECT_EQ(danfeVezes, 1);
+    EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
+    EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 2);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(), 4);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT TROCO FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toDouble(), 5,
+                1e-9);
+}
 
 struct TCasoNetting {
     long double desconto;
@@ -400,7 +458,7 @@ TEST_P(TCompensacao, DiscountIsNettedAgainstTheExpenses) {
     EXPECT_EQ(venda.ValorDesconto, caso.descontoCabecalho);
     EXPECT_EQ(venda.ValorDespesasAcessorias, caso.despesasCabecalho);
     EXPECT_NEAR(static_cast<double>(venda.ValorTotal), static_cast<double>(subtotal + caso.variacaoTotal), 1e-9);
-    EXPECT_EQ(venda.BaseCalculoIcms, venda.ValorTotal);
+    EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(subtotal + caso.variacaoTotal));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TCompensacao,

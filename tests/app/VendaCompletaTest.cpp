@@ -1,7 +1,8 @@
 #include <QPdfDocument>
 
 #include "AppFixture.h"
-#include "util/Biblioteca.h"
+#include "fiscal/AccessKey.h"
+#include "fiscal/IssuerClock.h"
 
 namespace AppTeste {
 namespace {
@@ -31,10 +32,13 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
         Valor(QStringLiteral("SELECT SUM(ROUND(VALOR_VENDA, 2)) FROM PRODUTO WHERE ID IN (1, 3, 5)")).toDouble();
     EXPECT_NEAR(static_cast<double>(venda->ValorTotal), esperado, 1e-9);
     EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(esperado));
-    // The key: state, year and month, issuer, model, series, number, emission type, numeric code.
+    // The key: state, year and month, issuer, model, series, number, emission type, then a
+    // numeric code that is not the number.
     const QString cnpj = Valor(QStringLiteral("SELECT CNPJ FROM EMPRESA")).toString();
-    EXPECT_EQ(chave, QStringLiteral("35") + QDate::currentDate().toString(QStringLiteral("yyMM")) + cnpj +
-                         QStringLiteral("65001000000001100000001"));
+    EXPECT_EQ(chave.left(35), QStringLiteral("35") + IssuerClock::Now(35).toString(QStringLiteral("yyMM")) + cnpj +
+                                  QStringLiteral("650010000000011"));
+    EXPECT_TRUE(AccessKey::IsAcceptableNumericCode(chave.mid(35, 8), 1)) << qPrintable(chave);
+    EXPECT_EQ(venda->CodigoNumerico, chave.mid(35, 8));
 
     Emitir(1);
     EXPECT_EQ(danfeVezes, 1);
@@ -51,11 +55,13 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(
         Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
         esperado, 1e-9);
+    // The header's ICMS is the sum of the items' ICMS, each rounded when the item was made.
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
-                esperado * 0.18, 1e-6);
+                Valor(QStringLiteral("SELECT SUM(VALOR_ICMS) FROM NFE_DETALHE_IMPOSTO_ICMS")).toDouble(), 1e-9);
     EXPECT_EQ(Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(), chave);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(),
-              DigitoModulo11(chave));
+    const QString digito =
+        Valor(QStringLiteral("SELECT DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString();
+    EXPECT_TRUE(AccessKey::IsValid(chave + digito)) << qPrintable(chave + digito);
     // Three items numbered 1, 2, 3 with their ICMS.
     EXPECT_EQ(Contar(QStringLiteral("NFE_DETALHE"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 3);
     EXPECT_EQ(Valor(QStringLiteral("SELECT GROUP_CONCAT(NUMERO_ITEM) FROM (SELECT NUMERO_ITEM FROM NFE_DETALHE "
@@ -70,8 +76,7 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR FROM NFE_FORMA_PAGAMENTO")).toDouble(), esperado, 1e-9);
     // The demo's own certificate signed the sale's invoice, kept once with its DANFE and as a file.
     EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_XML"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 1);
-    EXPECT_TRUE(
-        QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-nfe.xml").arg(chave, DigitoModulo11(chave)))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-nfe.xml").arg(chave, digito))));
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO")).toInt(), id);
 
     // Closed: no sale in progress, totals at zero.

@@ -7,12 +7,11 @@
 
 #include "AppFixture.h"
 #include "ServerProcess.h"
-#include "app/VendaEmAndamento.h"
 #include "controller/CallContext.h"
 #include "controller/Controller.h"
 #include "controller/HttpClient.h"
+#include "sale/VendaEmAndamento.h"
 #include "util/Biblioteca.h"
-#include "util/Constantes.h"
 
 namespace AppTeste {
 namespace {
@@ -153,7 +152,7 @@ TEST_P(TRetomada, APaidSaleTakenBackClosesOnItsPayment) {
     pagamento.IdNfeCabecalho = id;
     pagamento.IdNfceTipoPagamento = 1;
     pagamento.Forma = QStringLiteral("01");
-    pagamento.Valor = TruncaDecimais(CasasDecimaisValor, FMenu->SubtotalVenda());
+    pagamento.Valor = FMenu->Venda().Due();
     pagamento.Estorno = QStringLiteral("N");
     TController::ExecutarMetodo(QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController"),
                                 QStringLiteral("Insere"), {&pagamento}, QStringLiteral("PUT"),

@@ -6,7 +6,8 @@ file(GLOB_RECURSE sources
     ${SOURCE_DIR}/persistence/*.h ${SOURCE_DIR}/persistence/*.cpp
     ${SOURCE_DIR}/fiscal/*.h ${SOURCE_DIR}/fiscal/*.cpp
     ${SOURCE_DIR}/controller/*.h ${SOURCE_DIR}/controller/*.cpp
-    ${SOURCE_DIR}/session/*.h ${SOURCE_DIR}/session/*.cpp)
+    ${SOURCE_DIR}/session/*.h ${SOURCE_DIR}/session/*.cpp
+    ${SOURCE_DIR}/sale/*.h ${SOURCE_DIR}/sale/*.cpp)
 set(offending)
 foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")

@@ -1,6 +1,5 @@
 #include "support/TillDriver.h"
 
-#include <QDateTime>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -8,27 +7,13 @@
 #include <cmath>
 
 #include "controller/Controller.h"
-#include "model/NfeCabecalhoVO.h"
 #include "model/NfeDetalheVO.h"
-#include "model/NfeFormaPagamentoVO.h"
-#include "model/NfeNumeroVO.h"
-#include "util/Biblioteca.h"
-#include "util/DataHora.h"
+#include "util/QuorError.h"
 
 namespace {
 
 const QString kVenda = QStringLiteral("VendaController.TVendaController");
-const QString kNumero = QStringLiteral("NfeNumeroController.TNfeNumeroController");
 const QString kProduto = QStringLiteral("ProdutoController.TProdutoController");
-const QString kFormaPagamento = QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController");
-const QString kGet = QStringLiteral("GET");
-const QString kPut = QStringLiteral("PUT");
-const QString kObjeto = QStringLiteral("Objeto");
-const QString kBoolean = QStringLiteral("Boolean");
-
-QString Zeros(int number, int width) {
-    return QString::number(number).rightJustified(width, QLatin1Char('0'));
-}
 
 template <class T>
 std::unique_ptr<T> TakeAs(std::unique_ptr<TVO> object) {
@@ -37,9 +22,13 @@ std::unique_ptr<T> TakeAs(std::unique_ptr<TVO> object) {
     return std::unique_ptr<T>(static_cast<T*>(object.release()));
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
-TTill::TTill(const QString& host, int port) : m_scope(m_session.Contexto()) {
+TTill::TTill(const QString& host, int port) : m_scope(m_session.Contexto()), m_sale(m_session) {
     m_session.DefinirServidor(host, port);
     m_session.Contexto().Box = &m_box;
 }
@@ -58,7 +47,7 @@ bool TTill::Open(const QString& login, const QString& password) {
     if (!m_session.Configuracao() || !m_session.Configuracao()->EmpresaVO || !m_session.Movimento())
         return Fail(QStringLiteral("no configuration or open movement"));
     std::unique_ptr<TVOList> products =
-        TController::BuscarLista(kProduto, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, kGet);
+        TController::BuscarLista(kProduto, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, "GET");
     while (products && products->Count() > 0) {
         std::unique_ptr<TVO> product = products->ExtractAt(0);
         if (auto* typed = dynamic_cast<TProdutoVO*>(product.get())) {
@@ -71,101 +60,59 @@ bool TTill::Open(const QString& login, const QString& password) {
     return true;
 }
 
-bool TTill::Sell(int items) {
-    const std::unique_ptr<TNfeNumeroVO> numeracao =
-        TController::BuscarObjetoAs<TNfeNumeroVO>(kNumero, QStringLiteral("ConsultaObjeto"), {"1=1"}, kGet);
-    if (!numeracao)
-        return Fail(QStringLiteral("no number"));
-
-    const TEmpresaVO& empresa = *m_session.Configuracao()->EmpresaVO;
-    const QDateTime agora = QDateTime::currentDateTime();
-    TNfeCabecalhoVO venda;
-    venda.ChaveAcesso = QString::number(empresa.CodigoIbgeUf) + agora.toString(QStringLiteral("yyMM")) + empresa.Cnpj +
-                        QStringLiteral("65") + numeracao->Serie + Zeros(numeracao->Numero, 9) + QStringLiteral("1") +
-                        Zeros(numeracao->Numero, 8);
-    venda.DigitoChaveAcesso = DigitoModulo11(venda.ChaveAcesso);
-    venda.UfEmitente = empresa.CodigoIbgeUf;
-    venda.CodigoNumerico = Zeros(numeracao->Numero, 8);
-    venda.NaturezaOperacao = QStringLiteral("VENDA");
-    venda.CodigoModelo = QStringLiteral("65");
-    venda.Serie = numeracao->Serie;
-    venda.Numero = Zeros(numeracao->Numero, 9);
-    venda.DataHoraEmissao = DateTimeFromQDateTime(agora);
-    venda.TipoOperacao = 1;
-    venda.CodigoMunicipio = empresa.CodigoIbgeCidade;
-    venda.IdEmpresa = empresa.Id;
-    venda.IdNfceMovimento = m_session.Movimento()->Id;
-    venda.StatusNota = 1;
-    TController::ExecutarMetodo(kVenda, QStringLiteral("Insere"), {&venda}, kPut, kObjeto);
-    std::unique_ptr<TVO> stored = TController::TakeObjetoRetorno();
-    auto* cabecalho = dynamic_cast<TNfeCabecalhoVO*>(stored.get());
-    if (!cabecalho || cabecalho->Id <= 0)
-        return Fail(QStringLiteral("header not stored"));
-
-    m_lastSaleId = cabecalho->Id;
-
-    long double total = 0;
-    long double icmsTotal = 0;
-    for (int numero = 1; numero <= items; ++numero) {
-        const std::unique_ptr<TNfeDetalheVO> item = ComposeItem(cabecalho->Id, numero);
-        const std::unique_ptr<TNfeDetalheVO> detalhe = InsertItem(*item);
-        if (!detalhe)
-            return Fail(QStringLiteral("item %1 of sale %2 not stored").arg(numero).arg(cabecalho->Id));
-        total += detalhe->ValorTotal;
-        icmsTotal += item->NfeDetalheImpostoIcmsVO->ValorIcms;
-    }
-
-    TNfeFormaPagamentoVO pagamento;
-    pagamento.IdNfeCabecalho = cabecalho->Id;
-    pagamento.Forma = QStringLiteral("01");
-    pagamento.Valor = total;
-    TController::ExecutarMetodo(kFormaPagamento, QStringLiteral("Insere"), {&pagamento}, kPut, kBoolean);
-    if (!TController::RetornoBoolean())
-        return Fail(QStringLiteral("payment of sale %1 not stored").arg(cabecalho->Id));
-
-    cabecalho->ValorTotalProdutos = total;
-    cabecalho->ValorTotal = total;
-    cabecalho->BaseCalculoIcms = total;
-    cabecalho->ValorIcms = icmsTotal;
-    cabecalho->StatusNota = 4;
-    TController::ExecutarMetodo(kVenda, QStringLiteral("Altera"), {cabecalho}, QStringLiteral("POST"), kBoolean);
-    if (!TController::RetornoBoolean())
-        return Fail(QStringLiteral("sale %1 not closed").arg(cabecalho->Id));
+bool TTill::StartSale() {
+    m_sale.Finish();
+    if (const TSaleResult started = m_sale.Start(); !started)
+        return Fail(started.Message());
+    m_lastSaleId = m_sale.Header()->Id;
     return true;
 }
 
-std::unique_ptr<TNfeDetalheVO> TTill::ComposeItem(int saleId, int number) {
+bool TTill::Sell(int items) {
+    if (!StartSale())
+        return false;
+    for (int number = 1; number <= items; ++number) {
+        std::unique_ptr<TNfeDetalheVO> item = ComposeItem();
+        if (!item)
+            return false;
+        const auto start = std::chrono::steady_clock::now();
+        const TSaleResult sold = m_sale.SellItem(std::move(item));
+        m_itemMs.push_back(MsSince(start));
+        if (!sold)
+            return Fail(QStringLiteral("item %1 of sale %2: %3").arg(number).arg(m_lastSaleId).arg(sold.Message()));
+    }
+    // Cash, for what is due.
+    TNfceTipoPagamentoVO cash;
+    cash.Codigo = QStringLiteral("01");
+    cash.PermiteTroco = QStringLiteral("S");
+    if (const TObjectList<TNfceTipoPagamentoVO>* types = m_session.ListaTipoPagamento())
+        for (const TNfceTipoPagamentoVO* type : *types)
+            if (type->Codigo == cash.Codigo)
+                cash.Id = type->Id;
+    if (const TSaleResult paid = m_sale.AddPayment(cash); !paid)
+        return Fail(QStringLiteral("sale %1: %2").arg(m_lastSaleId).arg(paid.Message()));
+    if (const TSaleResult closed = m_sale.Close(); !closed)
+        return Fail(QStringLiteral("sale %1: %2").arg(m_lastSaleId).arg(closed.Message()));
+    m_sale.Finish();
+    return true;
+}
+
+std::unique_ptr<TNfeDetalheVO> TTill::ComposeItem() {
     const TProdutoVO& produto = *m_products[static_cast<std::size_t>(m_nextProduct++) % m_products.size()];
-    auto item = std::make_unique<TNfeDetalheVO>();
-    item->NumeroItem = number;
-    item->IdNfeCabecalho = saleId;
-    item->IdProduto = produto.Id;
-    item->Cfop = m_session.Configuracao()->Cfop;
-    item->CodigoProduto = produto.Gtin;
-    item->Gtin = produto.Gtin;
-    item->NomeProduto = produto.Nome;
-    item->Ncm = produto.Ncm;
-    item->QuantidadeComercial = 1;
-    item->QuantidadeTributavel = 1;
-    item->ValorUnitarioComercial = ArredondaOuTrunca(QStringLiteral("A"), 2, produto.ValorVenda);
-    item->ValorUnitarioTributavel = item->ValorUnitarioComercial;
-    item->ValorBrutoProduto = item->ValorUnitarioComercial;
-    item->ValorSubtotal = item->ValorBrutoProduto;
-    item->ValorTotal = item->ValorSubtotal;
-    TNfeDetalheImpostoIcmsVO& icms = *item->NfeDetalheImpostoIcmsVO;
-    icms.CstIcms = QStringLiteral("00");
-    icms.ModalidadeBcIcms = 3;
-    icms.AliquotaIcms = produto.AliquotaIcmsPaf;
-    icms.BaseCalculoIcms = item->ValorTotal;
-    icms.ValorIcms = ArredondaOuTrunca(QStringLiteral("A"), 2, item->ValorTotal * produto.AliquotaIcmsPaf / 100);
-    return item;
+    try {
+        return m_sale.ComposeItem(produto, 1);
+    } catch (const EQuorError& error) {
+        Fail(error.Message());
+        return nullptr;
+    }
 }
 
 std::unique_ptr<TNfeDetalheVO> TTill::InsertItem(TNfeDetalheVO& item) {
     const auto start = std::chrono::steady_clock::now();
-    TController::ExecutarMetodo(kVenda, QStringLiteral("InsereItem"), {&item}, kPut, kObjeto);
+    TController::ExecutarMetodo(kVenda, QStringLiteral("InsereItem"), {&item}, QStringLiteral("PUT"),
+                                QStringLiteral("Objeto"));
     std::unique_ptr<TNfeDetalheVO> stored = TakeAs<TNfeDetalheVO>(TController::TakeObjetoRetorno());
-    m_itemMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    m_itemMs.push_back(MsSince(start));
     if (!stored || stored->Id <= 0)
         return nullptr;
     return stored;

@@ -2,10 +2,10 @@
 
 // Tills that sell through a real quor-server, for the load test, the
 // benchmarks and the load scripts. A till is the client's own session
-// (HTTP client, session id, operator login, configuration) and the
-// controller layer, selling sales the way the sale screen does: the next
-// number, the header, the items one by one, a payment for the total, the
-// closing update with StatusNota 4.
+// (HTTP client, session id, operator login, configuration) and the till's
+// own sale (sale/Sale.h), selling sales the way the sale screen does: the
+// next number and the header, the items one by one, a cash payment of the
+// total, the closing.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +16,7 @@
 #include "controller/ErrorBox.h"
 #include "model/NfeDetalheVO.h"
 #include "model/ProdutoVO.h"
+#include "sale/Sale.h"
 #include "session/SessaoUsuario.h"
 
 // Records what the controller layer would have shown to this till's operator.
@@ -36,13 +37,16 @@ public:
     // Logs the operator in under a fresh session id and loads what the sale
     // screen loads (movement, configuration, payment types, products).
     bool Open(const QString& login, const QString& password);
-    // Sells one sale of `items` items; false at the first call that failed,
+    // Sells one sale of `items` items; false at the first step that failed,
     // the sale then left as far as it got.
     bool Sell(int items);
-    // The next item of a sale as the sale screen composes it (quantity 1, the
-    // next product of the catalogue, ICMS CST "00").
-    std::unique_ptr<TNfeDetalheVO> ComposeItem(int saleId, int number);
-    // One "InsereItem" call, timed; the stored item, or none.
+    // Starts a sale and leaves it open, for items inserted one by one (InsertItem).
+    bool StartSale();
+    // The next item of the open sale as the sale composes it (quantity 1, the
+    // next product of the catalogue), not stored.
+    std::unique_ptr<TNfeDetalheVO> ComposeItem();
+    // One "InsereItem" call of the item as it is, timed and not kept by the
+    // sale; the stored item, or none.
     std::unique_ptr<TNfeDetalheVO> InsertItem(TNfeDetalheVO& item);
     // The id of the last sale header stored.
     int LastSaleId() const { return m_lastSaleId; }
@@ -57,6 +61,7 @@ private:
     TSessaoUsuario m_session;
     TTillErrorBox m_box;
     TCallContextScope m_scope;
+    TSale m_sale;
     std::vector<std::unique_ptr<TProdutoVO>> m_products;
     std::vector<double> m_itemMs;
     int m_nextProduct = 0;

@@ -1,4 +1,4 @@
-#include "app/VendaEmAndamento.h"
+#include "sale/VendaEmAndamento.h"
 
 #include <QSettings>
 

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "fiscal/SaleMath.h"
+#include "model/NfceTipoPagamentoVO.h"
+#include "model/NfeCabecalhoVO.h"
+#include "model/NfeDetalheVO.h"
+#include "model/NfeFormaPagamentoVO.h"
+#include "model/ProdutoVO.h"
+#include "sale/VendaEmAndamento.h"
+
+class TSessaoUsuario;
+
+// What a step of the sale came to: done, or refused with the reason in the
+// operator's words. The sale never shows anything itself; the screen (or
+// whoever drives the sale) shows the message.
+class [[nodiscard]] TSaleResult {
+public:
+    static TSaleResult Done() { return TSaleResult(QString()); }
+    static TSaleResult Refused(const QString& pMessage) { return TSaleResult(pMessage); }
+
+    bool Ok() const { return m_message.isEmpty(); }
+    explicit operator bool() const { return Ok(); }
+    const QString& Message() const { return m_message; }
+
+private:
+    explicit TSaleResult(const QString& pMessage) : m_message(pMessage) {}
+    QString m_message;
+};
+
+// The till's sale, without widgets: it starts a sale (the next number, the
+// access key with a random cNF, the header stored), adds items priced by the
+// sale's arithmetic (fiscal/SaleMath) and keeps what the server stored, takes
+// one or several payments, closes the sale, hands out its DANFE once closed,
+// and takes back a sale that the till left open. Every call goes through the
+// controller layer, so the same sale runs in two and in three tiers.
+//
+// The sale lives in the session (its VendaAtual), because the controller
+// layer's call context names the caller's sale from there. The totals are
+// always the sums of the stored items (SaleMath::Totals), with the sale's
+// discount and expenses spread over them exactly as the server spreads them
+// when it closes the sale, so the screen shows the cent that the DANFE prints.
+//
+// The order is the server's: items, payments that cover the total, the
+// closing ("Altera" with StatusNota 4, which the server turns into the
+// closing of the sale), and only then the DANFE. A closing that the server did
+// not confirm is kept and sent again before the next sale starts.
+class TSale {
+public:
+    enum class TState { None, Open, Closed };
+
+    explicit TSale(TSessaoUsuario& pSession);
+    ~TSale();
+    TSale(const TSale&) = delete;
+    TSale& operator=(const TSale&) = delete;
+
+    // The till's settings file, where the open sale is kept from the moment
+    // the header is stored until the closing is confirmed; empty: kept nowhere.
+    void SetTillFile(const QString& pFile) { m_tillFile = pFile; }
+    const QString& TillFile() const { return m_tillFile; }
+
+    TState State() const;
+    bool InProgress() const { return State() == TState::Open; }
+    // The sale's header as the server stored it, with the kept items and
+    // payments and the totals written from them; nullptr without a sale.
+    const TNfeCabecalhoVO* Header() const;
+    // The stored items, in the order they were added.
+    std::vector<const TNfeDetalheVO*> Items() const;
+    // The item stored last, or nullptr.
+    const TNfeDetalheVO* LastItem() const;
+    // The number of the last item numbered in this sale (the next gets one more).
+    int ItemCounter() const { return m_itemCounter; }
+    // The payments recorded for the sale, reversed ones included.
+    std::vector<const TNfeFormaPagamentoVO*> Payments() const;
+    // The closed header that the server did not confirm, or nullptr.
+    const TNfeCabecalhoVO* PendingClosing() const { return m_pendingClosing.get(); }
+
+    // Starting: the closing left pending is sent first, then the next number
+    // is taken, the header made and stored ("Insere").
+    TSaleResult Start();
+    // The header of a new sale, not yet stored: the next number
+    // ("NfeNumeroController/ConsultaObjeto/1=1"), the key with a random cNF.
+    TSaleResult PrepareHeader();
+    // The item counter and the sale's discount and expenses back to zero.
+    void ResetCounters();
+    // Sends the pending closing again; done when there was none or the server confirmed it now.
+    TSaleResult ResendPendingClosing();
+
+    // Adds pQuantity of the catalogue's product pProductId; a sale is started first when none is open.
+    TSaleResult AddItem(int pProductId, long double pQuantity = 1);
+    TSaleResult AddItem(const TProdutoVO& pProduct, long double pQuantity = 1);
+    // The next item of the open sale for pProduct, priced (its number taken).
+    // Throws EQuorError when the item cannot be priced.
+    std::unique_ptr<TNfeDetalheVO> ComposeItem(const TProdutoVO& pProduct, long double pQuantity);
+    // Stores a composed item ("InsereItem"); the server's copy is kept.
+    TSaleResult SellItem(std::unique_ptr<TNfeDetalheVO> pItem);
+
+    // The sale's discount and expenses: the header carries only what is left
+    // of the one after the other, and the server spreads it over the items.
+    TSaleResult SetDiscountAndExpenses(long double pDiscount, long double pExpenses);
+    long double Discount() const { return m_discount; }
+    long double Expenses() const { return m_expenses; }
+    // The invoice's totals: the items with the sale's discount and expenses
+    // spread over them, summed. Zero without a sale.
+    SaleMath::TTotals Totals() const;
+    // The items' own sums, before the sale's discount and expenses.
+    SaleMath::TTotals Subtotals() const;
+    // Writes the totals into the header (after every change of items or discount).
+    void UpdateTotals();
+    long double Due() const { return Totals().Invoice; }
+    long double Paid() const;
+    // What is still to be paid; zero once the payments cover the total.
+    long double Remaining() const;
+    long double Change() const;
+    bool Covered() const;
+
+    // The customer named on the invoice (a CPF of 11 digits or a CNPJ of 14),
+    // sent with the closing; an empty document leaves the sale anonymous.
+    TSaleResult SetRecipient(const QString& pCpfCnpj, const QString& pName);
+
+    // Whether the sale can go to payment: open, with items.
+    TSaleResult ReadyToPay() const;
+    // Records a payment of pAmount (0: what remains) of the type. Only a type
+    // that gives change may pass the amount due.
+    TSaleResult AddPayment(const TNfceTipoPagamentoVO& pType, long double pAmount = 0);
+
+    // Closes the sale: "Altera" with StatusNota 4. Refused, the sale still
+    // open, when the payments do not cover the total. A closing that the
+    // server does not confirm is kept (PendingClosing) and the sale is over
+    // for the till; the message says so.
+    TSaleResult Close();
+    // The DANFE of the closed sale ("GerarNFe"): its path in pPath. Refused before the sale has closed.
+    TSaleResult Danfe(QString& pPath) const;
+    // The closed sale is done with: the till is free for the next one.
+    void Finish();
+
+    // The sale this till left open, as its settings file keeps it; none while
+    // a sale of this run is open or a closing waits.
+    std::optional<TVendaEmAndamento> KeptSale() const;
+    // Takes the kept sale back ("RetomaVenda"): its items, payments and item counter.
+    TSaleResult Resume(const TVendaEmAndamento& pKept);
+    void ForgetKept();
+
+private:
+    TNfeCabecalhoVO* Current() const;
+    void Keep();
+    // The sale released: no sale in the session, the till open.
+    void Release();
+    std::vector<const TNfeFormaPagamentoVO*> ActivePayments() const;
+
+    TSessaoUsuario& m_session;
+    QString m_tillFile;
+    // A header made by PrepareHeader that Start has not stored yet.
+    std::unique_ptr<TNfeCabecalhoVO> m_prepared;
+    std::unique_ptr<TNfeCabecalhoVO> m_pendingClosing;
+    const TNfeDetalheVO* m_lastItem = nullptr;
+    int m_itemCounter = 0;
+    long double m_discount = 0;
+    long double m_expenses = 0;
+    bool m_closed = false;
+};

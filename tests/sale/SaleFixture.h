@@ -1,0 +1,196 @@
+#pragma once
+
+// The till's sale (sale/Sale.h) driven directly, without a screen, through
+// the controller layer as the till calls it: in two tiers on a fresh SQLite
+// file with the till's demo data, or (QUOR_SALE_CAMADAS 3) through a real
+// quor-server on loopback with its own demo data. Raw SQL on the database of
+// the tier in use sets the catalogue up and checks what was stored; the
+// controller layer's error boxes are recorded.
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "controller/CallContext.h"
+#include "controller/RegisterControllers.h"
+#include "fiscal/DadosDemonstracao.h"
+#include "persistence/DataModuleConexao.h"
+#include "sale/Sale.h"
+#include "session/SessaoUsuario.h"
+#include "support/RecordingErrorBox.h"
+#include "util/QuorError.h"
+
+#if QUOR_SALE_CAMADAS == 3
+#include "ServerProcess.h"
+#endif
+
+namespace SaleTeste {
+
+// One till: its own session (and so its own session id), made the thread's
+// caller for its lifetime, and its sale.
+class TCaixa {
+public:
+    TCaixa(int pCamadas, int pPorta, const QString& pArquivoCaixa) : m_escopo(m_sessao.Contexto()) {
+        m_sessao.SetCamadas(pCamadas);
+        if (pCamadas == 3)
+            m_sessao.DefinirServidor(QStringLiteral("127.0.0.1"), pPorta);
+        m_sessao.Contexto().SettingsFile = pArquivoCaixa;
+        m_sessao.NovoIdSessao();
+        m_sessao.PopulaObjetosPrincipais();
+        m_venda = std::make_unique<TSale>(m_sessao);
+        m_venda->SetTillFile(pArquivoCaixa);
+    }
+
+    TSessaoUsuario& Sessao() { return m_sessao; }
+    TSale& Venda() { return *m_venda; }
+
+private:
+    TSessaoUsuario m_sessao;
+    TCallContextScope m_escopo;
+    std::unique_ptr<TSale> m_venda;
+};
+
+class TVendaTeste : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { RegisterControllers(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(pasta.isValid());
+        // The till's settings: where two tiers write the DANFE.
+        QFile ini(ArquivoCaixa());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Fiscal]\nCaminhoDanfe=%1\n")
+                      .arg(pasta.filePath(QStringLiteral("danfe/DANFeNFCe.pdf")))
+                      .toUtf8());
+        ini.close();
+#if QUOR_SALE_CAMADAS == 3
+        servidor = std::make_unique<TServerProcess>(QStringList());
+        AbrirBancoDoServidor();
+#else
+        const QString dados = pasta.filePath(QStringLiteral("dados"));
+        ASSERT_TRUE(QDir().mkpath(dados));
+        QFile parametros(QDir(dados).filePath(TFDataModuleConexao::ArquivoParametros(QStringLiteral("SQLite"))));
+        ASSERT_TRUE(parametros.open(QIODevice::WriteOnly | QIODevice::Text));
+        parametros.write("Database=QuorPDV.sqlite\n");
+        parametros.close();
+        conexao = std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, dados);
+        conexao->Conectar(QStringLiteral("SQLite"));
+        TFDataModuleConexao::SetAtual(conexao.get());
+        DadosDemonstracao::PrepararSeVazio(*conexao, dados);
+#endif
+        // The cases reckon ICMS by CST: an issuer of the normal regime, whatever the demo says.
+        Sql(QStringLiteral("UPDATE EMPRESA SET CRT = '3'"));
+        caixa = NovoCaixa();
+        ASSERT_NE(caixa->Sessao().Configuracao(), nullptr);
+        ASSERT_NE(caixa->Sessao().Movimento(), nullptr);
+    }
+
+    void TearDown() override {
+        caixa.reset();
+#if QUOR_SALE_CAMADAS == 3
+        if (QSqlDatabase::contains(kConexaoServidor)) {
+            QSqlDatabase::database(kConexaoServidor).close();
+            QSqlDatabase::removeDatabase(kConexaoServidor);
+        }
+        servidor.reset();
+#else
+        TFDataModuleConexao::SetAtual(nullptr);
+        conexao.reset();
+#endif
+    }
+
+    static constexpr int Camadas() {
+        return QUOR_SALE_CAMADAS;
+    }
+
+    QString ArquivoCaixa() const {
+        return pasta.filePath(QStringLiteral("QuorPDV.ini"));
+    }
+
+    // Another start of the till on the same settings file: a new session.
+    std::unique_ptr<TCaixa> NovoCaixa() {
+#if QUOR_SALE_CAMADAS == 3
+        return std::make_unique<TCaixa>(3, servidor->Port(), ArquivoCaixa());
+#else
+        return std::make_unique<TCaixa>(2, 0, ArquivoCaixa());
+#endif
+    }
+
+    TSale& Venda() {
+        return caixa->Venda();
+    }
+
+    // The database of the tier in use.
+    QSqlDatabase Banco() {
+#if QUOR_SALE_CAMADAS == 3
+        return QSqlDatabase::database(kConexaoServidor);
+#else
+        return conexao->getConexao();
+#endif
+    }
+
+    void Sql(const QString& sql) {
+        QSqlQuery query(Banco());
+        ASSERT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text()) << "\n" << qPrintable(sql);
+    }
+
+    QVariant Valor(const QString& sql) {
+        QSqlQuery query(Banco());
+        if (!query.exec(sql) || !query.next())
+            return QVariant();
+        return query.value(0);
+    }
+
+    int Contar(const QString& tabela, const QString& filtro = QStringLiteral("1=1")) {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, filtro)).toInt();
+    }
+
+    // A statement that the database refuses from now on, until Liberar.
+    void Recusar(const QString& nome, const QString& evento, const QString& tabela) {
+        Sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'recusado no teste'); END")
+                .arg(nome, evento, tabela));
+    }
+    void Liberar(const QString& nome) {
+        Sql(QStringLiteral("DROP TRIGGER %1").arg(nome));
+    }
+
+    // Sets product pId of the catalogue to the price, ICMS rate and partial totaliser given.
+    void Produto(int pId, const char* pPreco, const char* pAliquota, const char* pTotalizador = "") {
+        Sql(QStringLiteral("UPDATE PRODUTO SET VALOR_VENDA = %1, ALIQUOTA_ICMS_PAF = %2, TOTALIZADOR_PARCIAL = '%3' "
+                           "WHERE ID = %4")
+                .arg(QString::fromLatin1(pPreco), QString::fromLatin1(pAliquota), QString::fromLatin1(pTotalizador))
+                .arg(pId));
+    }
+
+    // The payment type of the catalogue with this code ("01" cash, "03" credit card), as the till loaded it.
+    const TNfceTipoPagamentoVO& Tipo(const char* pCodigo) {
+        if (const TObjectList<TNfceTipoPagamentoVO>* tipos = caixa->Sessao().ListaTipoPagamento())
+            for (const TNfceTipoPagamentoVO* tipo : *tipos)
+                if (tipo->Codigo == QLatin1String(pCodigo))
+                    return *tipo;
+        throw EQuorError(QStringLiteral("O caixa não carregou a forma de pagamento %1").arg(QLatin1String(pCodigo)));
+    }
+
+    QTemporaryDir pasta;
+    RecordingErrorBox box;
+    std::unique_ptr<TCaixa> caixa;
+#if QUOR_SALE_CAMADAS == 3
+    static inline const QString kConexaoServidor = QStringLiteral("servidor-venda");
+    void AbrirBancoDoServidor() {
+        QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexaoServidor);
+        banco.setDatabaseName(QDir(servidor->DataDir()).filePath(QStringLiteral("quor.sqlite")));
+        banco.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        ASSERT_TRUE(banco.open()) << qPrintable(banco.lastError().text());
+    }
+    std::unique_ptr<TServerProcess> servidor;
+#else
+    std::unique_ptr<TFDataModuleConexao> conexao;
+#endif
+};
+
+}  // namespace SaleTeste
