@@ -1,9 +1,9 @@
 // Renders a demo sale's signed NFC-e and its DANFE, for review:
 //   nfce_amostra PASTA
-// The sale lives in a throwaway SQLite database and is signed with a demo
-// certificate made for the run; the folder gets the invoice as <key>-nfe.xml,
-// the DANFE as nfce-amostra.pdf and the certificate (public part) as
-// nfce-amostra-certificado.pem, whose paths are printed.
+// The sale lives in a throwaway SQLite database with the demo store's data
+// (company, catalogue, payment types) and is signed with its demo certificate; the folder gets the invoice as
+// <key>-nfe.xml, the DANFE as nfce-amostra.pdf and the certificate (public part) as nfce-amostra-certificado.pem, whose
+// paths are printed.
 
 #include <QDir>
 #include <QFile>
@@ -11,17 +11,21 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "fiscal/AccessKey.h"
-#include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/NfeXml.h"
-#include "model/EmpresaEnderecoVO.h"
+#include "fiscal/SaleMath.h"
+#include "model/EmpresaVO.h"
+#include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
+#include "model/NfeDestinatarioVO.h"
 #include "model/RegisterClasses.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/QuorORM.h"
-#include "persistence/Schema.h"
 #include "util/DataHora.h"
 #include "util/QuorError.h"
 
@@ -33,48 +37,70 @@ void Gravar(const QString& pCaminho, const QByteArray& pConteudo) {
         throw EQuorError(QStringLiteral("Não foi possível gravar %1").arg(pCaminho));
 }
 
-int Empresa(const QString& pPasta) {
-    TEmpresaVO empresa;
-    empresa.RazaoSocial = QStringLiteral("MERCADO DEMONSTRAÇÃO LTDA");
-    empresa.Cnpj = QStringLiteral("14200166000187");
-    empresa.InscricaoEstadual = QStringLiteral("111222333444");
-    empresa.Crt = QStringLiteral("3");
-    empresa.CodigoIbgeUf = 35;
-    empresa.CodigoIbgeCidade = 3550308;
-    const int id = TQuorORM::Inserir(empresa);
-    TEmpresaEnderecoVO endereco;
-    endereco.IdEmpresa = id;
-    endereco.Logradouro = QStringLiteral("Rua das Flores");
-    endereco.Numero = QStringLiteral("100");
-    endereco.Complemento = QStringLiteral("Sala 2");
-    endereco.Bairro = QStringLiteral("Centro");
-    endereco.Cidade = QStringLiteral("São Paulo");
-    endereco.Uf = QStringLiteral("SP");
-    endereco.Cep = QStringLiteral("01001000");
-    endereco.MunicipioIbge = 3550308;
-    endereco.Principal = QStringLiteral("S");
-    TQuorORM::Inserir(endereco);
-    std::unique_ptr<TNfeConfiguracaoVO> configuracao =
-        CertificadoDemonstracao::Configuracao(id, empresa.RazaoSocial, empresa.Cnpj, QStringLiteral("SP"), pPasta);
-    configuracao->SalvarXml = QStringLiteral("N");
-    TQuorORM::Inserir(*configuracao);
-    return id;
+// The demo store that a till or a server starts with; its certificate is made in pPasta.
+int Empresa(TFDataModuleConexao& pConexao, const QString& pPasta) {
+    DadosDemonstracao::TDemoOptions opcoes;
+    opcoes.CertificateFolder = pPasta;
+    opcoes.CreateSchema = true;
+    DadosDemonstracao::Criar(pConexao, opcoes);
+    return TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
 }
 
-// Four items, a CPF recipient, a discount, and two payments with change.
+int TipoPagamento(const char* pCodigo) {
+    const std::unique_ptr<TNfceTipoPagamentoVO> tipo = TQuorORM::ConsultarUmObjeto<TNfceTipoPagamentoVO>(
+        QStringLiteral("CODIGO = '%1'").arg(QLatin1String(pCodigo)), false);
+    if (!tipo)
+        throw EQuorError(QStringLiteral("Os dados de demonstração não têm a forma de pagamento %1").arg(pCodigo));
+    return tipo->Id;
+}
+
+// Four products of the demo catalogue (one sold by weight, one exempt), a CPF
+// recipient, a discount spread over the items, and two payments with change.
 int Venda(int pIdEmpresa) {
+    const DadosDemonstracao::TDemoCompany& empresa = DadosDemonstracao::Company();
+    const std::vector<DadosDemonstracao::TDemoProduct> produtos = DadosDemonstracao::Products();
     const QDateTime agora = QDateTime::currentDateTime();
     TNfeCabecalhoVO venda;
     venda.IdEmpresa = pIdEmpresa;
     venda.Numero = QStringLiteral("000000001");
     venda.Serie = QStringLiteral("001");
     venda.Ambiente = 2;
+    venda.StatusNota = 4;
     venda.DataHoraEmissao = DateTimeFromQDateTime(agora);
-    venda.ChaveAcesso = QStringLiteral("35") + agora.toString(QStringLiteral("yyMM")) +
-                        QStringLiteral("14200166000187650010000000011") + QStringLiteral("00000001");
+    TAccessKeyFields chave;
+    chave.Uf = empresa.CodigoIbgeUf;
+    chave.Emission = agora.date();
+    chave.Cnpj = empresa.Cnpj;
+    chave.Series = 1;
+    chave.Number = 1;
+    chave.NumericCode = AccessKey::RandomNumericCode(chave.Number);
+    venda.ChaveAcesso = AccessKey::Build43(chave);
     venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
-    venda.CodigoNumerico = QStringLiteral("00000001");
-    venda.ValorDesconto = 2.5L;
+    venda.CodigoNumerico = chave.NumericCode;
+
+    // Rice, filled biscuits, bananas by weight (exempt) and cola: rows of the catalogue.
+    const std::pair<std::size_t, long double> escolhidos[] = {{0, 1}, {9, 3}, {16, 1.255L}, {10, 2}};
+    std::vector<std::unique_ptr<TNfeDetalheVO>> itens;
+    std::vector<TNfeDetalheVO*> ponteiros;
+    for (const auto& [linha, quantidade] : escolhidos) {
+        const DadosDemonstracao::TDemoProduct& produto = produtos.at(linha);
+        auto item = std::make_unique<TNfeDetalheVO>();
+        item->IdProduto = static_cast<int>(linha) + 1;
+        item->NumeroItem = static_cast<int>(itens.size()) + 1;
+        item->CodigoProduto = QString::number(item->IdProduto);
+        item->Gtin = produto.Gtin;
+        item->NomeProduto = produto.Nome;
+        item->Ncm = produto.Ncm;
+        item->Cfop = 5102;
+        item->UnidadeComercial = produto.Unidade;
+        item->QuantidadeComercial = quantidade;
+        item->ValorUnitarioComercial = produto.Preco;
+        SaleMath::PriceItem(*item, SaleMath::SituationForProduct(QStringLiteral("3"), QString(), produto.AliquotaIcms));
+        ponteiros.push_back(item.get());
+        itens.push_back(std::move(item));
+    }
+    SaleMath::SpreadOverItems(ponteiros, 2.5L, 0);
+    SaleMath::WriteTotals(venda, SaleMath::Totals({ponteiros.begin(), ponteiros.end()}));
     const int id = TQuorORM::Inserir(venda);
 
     TNfeDestinatarioVO destinatario;
@@ -83,53 +109,17 @@ int Venda(int pIdEmpresa) {
     destinatario.Nome = QStringLiteral("MARIA DA SILVA");
     TQuorORM::Inserir(destinatario);
 
-    const struct {
-        const char* gtin;
-        const char* nome;
-        const char* unidade;
-        long double quantidade, unitario;
-    } itens[] = {
-        {"7891000100103", "ARROZ BRANCO TIPO 1 5KG", "UN", 1, 27.9L},
-        {"7896005800016", "BISCOITO RECHEADO SABOR CHOCOLATE 400 GRAMAS", "UN", 3, 4.35L},
-        {"", "BANANA PRATA", "KG", 1.255L, 6.99L},
-        {"7894900011517", "REFRIGERANTE COLA 2L", "UN", 2, 9.49L},
-    };
-    int numero = 0;
-    long double total = 0;
-    for (const auto& i : itens) {
-        TNfeDetalheVO item;
-        item.IdNfeCabecalho = id;
-        item.NumeroItem = ++numero;
-        item.CodigoProduto = QString::number(numero);
-        item.Gtin = QString::fromUtf8(i.gtin);
-        item.NomeProduto = QString::fromUtf8(i.nome);
-        item.Ncm = QStringLiteral("19053100");
-        item.Cfop = 5102;
-        item.UnidadeComercial = QString::fromUtf8(i.unidade);
-        item.QuantidadeComercial = i.quantidade;
-        item.ValorUnitarioComercial = i.unitario;
-        item.ValorBrutoProduto = static_cast<long double>(qRound64(double(i.quantidade * i.unitario * 100))) / 100;
-        item.ValorSubtotal = item.ValorBrutoProduto;
-        item.ValorTotal = item.ValorBrutoProduto;
-        total += item.ValorTotal;
-        TNfeDetalheImpostoIcmsVO icms;
-        icms.IdNfeDetalhe = TQuorORM::Inserir(item);
-        icms.CstIcms = QStringLiteral("00");
-        icms.ModalidadeBcIcms = 3;
-        icms.BaseCalculoIcms = item.ValorTotal;
-        icms.AliquotaIcms = 18;
-        icms.ValorIcms = static_cast<long double>(qRound64(double(item.ValorTotal * 18))) / 100;
+    for (TNfeDetalheVO* item : ponteiros) {
+        item->IdNfeCabecalho = id;
+        TNfeDetalheImpostoIcmsVO& icms = *item->NfeDetalheImpostoIcmsVO;
+        icms.IdNfeDetalhe = TQuorORM::Inserir(*item);
         TQuorORM::Inserir(icms);
     }
     for (const auto& [codigo, valor] : {std::pair{"04", 40.0L}, std::pair{"01", 50.0L}}) {
-        TNfceTipoPagamentoVO tipo;
-        tipo.Codigo = QString::fromLatin1(codigo);
-        tipo.Descricao = QLatin1String(codigo) == QLatin1String("01") ? QStringLiteral("Dinheiro")
-                                                                      : QStringLiteral("Cartão de Débito");
         TNfeFormaPagamentoVO pagamento;
         pagamento.IdNfeCabecalho = id;
-        pagamento.IdNfceTipoPagamento = TQuorORM::Inserir(tipo);
-        pagamento.Forma = tipo.Codigo;
+        pagamento.IdNfceTipoPagamento = TipoPagamento(codigo);
+        pagamento.Forma = QString::fromLatin1(codigo);
         pagamento.Valor = valor;
         pagamento.Estorno = QStringLiteral("N");
         TQuorORM::Inserir(pagamento);
@@ -172,8 +162,7 @@ int main(int argc, char** argv) {
         TFDataModuleConexao conexao(TFDataModuleConexao::TCriacao::SemConexao, temporaria.path());
         conexao.Conectar(QStringLiteral("SQLite"));
         TFDataModuleConexao::SetAtual(&conexao);
-        TSchema::CriarEsquema(conexao);
-        const int venda = Venda(Empresa(temporaria.path()));
+        const int venda = Venda(Empresa(conexao, temporaria.path()));
 
         TConfiguracaoDanfe configuracao;
         // A made-up CSC, as a homologation till would have: it only feeds a version-2 hash.

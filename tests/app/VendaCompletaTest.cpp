@@ -1,6 +1,7 @@
 #include <QPdfDocument>
 
 #include "AppFixture.h"
+#include "fiscal/Money.h"
 #include "util/Biblioteca.h"
 
 namespace AppTeste {
@@ -51,8 +52,16 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(
         Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
         esperado, 1e-9);
+    // Each item's ICMS at its product's rate, in cents, and the header's as their sum.
+    long double icms = 0;
+    for (int produto : {1, 3, 5})
+        icms += Money::Percent(
+            Money::Round(
+                Valor(QStringLiteral("SELECT VALOR_VENDA FROM PRODUTO WHERE ID = %1").arg(produto)).toDouble()),
+            Valor(QStringLiteral("SELECT ALIQUOTA_ICMS_PAF FROM PRODUTO WHERE ID = %1").arg(produto)).toDouble());
+    ASSERT_GT(icms, 0);
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
-                esperado * 0.18, 1e-6);
+                static_cast<double>(icms), 1e-6);
     EXPECT_EQ(Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(), chave);
     EXPECT_EQ(Valor(QStringLiteral("SELECT DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(),
               DigitoModulo11(chave));

@@ -1,14 +1,19 @@
 // The server's pieces that need no HTTP: settings, the session and sale
-// records of its tables, the demo data's GTINs.
+// records of its tables, the demo data: its GTINs, and the same store seeded
+// by the two-tier till.
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DemoSeed.h"
+#include "server/ServerDatabase.h"
 #include "server/ServerSettings.h"
 #include "server/ServerStore.h"
 #include "support/TestDatabase.h"
@@ -134,4 +139,75 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
         ASSERT_EQ(gtin.size(), 13);
         EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
     }
+}
+
+namespace {
+
+// The rows that decide what a demo sale costs and what its invoice says, as raw SQL reads them.
+std::vector<QStringList> DemoRows(TFDataModuleConexao& connection) {
+    static const char* const queries[] = {
+        "SELECT P.GTIN, P.NOME, P.NCM, P.VALOR_VENDA, P.ALIQUOTA_ICMS_PAF, P.CODIGO_INTERNO, U.SIGLA "
+        "FROM PRODUTO P JOIN UNIDADE_PRODUTO U ON U.ID = P.ID_UNIDADE_PRODUTO ORDER BY P.ID",
+        "SELECT SIGLA, DESCRICAO, PODE_FRACIONAR FROM UNIDADE_PRODUTO ORDER BY ID",
+        "SELECT CODIGO, DESCRICAO, PERMITE_TROCO FROM NFCE_TIPO_PAGAMENTO ORDER BY ID",
+        "SELECT RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, CRT, CODIGO_IBGE_CIDADE FROM EMPRESA",
+        "SELECT LOGRADOURO, NUMERO, BAIRRO, CIDADE, CEP, UF, FONE FROM EMPRESA_ENDERECO",
+        "SELECT ID, CFOP, DECIMAIS_QUANTIDADE, DECIMAIS_VALOR, TITULO_TELA_CAIXA, MENSAGEM_CUPOM FROM "
+        "NFCE_CONFIGURACAO",
+        "SELECT CFOP, DESCRICAO FROM CFOP",
+        "SELECT SERIE, NUMERO FROM NFE_NUMERO",
+    };
+    std::vector<QStringList> rows;
+    for (const char* sql : queries) {
+        QSqlQuery query(connection.getConexao());
+        if (!query.exec(QString::fromLatin1(sql)))
+            throw EQuorError(query.lastError().text() + QLatin1Char('\n') + QString::fromLatin1(sql));
+        int count = 0;
+        while (query.next()) {
+            QStringList row{QString::fromLatin1(sql)};
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i).toString();
+            rows.push_back(row);
+            ++count;
+        }
+        if (count == 0)
+            throw EQuorError(QStringLiteral("Nenhuma linha: ") + QString::fromLatin1(sql));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The same demo sale costs the same in two and three tiers: the two-tier till
+// (as TAplicacao prepares its local file) and the server (as it starts on its
+// embedded default) seed the same store.
+TEST(DemoSeedTest, TheTillAndTheServerSeedTheSameStore) {
+    QTemporaryDir server;
+    TServerSettings settings;
+    settings.DataDir = server.path();
+    const auto serverConnection = ServerDatabase::Open(settings);
+    EXPECT_FALSE(ServerDatabase::Prepare(*serverConnection, settings).isEmpty());
+    const std::vector<QStringList> serverRows = DemoRows(*serverConnection);
+
+    QTemporaryDir till;
+    DbFixture::EscreverArquivo(till.path(), QStringLiteral("SQLite"), {QStringLiteral("Database=QuorPDV.sqlite")});
+    TFDataModuleConexao tillConnection(TFDataModuleConexao::TCriacao::SemConexao, till.path());
+    tillConnection.Conectar(QStringLiteral("SQLite"));
+    TFDataModuleConexao::SetAtual(&tillConnection);
+    DadosDemonstracao::PrepararSeVazio(tillConnection, till.path());
+    const std::vector<QStringList> tillRows = DemoRows(tillConnection);
+    TFDataModuleConexao::SetAtual(nullptr);
+
+    ASSERT_EQ(tillRows.size(), serverRows.size());
+    for (std::size_t i = 0; i < tillRows.size(); ++i)
+        EXPECT_EQ(tillRows[i], serverRows[i]) << tillRows[i].join(QStringLiteral(" | ")).toStdString() << "\n"
+                                              << serverRows[i].join(QStringLiteral(" | ")).toStdString();
+    // Only the server's movement has an operator: the till's demo carries no password.
+    const auto operators = [](TFDataModuleConexao& connection) {
+        QSqlQuery query(connection.getConexao());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_OPERADOR")) && query.next() ? query.value(0).toInt()
+                                                                                                : -1;
+    };
+    EXPECT_EQ(operators(tillConnection), 0);
+    EXPECT_EQ(operators(*serverConnection), 1);
 }
