@@ -57,6 +57,14 @@ TEST(ServerSettingsTest, DefaultsServeLoopbackWithoutLogin) {
     EXPECT_TRUE(settings.DataDir.endsWith(QStringLiteral("/data")));
 }
 
+TEST(ServerSettingsTest, TheTaxTableToImportIsNamedByItsWholePath) {
+    TServerSettings settings;
+    ASSERT_EQ(Read({}, {}, settings).What, TSettingsOutcome::Kind::Run);
+    EXPECT_TRUE(settings.ImportTaxTable.isEmpty());
+    ASSERT_EQ(Read({"--import-tax-table", "tabela.csv"}, {}, settings).What, TSettingsOutcome::Kind::Run);
+    EXPECT_EQ(settings.ImportTaxTable, QDir::current().absoluteFilePath(QStringLiteral("tabela.csv")));
+}
+
 TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
     const struct {
         QStringList Arguments;
@@ -67,6 +75,8 @@ TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
         {{"--port", "70000"}, {}, TSettingsOutcome::Kind::Error},
         {{"--workers", "0"}, {}, TSettingsOutcome::Kind::Error},
         {{"--log-level", "verbose"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--import-tax-table", " "}, {}, TSettingsOutcome::Kind::Error},
+        {{"--import-tax-table"}, {}, TSettingsOutcome::Kind::Error},
         {{"--no-such-option"}, {}, TSettingsOutcome::Kind::Error},
         {{}, {"[Server]", "list-limit=many"}, TSettingsOutcome::Kind::Error},
         {{"--help"}, {}, TSettingsOutcome::Kind::Help},
