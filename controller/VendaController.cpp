@@ -77,16 +77,18 @@ std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda) {
     return venda;
 }
 
+// The issuer of a sale: its company, or the store's first when it names none.
+std::unique_ptr<TEmpresaVO> EmpresaDaVenda(const TNfeCabecalhoVO& pVenda) {
+    if (pVenda.EmpresaVO && pVenda.EmpresaVO->Id > 0)
+        return CloneAs(*pVenda.EmpresaVO);
+    const int id =
+        pVenda.IdEmpresa > 0 ? pVenda.IdEmpresa : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
+    return TQuorORM::ConsultarUmObjeto<TEmpresaVO>(Filter::Build::c(&TEmpresaVO::Id) == id, false);
+}
+
 // The issuer's tax regime (CRT) of a sale; the normal regime when none is recorded.
 QString CrtDaVenda(const TNfeCabecalhoVO& pVenda) {
-    const TEmpresaVO* empresa = pVenda.EmpresaVO.get();
-    std::unique_ptr<TEmpresaVO> lida;
-    if (!empresa || empresa->Id == 0) {
-        const int id = pVenda.IdEmpresa > 0 ? pVenda.IdEmpresa
-                                            : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
-        lida = TQuorORM::ConsultarUmObjeto<TEmpresaVO>(Filter::Build::c(&TEmpresaVO::Id) == id, false);
-        empresa = lida.get();
-    }
+    const std::unique_ptr<TEmpresaVO> empresa = EmpresaDaVenda(pVenda);
     const QString crt = empresa ? empresa->Crt.trimmed() : QString();
     return crt.isEmpty() ? QStringLiteral("3") : crt;
 }
@@ -141,7 +143,14 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
     // The invoice's time is the issuer's wall clock now, not the till's; a
     // sale that crossed into another month gets the key of that month.
     const QString chave = pVenda.ChaveAcesso.trimmed() + pVenda.DigitoChaveAcesso.trimmed();
-    const int uf = AccessKey::IsValid(chave) ? AccessKey::Parse(chave).Uf : pVenda.UfEmitente;
+    int uf = AccessKey::IsValid(chave) ? AccessKey::Parse(chave).Uf : pVenda.UfEmitente;
+    if (uf <= 0)
+        if (const std::unique_ptr<TEmpresaVO> empresa = EmpresaDaVenda(pVenda))
+            uf = empresa->CodigoIbgeUf;
+    if (uf <= 0)
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 não tem a UF do emitente: informe o código IBGE da UF no "
+                                        "cadastro da empresa")
+                             .arg(pVenda.Numero));
     const QDateTime agora = IssuerClock::Now(uf);
     pVenda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(agora.date(), agora.time()));
     pVenda.DataHoraEntradaSaida = pVenda.DataHoraEmissao;
@@ -406,6 +415,13 @@ QByteArray TVendaController::GerarNFePdf() {
     const int idVenda = VendaDoDanfe();
     if (idVenda <= 0)
         throw EQuorError(QStringLiteral("Nenhuma venda para gerar o DANFE"));
+    // The DANFE is the printed form of the invoice: of a sale that is still
+    // open it would show items and payments that may yet change.
+    const std::unique_ptr<TNfeCabecalhoVO> venda(
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == idVenda, false));
+    if (venda && venda->StatusNota < StatusNotaEncerrada)
+        throw EQuorError(QStringLiteral("O DANFE da NFC-e nº %1 só é emitido depois que a venda é encerrada e paga")
+                             .arg(venda->Numero));
     const TConfiguracaoDanfe configuracao = TConfiguracaoDanfe::Ler(ArquivoConfiguracao());
     QByteArray pdf = TDanfeNfce::GerarPdf(idVenda, configuracao);
     // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.

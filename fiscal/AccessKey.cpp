@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 
 #include "fiscal/FormatoFiscal.h"
-#include "util/Biblioteca.h"
+#include "fiscal/Identifiers.h"
 #include "util/QuorError.h"
 
 namespace AccessKeyAux {
@@ -63,7 +63,7 @@ QString Build43(const TAccessKeyFields& f) {
 }
 
 int CheckDigit(const QString& pFirst43) {
-    return DigitoModulo11(pFirst43).toInt();
+    return Identifiers::Modulo11(pFirst43, 9);
 }
 
 bool IsValid(const QString& pKey) {

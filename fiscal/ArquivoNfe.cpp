@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
@@ -170,8 +171,14 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     }
     if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())
         throw EQuorError(QStringLiteral("Sem certificado digital configurado para assinar a NFC-e"));
-    const QByteArray xml = Assinar(Montar(pIdVenda, pConfiguracao), configuracao->CertificadoDigitalCaminho.trimmed(),
-                                   configuracao->CertificadoDigitalSenha);
+    const QByteArray documento = Montar(pIdVenda, pConfiguracao);
+    // The authority's content rules before the signature: a document it would
+    // refuse is never signed, and the operator reads the authority's own reason.
+    NfceRules::TRuleContext agora;
+    agora.Now = QDateTime::currentDateTimeUtc();
+    NfceRules::RequireValidNfce(documento, agora);
+    const QByteArray xml =
+        Assinar(documento, configuracao->CertificadoDigitalCaminho.trimmed(), configuracao->CertificadoDigitalSenha);
     // A document that does not fit the schema is never kept nor delivered.
     Validar(xml, configuracao->CaminhoSchemas);
     const QByteArray guardada = Guardar(conexao, pIdVenda, chave, xml);

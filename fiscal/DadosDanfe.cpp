@@ -16,12 +16,13 @@
 
 namespace DadosDanfeAux {
 
+// Summed in cents, as the invoice sums its items.
 template <class F>
 long double Somar(const std::vector<TItemDanfe>& pItens, F pCampo) {
-    long double total = 0;
+    qint64 total = 0;
     for (const TItemDanfe& item : pItens)
-        total += pCampo(item);
-    return total;
+        total += Money::ToCents(pCampo(item));
+    return Money::FromCents(total);
 }
 
 QString Juntar(const QStringList& pPartes, const QString& pSeparador) {
@@ -69,18 +70,19 @@ long double TDadosDanfe::Acrescimos() const {
 }
 
 long double TDadosDanfe::ValorAPagar() const {
-    return TotalProdutos() - Desconto() + Acrescimos();
+    return Money::FromCents(Money::ToCents(TotalProdutos()) - Money::ToCents(Desconto()) +
+                            Money::ToCents(Acrescimos()));
 }
 
 long double TDadosDanfe::TotalPago() const {
-    long double total = 0;
+    qint64 total = 0;
     for (const TPagamentoDanfe& pagamento : Pagamentos)
-        total += pagamento.Valor;
-    return total;
+        total += Money::ToCents(pagamento.Valor);
+    return Money::FromCents(total);
 }
 
 long double TDadosDanfe::Troco() const {
-    return std::max(0.0L, TotalPago() - ValorAPagar());
+    return SaleMath::Change(TotalPago(), ValorAPagar());
 }
 
 long double TDadosDanfe::TotalIcms() const {
@@ -130,8 +132,6 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
     // fiscal value must never pass for one that has it.
     dados.Ambiente = venda->Ambiente == 1 ? 1 : 2;
     dados.CodigoIbgeUf = venda->UfEmitente > 0 ? venda->UfEmitente : dados.Chave.left(2).toInt();
-    dados.DescontoVenda = venda->ValorDesconto;
-    dados.AcrescimoVenda = venda->ValorDespesasAcessorias;
 
     // The header's company, or the first company when the sale names none.
     int idEmpresa = venda->EmpresaVO && venda->EmpresaVO->Id > 0 ? venda->EmpresaVO->Id : 0;
@@ -188,6 +188,13 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
                 SaleMath::NetValue(*item));
         dados.Itens.push_back(std::move(linha));
     }
+    // A closed sale's discount and expenses were spread over its items; what
+    // the header holds beyond them is the sale's own.
+    const auto alemDosItens = [](long double pVenda, long double pItens) {
+        return Money::FromCents(std::max<qint64>(0, Money::ToCents(pVenda) - Money::ToCents(pItens)));
+    };
+    dados.DescontoVenda = alemDosItens(venda->ValorDesconto, dados.Desconto());
+    dados.AcrescimoVenda = alemDosItens(venda->ValorDespesasAcessorias, dados.Acrescimos());
 
     const auto pagamentos = TQuorORM::ConsultarLista<TNfeFormaPagamentoVO>(
         where(c(&TNfeFormaPagamentoVO::IdNfeCabecalho) == pIdVenda), QStringLiteral("-1"), false);

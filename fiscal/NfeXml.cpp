@@ -1,5 +1,6 @@
 #include "fiscal/NfeXml.h"
 
+#include <QDebug>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/FormatoFiscal.h"
+#include "fiscal/Identifiers.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
 #include "fiscal/QrCodeNfce.h"
@@ -142,9 +144,20 @@ void EscreverContribuicao(TEscritor& x, const QString& pGrupo, const QString& pC
     x.Fechar();
 }
 
-QString Gtin(const QString& pGtin) {
+// A GTIN whose check digit does not add up would have the invoice refused:
+// the item goes out as having none, and the catalogue's error is logged so
+// that someone corrects the product.
+QString Gtin(const QString& pGtin, const QString& pProduto) {
     const QString gtin = pGtin.trimmed();
-    return gtin.isEmpty() ? QStringLiteral("SEM GTIN") : gtin;
+    if (gtin.isEmpty() || gtin == QLatin1String("SEM GTIN"))
+        return QStringLiteral("SEM GTIN");
+    if (!Identifiers::IsValidGtin(gtin)) {
+        qWarning().noquote() << QStringLiteral("GTIN \"%1\" de \"%2\" com dígito verificador errado: a NFC-e leva "
+                                               "\"SEM GTIN\"; corrija o cadastro do produto")
+                                    .arg(gtin, pProduto);
+        return QStringLiteral("SEM GTIN");
+    }
+    return gtin;
 }
 
 // The item as it was stored: its values and taxes were made, and the sale's
@@ -154,7 +167,7 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
     x.Xml().writeAttribute(QStringLiteral("nItem"), QString::number(pNumero));
     x.Abrir(QStringLiteral("prod"));
     x.Campo(QStringLiteral("cProd"), Texto(item.CodigoProduto, 60));
-    x.Campo(QStringLiteral("cEAN"), Gtin(item.Gtin));
+    x.Campo(QStringLiteral("cEAN"), Gtin(item.Gtin, item.NomeProduto));
     x.Campo(QStringLiteral("xProd"), pHomologacao && pNumero == 1 ? kProdutoHomologacao : Texto(item.NomeProduto, 120));
     x.Campo(QStringLiteral("NCM"), Digitos(item.Ncm).isEmpty() ? QStringLiteral("00") : Digitos(item.Ncm));
     x.Campo(QStringLiteral("CFOP"), QString::number(item.Cfop > 0 ? item.Cfop : 5102));
@@ -163,7 +176,8 @@ void EscreverItem(TEscritor& x, const TNfeDetalheVO& item, int pNumero, bool pHo
     x.Campo(QStringLiteral("vUnCom"), FormatoFiscal::Xml(item.ValorUnitarioComercial, 10));
     x.Campo(QStringLiteral("vProd"), Valor(item.ValorBrutoProduto));
     x.Campo(QStringLiteral("cEANTrib"),
-            Gtin(item.GtinUnidadeTributavel.trimmed().isEmpty() ? item.Gtin : item.GtinUnidadeTributavel));
+            Gtin(item.GtinUnidadeTributavel.trimmed().isEmpty() ? item.Gtin : item.GtinUnidadeTributavel,
+                 item.NomeProduto));
     x.Campo(QStringLiteral("uTrib"), Texto(item.UnidadeTributavel, 6));
     x.Campo(QStringLiteral("qTrib"), FormatoFiscal::Xml(item.QuantidadeTributavel, 4));
     x.Campo(QStringLiteral("vUnTrib"), FormatoFiscal::Xml(item.ValorUnitarioTributavel, 10));

@@ -4,9 +4,16 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/QrCodeNfce.h"
+#include "fiscal/TabelaNfce.h"
+#include "model/EmpresaVO.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Dialect.h"
+#include "persistence/FilterBuilder.h"
+#include "persistence/QuorORM.h"
 #include "server/DemoSeed.h"
 #include "server/ServerStore.h"
 #include "util/QuorError.h"
@@ -77,6 +84,24 @@ QString Prepare(TFDataModuleConexao& connection, const TServerSettings& settings
     if (connection.Dialeto().HasSchema())
         NfeXml::CriarTabelaGuardadas(connection);
     return password;
+}
+
+QString FiscalSettingsProblem(TFDataModuleConexao& connection, const TServerSettings& settings) {
+    // The start-up connection is the thread's current one (Open).
+    Q_UNUSED(connection);
+    const int idEmpresa = TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
+    const std::unique_ptr<TEmpresaVO> empresa =
+        TQuorORM::ConsultarUmObjeto<TEmpresaVO>(Filter::Build::c(&TEmpresaVO::Id) == idEmpresa, false);
+    if (!empresa || empresa->CodigoIbgeUf <= 0)
+        return {};
+    const std::unique_ptr<TNfeConfiguracaoVO> nfe = TQuorORM::ConsultarUmObjeto<TNfeConfiguracaoVO>(
+        Filter::Build::c(&TNfeConfiguracaoVO::IdEmpresa) == empresa->Id, false);
+    const int ambiente = nfe && nfe->WebserviceAmbiente == 1 ? 1 : 2;
+    if (!QrCodeNfce::FaltaCsc(empresa->CodigoIbgeUf, ambiente, TConfiguracaoDanfe::Ler(settings.IniFile),
+                              TTabelaNfce::Padrao()))
+        return {};
+    return QrCodeNfce::MensagemSemCsc(empresa->CodigoIbgeUf, ambiente) +
+           QStringLiteral(" (arquivo %1)").arg(settings.IniFile);
 }
 
 }  // namespace ServerDatabase

@@ -24,4 +24,10 @@ QString Describe(const TServerSettings& settings);
 // password when it was just created, else the empty text.
 QString Prepare(TFDataModuleConexao& connection, const TServerSettings& settings);
 
+// Why the store's invoices cannot be issued with these settings (the state
+// asks for a QR code that needs the CSC, and the settings file gives none),
+// naming the settings to fill in; empty when nothing is missing. Said at
+// start-up so that the store learns it before the first customer.
+QString FiscalSettingsProblem(TFDataModuleConexao& connection, const TServerSettings& settings);
+
 }  // namespace ServerDatabase

@@ -97,6 +97,10 @@ int main(int argc, char* argv[]) {
                 PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
                                                  "(shown only now; it is stored as a hash).")
                                       .arg(password));
+            // The store hears it now rather than at its first customer; each sale is refused until then.
+            const QString fiscal = ServerDatabase::FiscalSettingsProblem(*connection, settings);
+            if (!fiscal.isEmpty())
+                ServerLog::Error(fiscal);
         }
         if (settings.LoginRequired() && !settings.RequireLogin)
             ServerLog::Warning(QStringLiteral("Not on loopback: every call needs an operator login."));

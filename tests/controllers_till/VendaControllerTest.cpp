@@ -1,15 +1,18 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 
 #include "controllers_till/TillFixture.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeConfiguracaoVO.h"
+#include "model/ProdutoVO.h"
 #include "persistence/QuorORM.h"
 #include "support/CertificadoTeste.h"
 #include "support/DanfeProbe.h"
+#include "util/DataHora.h"
 
 // The sale controller over a real SQLite database, driven as the sale screen
 // drives it: through the dispatcher with two tiers.
@@ -46,6 +49,31 @@ public:
         cofins.IdNfeDetalhe = id;
         TQuorORM::Inserir(cofins);
         return id;
+    }
+
+    // An item sold through the controller, priced by the server.
+    std::unique_ptr<TNfeDetalheVO> ItemVendido(int idVenda, int numero, const char* preco, const char* cst,
+                                               long double aliquota, const char* quantidade = "1") {
+        TNfeDetalheVO item;
+        item.IdNfeCabecalho = idVenda;
+        item.NumeroItem = numero;
+        item.NomeProduto = QStringLiteral("Produto %1").arg(numero);
+        item.UnidadeComercial = QStringLiteral("UN");
+        item.QuantidadeComercial = std::strtold(quantidade, nullptr);
+        item.ValorUnitarioComercial = std::strtold(preco, nullptr);
+        item.NfeDetalheImpostoIcmsVO->CstIcms = QString::fromLatin1(cst);
+        item.NfeDetalheImpostoIcmsVO->AliquotaIcms = aliquota;
+        TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+        return TakeObjetoRetorno<TNfeDetalheVO>();
+    }
+
+    void Pago(int idVenda, long double valor, const char* forma = "01") {
+        TNfeFormaPagamentoVO pagamento;
+        pagamento.IdNfeCabecalho = idVenda;
+        pagamento.Forma = QString::fromLatin1(forma);
+        pagamento.Valor = valor;
+        pagamento.Estorno = QStringLiteral("N");
+        TQuorORM::Inserir(pagamento);
     }
 
     int NovoPagamento(int idVenda, const QString& forma) {
@@ -103,10 +131,10 @@ TEST_F(VendaController, InsereItemStoresTheIcmsRecordOfTheItem) {
     TNfeDetalheVO item;
     item.IdNfeCabecalho = idVenda;
     item.NumeroItem = 1;
-    item.ValorTotal = 10;
+    item.QuantidadeComercial = 1;
+    item.ValorUnitarioComercial = 10;
     item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
     item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
-    item.NfeDetalheImpostoIcmsVO->ValorIcms = 1.8L;
     TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
     ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
 
@@ -127,23 +155,25 @@ TEST_F(VendaController, InsereItemStoresTheIcmsRecordOfTheItem) {
 }
 
 TEST_F(VendaController, AlteraInsertsTheRecipientThenUpdatesIt) {
+    TEmpresaVO empresa;
+    empresa.CodigoIbgeUf = 35;
+    TQuorORM::Inserir(empresa);
     const int idVenda = NovaVenda();
+    ItemVendido(idVenda, 1, "25", "00", 18);
+    Pago(idVenda, 25);
     std::unique_ptr<TNfeCabecalhoVO> venda = LerVenda(idVenda);
     ASSERT_TRUE(venda);
     ASSERT_EQ(venda->NfeDestinatarioVO->Id, 0);
 
-    // The closing step: the recipient has no id yet and no CPF, and is stored all the same.
-    venda->StatusNota = TVendaController::StatusNotaEncerrada;
-    venda->ValorTotal = 25;
+    // An update of the open sale: the recipient has no id yet and no CPF, and is stored all the same.
     TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
     ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
     EXPECT_TRUE(TController::RetornoBoolean());
     EXPECT_EQ(banco->Contar("NFE_DESTINATARIO", QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 1);
-    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(),
-              4);
 
-    // Read back, the recipient carries its id: the second update changes that row.
+    // Read back, the recipient carries its id: the closing with a CPF changes that row.
     venda = LerVenda(idVenda);
+    venda->StatusNota = TVendaController::StatusNotaEncerrada;
     ASSERT_GT(venda->NfeDestinatarioVO->Id, 0);
     venda->NfeDestinatarioVO->CpfCnpj = QStringLiteral("12345678909");
     venda->NfeDestinatarioVO->Nome = QStringLiteral("Maria d'Ávila");
@@ -154,6 +184,8 @@ TEST_F(VendaController, AlteraInsertsTheRecipientThenUpdatesIt) {
     EXPECT_EQ(banco->Contar("NFE_DESTINATARIO"), 1);
     EXPECT_EQ(banco->Valor("SELECT NOME FROM NFE_DESTINATARIO").toString(), "Maria d'Ávila");
     EXPECT_EQ(banco->Valor("SELECT CPF_CNPJ FROM NFE_DESTINATARIO").toString(), "12345678909");
+    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(),
+              4);
 }
 
 TEST_F(VendaController, CancelaVendaRewritesTheSaleAndReversesEveryPayment) {
@@ -262,6 +294,9 @@ TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
              TNfeDetalheVO item;
              item.IdNfeCabecalho = t.NovaVenda();
              item.NumeroItem = 1;
+             item.QuantidadeComercial = 1;
+             item.ValorUnitarioComercial = 2;
+             item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("60");
              t.banco->Sql("DROP TABLE NFE_DETALHE_IMPOSTO_ICMS");
              TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
          },
@@ -274,10 +309,12 @@ TEST_F(VendaController, AFailurePartWayLeavesNoRowBehind) {
          [](VendaController& t) {
              auto venda = t.LerVenda(t.NovaVenda());
              t.banco->Sql("DROP TABLE NFE_DESTINATARIO");
-             venda->StatusNota = TVendaController::StatusNotaEncerrada;
+             venda->NaturezaOperacao = QStringLiteral("ALTERADA");
              TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
          },
-         [](VendaController& t) { EXPECT_EQ(t.banco->Valor("SELECT STATUS_NOTA FROM NFE_CABECALHO").toInt(), 0); },
+         [](VendaController& t) {
+             EXPECT_NE(t.banco->Valor("SELECT NATUREZA_OPERACAO FROM NFE_CABECALHO").toString(), "ALTERADA");
+         },
          true},
         {"CancelaVenda", "NFE_FORMA_PAGAMENTO",
          [](VendaController& t) {
@@ -385,6 +422,244 @@ TEST_F(VendaController, DanfePathIsTheConfiguredOneOrTheDefaultBesideTheProgram)
     }
 }
 
+// The server prices each item with the sale's arithmetic, whatever the caller
+// computed, and gives it the ICMS group of the issuer's regime.
+TEST_F(VendaController, InsereItemPricesTheItemAndFitsItsIcmsToTheRegime) {
+    TEmpresaVO empresa;
+    empresa.Crt = QStringLiteral("3");
+    const int idEmpresa = TQuorORM::Inserir(empresa);
+    TProdutoVO retido;
+    retido.Nome = QStringLiteral("Refrigerante");
+    retido.TotalizadorParcial = QStringLiteral("F1");
+    retido.AliquotaIcmsPaf = 18;
+    const int idRetido = TQuorORM::Inserir(retido);
+    const struct {
+        const char *crt, *quantidade, *preco, *cst, *csosn;
+        long double aliquota;
+        int produto;
+        qint64 bruto, icms;
+        const char *cstGravado, *csosnGravado;
+    } casos[] = {
+        {"3", "3", "8.49", "00", "", 18, 0, 2547, 458, "00", ""},    // 25.47 x 18% = 4.5846
+        {"3", "1", "27.90", "00", "", 7, 0, 2790, 195, "00", ""},    // 1.953
+        {"3", "0.335", "16.90", "00", "", 7, 0, 566, 40, "00", ""},  // 5.6615 -> 5.66; 0.3962
+        {"3", "1", "4.99", "00", "", 0, 0, 499, 0, "40", ""},        // taxed at no rate: exempt
+        {"3", "2", "5", "", "", 0, idRetido, 1000, 0, "60", ""},     // the catalogue says withheld
+        {"1", "1", "10", "00", "", 18, 0, 1000, 0, "", "102"},       // Simples Nacional
+        {"1", "2", "5", "", "", 0, idRetido, 1000, 0, "", "500"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.crt) + " " + caso.quantidade + " x " + caso.preco);
+        banco->Sql(QStringLiteral("UPDATE EMPRESA SET CRT = '%1'").arg(QLatin1String(caso.crt)));
+        TNfeCabecalhoVO cabecalho;
+        cabecalho.IdEmpresa = idEmpresa;
+        const int idVenda = TQuorORM::Inserir(cabecalho);
+        TNfeDetalheVO item;
+        item.IdNfeCabecalho = idVenda;
+        item.NumeroItem = 1;
+        item.IdProduto = caso.produto;
+        item.QuantidadeComercial = std::strtold(caso.quantidade, nullptr);
+        item.ValorUnitarioComercial = std::strtold(caso.preco, nullptr);
+        // What a careless caller computed: the server does not take it.
+        item.ValorBrutoProduto = 0.01L;
+        item.ValorTotal = 0.01L;
+        item.NfeDetalheImpostoIcmsVO->CstIcms = QString::fromLatin1(caso.cst);
+        item.NfeDetalheImpostoIcmsVO->Csosn = QString::fromLatin1(caso.csosn);
+        item.NfeDetalheImpostoIcmsVO->AliquotaIcms = caso.aliquota;
+        item.NfeDetalheImpostoIcmsVO->ValorIcms = 99;
+        TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+        ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+        const std::unique_ptr<TNfeDetalheVO> gravado = TakeObjetoRetorno<TNfeDetalheVO>();
+        ASSERT_TRUE(gravado);
+        const QString filtro = QStringLiteral(" WHERE ID_NFE_DETALHE = %1").arg(gravado->Id);
+        EXPECT_EQ(qRound64(banco
+                               ->Valor(QStringLiteral("SELECT VALOR_BRUTO_PRODUTO FROM NFE_DETALHE WHERE ID = %1")
+                                           .arg(gravado->Id))
+                               .toDouble() *
+                           100),
+                  caso.bruto);
+        EXPECT_EQ(qRound64(banco->Valor("SELECT VALOR_ICMS FROM NFE_DETALHE_IMPOSTO_ICMS" + filtro).toDouble() * 100),
+                  caso.icms);
+        EXPECT_EQ(banco->Valor("SELECT CST_ICMS FROM NFE_DETALHE_IMPOSTO_ICMS" + filtro).toString(),
+                  QString::fromLatin1(caso.cstGravado));
+        EXPECT_EQ(banco->Valor("SELECT CSOSN FROM NFE_DETALHE_IMPOSTO_ICMS" + filtro).toString(),
+                  QString::fromLatin1(caso.csosnGravado));
+    }
+}
+
+// An item that cannot be sold, or that goes to a sale already closed, is
+// refused with a clear error and nothing is stored.
+TEST_F(VendaController, InsereItemRefusesWhatCannotBeSold) {
+    const int aberta = NovaVenda();
+    const int encerrada = NovaVenda(TVendaController::StatusNotaEncerrada);
+    const struct {
+        const char* nome;
+        int venda;
+        long double quantidade;
+        const char *cst, *csosn, *mensagem;
+    } casos[] = {
+        {"closed sale", encerrada, 1, "00", "", "encerrada"},
+        {"no sale", 987654, 1, "00", "", "não foi encontrada"},
+        {"no quantity", aberta, 0, "00", "", "quantidade"},
+        {"no ICMS situation", aberta, 1, "", "", "sem CST nem CSOSN"},
+        {"CSOSN for the normal regime", aberta, 1, "", "102", "regime normal"},
+        {"a CST not sold here", aberta, 1, "10", "", "CST de ICMS 10"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        box.Clear();
+        TNfeDetalheVO item;
+        item.IdNfeCabecalho = caso.venda;
+        item.NumeroItem = 1;
+        item.QuantidadeComercial = caso.quantidade;
+        item.ValorUnitarioComercial = 10;
+        item.NfeDetalheImpostoIcmsVO->CstIcms = QString::fromLatin1(caso.cst);
+        item.NfeDetalheImpostoIcmsVO->Csosn = QString::fromLatin1(caso.csosn);
+        item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
+        TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.contains(QString::fromUtf8(caso.mensagem))) << box.shown[0].text.toStdString();
+        EXPECT_EQ(banco->Contar("NFE_DETALHE"), 0);
+        EXPECT_EQ(banco->Contar("NFE_DETALHE_IMPOSTO_ICMS"), 0);
+    }
+}
+
+// A key whose cNF is the invoice's number or a trivial run is refused (the
+// authority's 897), as is one whose check digit is wrong; nothing is stored.
+TEST_F(VendaController, InsereRefusesAKeyTheAuthorityWouldRefuse) {
+    TAccessKeyFields campos;
+    campos.Uf = 35;
+    campos.Emission = QDate(2026, 12, 16);
+    campos.Cnpj = QStringLiteral("11222333000181");
+    campos.Series = 1;
+    campos.Number = 42;
+    campos.NumericCode = QStringLiteral("48201937");
+    const QString boa = AccessKey::Build43(campos);
+    const QString comNumero = boa.left(35) + QStringLiteral("00000042");
+    const QString sequencia = boa.left(35) + QStringLiteral("12345678");
+    const auto digito = [](const QString& k) { return QString::number(AccessKey::CheckDigit(k)); };
+    const struct {
+        const char* nome;
+        QString chave, digitoChave, codigoNumerico;
+        const char* mensagem;
+    } casos[] = {
+        {"cNF = nNF", comNumero, digito(comNumero), {}, "897"},
+        {"trivial cNF", sequencia, digito(sequencia), {}, "897"},
+        {"wrong check digit", boa, QString::number((AccessKey::CheckDigit(boa) + 1) % 10), {}, "dígito verificador"},
+        {"cNF not the key's", boa, digito(boa), QStringLiteral("11111112"), "código numérico"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        box.Clear();
+        TNfeCabecalhoVO venda;
+        venda.Numero = QStringLiteral("000000042");
+        venda.ChaveAcesso = caso.chave;
+        venda.DigitoChaveAcesso = caso.digitoChave;
+        venda.CodigoNumerico = caso.codigoNumerico;
+        TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
+        ASSERT_EQ(box.shown.size(), 1u);
+        EXPECT_TRUE(box.shown[0].text.contains(QString::fromUtf8(caso.mensagem))) << box.shown[0].text.toStdString();
+        EXPECT_EQ(banco->Contar("NFE_CABECALHO"), 0);
+    }
+    TNfeCabecalhoVO venda;
+    venda.ChaveAcesso = boa;
+    venda.DigitoChaveAcesso = digito(boa);
+    venda.CodigoNumerico = campos.NumericCode;
+    box.Clear();
+    TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
+    EXPECT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    EXPECT_EQ(banco->Contar("NFE_CABECALHO"), 1);
+}
+
+// Closing sums the stored items (never the caller's figures), spreads the
+// sale's discount over them, and requires the payments to cover the total
+// (the authority's 865); a closing refused leaves the sale open as it was,
+// and a closing sent again changes nothing. The emission time is the
+// issuer's clock, whatever the zone of the process that closes.
+TEST_F(VendaController, ClosingSumsTheItemsAndNeedsThePaymentsToCoverTheTotal) {
+    const QByteArray zona = qgetenv("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    TEmpresaVO empresa;
+    empresa.Crt = QStringLiteral("3");
+    empresa.CodigoIbgeUf = 35;
+    const int idEmpresa = TQuorORM::Inserir(empresa);
+    TNfeCabecalhoVO cabecalho;
+    cabecalho.IdEmpresa = idEmpresa;
+    cabecalho.UfEmitente = 35;
+    cabecalho.Numero = QStringLiteral("000000077");
+    const int idVenda = TQuorORM::Inserir(cabecalho);
+    ItemVendido(idVenda, 1, "27.90", "00", 7);
+    ItemVendido(idVenda, 2, "4.99", "00", 7);
+    ItemVendido(idVenda, 3, "7.49", "00", 7);
+    Pago(idVenda, 20, "04");
+
+    const auto encerrar = [&](long double desconto) {
+        box.Clear();
+        std::unique_ptr<TNfeCabecalhoVO> venda = LerVenda(idVenda);
+        venda->StatusNota = TVendaController::StatusNotaEncerrada;
+        venda->ValorTotal = 0.01L;  // the caller's figure: ignored
+        venda->ValorIcms = 2.83L;
+        venda->ValorDesconto = desconto;
+        TController::TratarRetorno(false);
+        TController::ExecutarMetodo(kVenda, "Altera", {venda.get()}, "POST", "Boolean");
+        return TController::RetornoBoolean();
+    };
+    const auto status = [&] {
+        return banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt();
+    };
+    const auto centavos = [&](const char* coluna) {
+        return qRound64(banco
+                            ->Valor(QStringLiteral("SELECT %1 FROM NFE_CABECALHO WHERE ID = %2")
+                                        .arg(QLatin1String(coluna))
+                                        .arg(idVenda))
+                            .toDouble() *
+                        100);
+    };
+
+    // 40.38 due, 20.00 paid.
+    EXPECT_FALSE(encerrar(0));
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("865"))) << box.shown[0].text.toStdString();
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(banco->Valor("SELECT SUM(VALOR_DESCONTO) FROM NFE_DETALHE").toDouble(), 0);
+
+    // With a discount of 0.38 and 30.00 more in cash, it closes: 40.00 due, 50.00 paid, 10.00 change.
+    Pago(idVenda, 30);
+    const QDateTime antes = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(encerrar(0.38L));
+    EXPECT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    EXPECT_EQ(status(), TVendaController::StatusNotaEncerrada);
+    EXPECT_EQ(centavos("VALOR_TOTAL_PRODUTOS"), 4038);
+    EXPECT_EQ(centavos("VALOR_DESCONTO"), 38);
+    EXPECT_EQ(centavos("VALOR_TOTAL"), 4000);
+    EXPECT_EQ(centavos("TROCO"), 1000);
+    EXPECT_EQ(qRound64(banco->Valor("SELECT SUM(VALOR_DESCONTO) FROM NFE_DETALHE").toDouble() * 100), 38);
+    // The header's ICMS is the sum of the items' (their bases net of their share of the discount).
+    EXPECT_EQ(centavos("VALOR_ICMS"),
+              qRound64(banco->Valor("SELECT SUM(VALOR_ICMS) FROM NFE_DETALHE_IMPOSTO_ICMS").toDouble() * 100));
+    EXPECT_EQ(centavos("BASE_CALCULO_ICMS"), 4000);
+    // São Paulo's wall clock, not Tokyo's.
+    const std::unique_ptr<TNfeCabecalhoVO> fechada = LerVenda(idVenda);
+    const QDateTime emissao = QDateTimeFromDateTime(fechada->DataHoraEmissao);
+    const QDateTime emissaoUtc(emissao.date(), emissao.time(), Qt::OffsetFromUTC, -3 * 3600);
+    EXPECT_LE(std::abs(emissaoUtc.secsTo(antes)), 60) << emissao.toString().toStdString();
+
+    // Sent again, with other figures: the closed sale stays as it closed.
+    EXPECT_TRUE(encerrar(5));
+    EXPECT_EQ(centavos("VALOR_DESCONTO"), 38);
+    EXPECT_EQ(centavos("VALOR_TOTAL"), 4000);
+    // And no item goes into it any more.
+    box.Clear();
+    EXPECT_FALSE(ItemVendido(idVenda, 4, "1", "00", 18));
+    EXPECT_EQ(banco->Contar("NFE_DETALHE"), 3);
+    if (zona.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zona);
+    tzset();
+}
+
 // A sale as the sale flow leaves it when the viewer asks for the DANFE: the
 // items and the payment stored, the header's totals not yet final.
 class GerarNFe : public VendaController {
@@ -393,7 +668,7 @@ public:
         VendaController::SetUp();
         TEmpresaVO empresa;
         empresa.RazaoSocial = QStringLiteral("MERCADO QUOR LTDA");
-        empresa.Cnpj = QStringLiteral("14200166000187");
+        empresa.Cnpj = QStringLiteral("14200166000166");
         empresa.InscricaoEstadual = QStringLiteral("0321234567");
         empresa.CodigoIbgeUf = 26;
         idEmpresa = TQuorORM::Inserir(empresa);
@@ -419,7 +694,7 @@ public:
         contexto->SettingsFile = ini.fileName();
     }
 
-    // A sale of `itens` items at 10,00 each, paid with `pago` in cash.
+    // A sale of `itens` items at 10,00 each, paid with `pago` in cash and closed.
     int Venda(const QString& numero, int itens, long double pago, const QString& cpf = QString()) {
         TNfeCabecalhoVO venda;
         venda.Numero = numero;
@@ -427,14 +702,22 @@ public:
         venda.IdEmpresa = idEmpresa;
         venda.UfEmitente = 26;
         venda.Ambiente = 2;
-        venda.ChaveAcesso = QStringLiteral("2612121420016600018765001") + numero + QStringLiteral("100000001");
-        venda.DigitoChaveAcesso = QStringLiteral("5");
-        // Stale totals: the closing update has not arrived.
+        TAccessKeyFields chave;
+        chave.Uf = 26;
+        chave.Emission = QDate::currentDate();
+        chave.Cnpj = QStringLiteral("14200166000166");
+        chave.Series = 1;
+        chave.Number = numero.toInt();
+        chave.NumericCode = AccessKey::RandomNumericCode(chave.Number);
+        venda.ChaveAcesso = AccessKey::Build43(chave);
+        venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
+        // Stale totals: the closing sums the items.
         venda.ValorTotal = 999;
         venda.NfeDestinatarioVO->CpfCnpj = cpf;
         venda.NfeDestinatarioVO->Nome = QStringLiteral("JOSE DOS SANTOS");
         TController::ExecutarMetodo(kVenda, "Insere", {&venda}, "PUT", "Objeto");
-        const int id = TakeObjetoRetorno<TNfeCabecalhoVO>()->Id;
+        std::unique_ptr<TNfeCabecalhoVO> gravada = TakeObjetoRetorno<TNfeCabecalhoVO>();
+        const int id = gravada->Id;
         for (int n = 1; n <= itens; ++n) {
             TNfeDetalheVO item;
             item.IdNfeCabecalho = id;
@@ -444,9 +727,8 @@ public:
             item.UnidadeComercial = QStringLiteral("UN");
             item.QuantidadeComercial = 1;
             item.ValorUnitarioComercial = 10;
-            item.ValorBrutoProduto = 10;
-            item.ValorTotal = 10;
-            item.NfeDetalheImpostoIcmsVO->ValorIcms = 1.8L;
+            item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+            item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
             TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
             TakeObjetoRetorno<TNfeDetalheVO>();
         }
@@ -456,6 +738,9 @@ public:
         pagamento.Valor = pago;
         pagamento.Estorno = QStringLiteral("N");
         TQuorORM::Inserir(pagamento);
+        gravada->StatusNota = TVendaController::StatusNotaEncerrada;
+        TController::ExecutarMetodo(kVenda, "Altera", {gravada.get()}, "POST", "Boolean");
+        EXPECT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
         return id;
     }
 
@@ -481,7 +766,7 @@ TEST_F(GerarNFe, WritesTheCurrentSalesDanfeWithTotalsFromTheStoredRows) {
     ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
     const QString texto = Texto(caminho);
     for (const QString& esperado :
-         {QStringLiteral("MERCADO QUOR LTDA"), QStringLiteral("CNPJ: 14.200.166/0001-87"),
+         {QStringLiteral("MERCADO QUOR LTDA"), QStringLiteral("CNPJ: 14.200.166/0001-66"),
           QStringLiteral("Rua da Aurora, 325, Recife - PE"), QStringLiteral("ITEM 3 DA VENDA"),
           QStringLiteral("Qtde. total de itens 3"), QStringLiteral("Valor total R$ 30,00"),
           QStringLiteral("Valor a Pagar R$ 30,00"), QStringLiteral("Dinheiro 50,00"), QStringLiteral("Troco R$ 20,00"),
@@ -532,15 +817,14 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     CertificadoTeste::TCertificado certificado;
     certificado.Criar();
     ASSERT_FALSE(HasFatalFailure());
+    box.Clear();
     const int id = Venda(QStringLiteral("000000007"), 2, 50, QStringLiteral("12345678909"));
     contexto->CurrentSale = [id] { return id; };
-    // What the invoice needs beyond the DANFE: a right check digit, the address in full, the items' CST.
-    const QString chave43 = QStringLiteral("2612121420016600018765001000000007100000001");
-    banco->Sql(
-        QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'").arg(AccessKey::CheckDigit(chave43)));
+    // What the invoice needs beyond the DANFE: the address in full.
+    const QString chave43 =
+        banco->Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString();
     banco->Sql(QStringLiteral(
         "UPDATE EMPRESA_ENDERECO SET BAIRRO = 'Santo Amaro', CEP = '50050000', MUNICIPIO_IBGE = 2611606"));
-    banco->Sql(QStringLiteral("UPDATE NFE_DETALHE_IMPOSTO_ICMS SET CST_ICMS = '60'"));
     const QString notas = pasta.filePath(QStringLiteral("notas"));
     TNfeConfiguracaoVO configuracao;
     configuracao.IdEmpresa = idEmpresa;

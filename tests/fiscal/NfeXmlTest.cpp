@@ -4,12 +4,15 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/IssuerClock.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/SaleMath.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
@@ -86,6 +89,9 @@ struct TItem {
 struct TPagamento {
     const char* codigo;
     long double valor;
+    QString cnpjCartao = {};
+    QString bandeira = {};
+    QString autorizacao = {};
 };
 
 class NfeXml_ : public ::testing::Test {
@@ -103,7 +109,7 @@ public:
         ASSERT_FALSE(HasFatalFailure());
         TEmpresaVO empresa;
         empresa.RazaoSocial = QStringLiteral("MERCADO QUOR & FILHOS LTDA");
-        empresa.Cnpj = QStringLiteral("14.200.166/0001-87");
+        empresa.Cnpj = QStringLiteral("14.200.166/0001-66");
         empresa.InscricaoEstadual = QStringLiteral("0321234567");
         empresa.Crt = QStringLiteral("3");
         empresa.CodigoIbgeUf = 26;
@@ -130,20 +136,55 @@ public:
         m_configuracao.Csc = QStringLiteral("CSC-DE-TESTE");
     }
 
-    // A stored sale with its key, items (with their tax records), recipient and payments.
+    // A closed sale as the server stores it: its key with a random cNF, its
+    // items priced by the sale's arithmetic with the sale's discount spread
+    // over them, its tax records, its recipient and its payments.
     int Venda(int numero, const std::vector<TItem>& itens, const std::vector<TPagamento>& pagamentos,
-              const QString& cpf = QString(), long double descontoVenda = 0) {
+              const QString& cpf = QString(), long double descontoVenda = 0, int ambiente = 2) {
         TNfeCabecalhoVO venda;
         venda.Numero = QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0'));
         venda.Serie = QStringLiteral("001");
         venda.IdEmpresa = m_empresa;
         venda.UfEmitente = 26;
-        venda.Ambiente = 2;
-        venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5)));
-        venda.ChaveAcesso = QStringLiteral("2626121420016600018765001") + venda.Numero + QStringLiteral("1") +
-                            QStringLiteral("%1").arg(numero * 7919, 8, 10, QLatin1Char('0'));
+        venda.Ambiente = ambiente;
+        venda.StatusNota = 4;
+        venda.DataHoraEmissao = DateTimeFromQDateTime(QDateTime(m_emissao.date(), m_emissao.time()));
+        TAccessKeyFields chave;
+        chave.Uf = 26;
+        chave.Emission = m_emissao.date();
+        chave.Cnpj = QStringLiteral("14200166000166");
+        chave.Series = 1;
+        chave.Number = numero;
+        chave.NumericCode = AccessKey::RandomNumericCode(numero);
+        venda.ChaveAcesso = AccessKey::Build43(chave);
         venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
-        venda.ValorDesconto = descontoVenda;
+        venda.CodigoNumerico = chave.NumericCode;
+
+        std::vector<std::unique_ptr<TNfeDetalheVO>> detalhes;
+        long double descontos = descontoVenda;
+        int n = 0;
+        for (const TItem& i : itens) {
+            auto item = std::make_unique<TNfeDetalheVO>();
+            item->NumeroItem = ++n;
+            item->CodigoProduto = QStringLiteral("P%1").arg(n);
+            item->Gtin = i.gtin;
+            item->NomeProduto = i.nome;
+            item->Ncm = QStringLiteral("19053100");
+            item->Cfop = 5102;
+            item->UnidadeComercial = QStringLiteral("UN");
+            item->QuantidadeComercial = i.quantidade;
+            item->ValorUnitarioComercial = i.unitario;
+            item->ValorDesconto = i.desconto;
+            const QString cst = QString::fromLatin1(i.cstIcms);
+            SaleMath::PriceItem(*item, {cst, QString(), cst == QLatin1String("00") ? 18.0L : 0.0L});
+            descontos += i.desconto;
+            detalhes.push_back(std::move(item));
+        }
+        std::vector<TNfeDetalheVO*> todos;
+        for (const auto& item : detalhes)
+            todos.push_back(item.get());
+        SaleMath::SpreadOverItems(todos, descontos, 0);
+        SaleMath::WriteTotals(venda, SaleMath::Totals({todos.begin(), todos.end()}));
         const int id = TQuorORM::Inserir(venda);
         if (!cpf.isEmpty()) {
             TNfeDestinatarioVO destinatario;
@@ -152,37 +193,15 @@ public:
             destinatario.Nome = QStringLiteral("JOSÉ D'ÁVILA <CLIENTE>");
             TQuorORM::Inserir(destinatario);
         }
-        int n = 0;
-        for (const TItem& i : itens) {
-            TNfeDetalheVO item;
+        for (std::size_t k = 0; k < detalhes.size(); ++k) {
+            TNfeDetalheVO& item = *detalhes[k];
             item.IdNfeCabecalho = id;
-            item.NumeroItem = ++n;
-            item.CodigoProduto = QStringLiteral("P%1").arg(n);
-            item.Gtin = i.gtin;
-            item.NomeProduto = i.nome;
-            item.Ncm = QStringLiteral("19053100");
-            item.Cfop = 5102;
-            item.UnidadeComercial = QStringLiteral("UN");
-            item.QuantidadeComercial = i.quantidade;
-            item.ValorUnitarioComercial = i.unitario;
-            item.ValorBrutoProduto = static_cast<long double>(qRound64(double(i.quantidade * i.unitario * 100))) / 100;
-            item.ValorDesconto = i.desconto;
-            item.ValorSubtotal = item.ValorBrutoProduto;
-            item.ValorTotal = item.ValorBrutoProduto - i.desconto;
             const int idItem = TQuorORM::Inserir(item);
-            TNfeDetalheImpostoIcmsVO icms;
-            icms.IdNfeDetalhe = idItem;
-            icms.CstIcms = QString::fromLatin1(i.cstIcms);
-            if (icms.CstIcms == QLatin1String("00")) {
-                icms.ModalidadeBcIcms = 3;
-                icms.BaseCalculoIcms = item.ValorTotal;
-                icms.AliquotaIcms = 18;
-                icms.ValorIcms = static_cast<long double>(qRound64(double(item.ValorTotal * 18))) / 100;
-            }
-            TQuorORM::Inserir(icms);
+            item.NfeDetalheImpostoIcmsVO->IdNfeDetalhe = idItem;
+            TQuorORM::Inserir(*item.NfeDetalheImpostoIcmsVO);
             TNfeDetalheImpostoPisVO pis;
             pis.IdNfeDetalhe = idItem;
-            pis.CstPis = QString::fromLatin1(i.cstPis);
+            pis.CstPis = QString::fromLatin1(itens[k].cstPis);
             TQuorORM::Inserir(pis);
         }
         for (const TPagamento& p : pagamentos) {
@@ -191,6 +210,9 @@ public:
             pagamento.IdNfceTipoPagamento = m_tipos[p.codigo];
             pagamento.Valor = p.valor;
             pagamento.Estorno = QStringLiteral("N");
+            pagamento.CnpjOperadoraCartao = p.cnpjCartao;
+            pagamento.Bandeira = p.bandeira;
+            pagamento.NumeroAutorizacao = p.autorizacao;
             TQuorORM::Inserir(pagamento);
         }
         return id;
@@ -223,6 +245,9 @@ public:
     int m_empresa = 0;
     std::map<std::string, int> m_tipos;
     TConfiguracaoDanfe m_configuracao;
+    // The issuer's wall clock when the sales closed: now, as the authority expects.
+    QDateTime m_emissao = IssuerClock::Now(26);
+    QString m_cpf;
 };
 
 std::vector<TItem> Itens(int quantos) {
@@ -250,6 +275,11 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
         {"sessenta itens", Itens(60), {{"04", 1000}}, {}, 0},
         {"cpf", Itens(3), {{"01", 23.94L}}, QStringLiteral("123.456.789-09"), 0},
         {"desconto", comDesconto, {{"01", 22.44L}}, {}, 1},
+        {"cartao",
+         Itens(3),
+         {{"04", 23.94L, QStringLiteral("11.222.333/0001-81"), QStringLiteral("2"), QStringLiteral("A1B2C3")}},
+         {},
+         0},
         {"dois pagamentos com troco", Itens(3), {{"04", 10}, {"01", 20}}, {}, 0},
     };
     int numero = 0;
@@ -292,6 +322,7 @@ TEST_F(NfeXml_, EachSaleIsValidSignedAndItsTotalsAddUp) {
 }
 
 TEST_F(NfeXml_, FieldsHaveTheSchemasFormsAndTextsAreEscaped) {
+    m_emissao = QDateTime(QDate(2026, 12, 15), QTime(19, 30, 5), Qt::OffsetFromUTC, -3 * 3600);
     std::vector<TItem> itens = Itens(2);
     itens[1].nome = QStringLiteral("  BISCOITO \"A&B\" <100G>  ");
     itens[1].unitario = 1.234567L;
@@ -308,8 +339,8 @@ TEST_F(NfeXml_, FieldsHaveTheSchemasFormsAndTextsAreEscaped) {
         {"indFinal", "1"},
         {"tpAmb", "2"},
         {"cMunFG", "2611606"},
-        {"CNPJ", "14200166000187"},
-        {"xNome", "MERCADO QUOR & FILHOS LTDA<JOSÉ D'ÁVILA <CLIENTE>>"},
+        {"CNPJ", "14200166000166"},
+        {"xNome", "MERCADO QUOR & FILHOS LTDA<NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL>"},
         {"CPF", "12345678909"},
         {"indIEDest", "9"},
         {"cEAN", "7891000100103<SEM GTIN>"},
@@ -336,10 +367,8 @@ TEST_F(NfeXml_, FieldsHaveTheSchemasFormsAndTextsAreEscaped) {
             EXPECT_EQ(juntos, esperado) << nome;
     }
     EXPECT_TRUE(xml.contains("BISCOITO &quot;A&amp;B&quot; &lt;100G&gt;")) << xml.constData();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^2026-12-15T19:30:05[-+]\\d\\d:\\d\\d$"))
-                    .match(Um(campos, QStringLiteral("dhEmi")))
-                    .hasMatch())
-        << Um(campos, QStringLiteral("dhEmi")).toStdString();
+    // The issuer's wall clock with its state's offset (Pernambuco: -03:00), whatever the zone of this process.
+    EXPECT_EQ(Um(campos, QStringLiteral("dhEmi")), QStringLiteral("2026-12-15T19:30:05-03:00"));
 }
 
 TEST_F(NfeXml_, ALegacyEncryptedCertificateLoadsAndSigns) {
@@ -374,7 +403,7 @@ TEST_F(NfeXml_, BadDataGivesClearErrors) {
     const int venda = Venda(1, Itens(1), {{"01", 10}});
     const QByteArray assinada = Assinada(venda);
     QByteArray semCnpj = assinada;
-    semCnpj.replace("<CNPJ>14200166000187</CNPJ>", "<CNPJ>123</CNPJ>");
+    semCnpj.replace("<CNPJ>14200166000166</CNPJ>", "<CNPJ>123</CNPJ>");
     try {
         NfeXml::Validar(semCnpj);
         FAIL() << "validou um CNPJ de 3 dígitos";
@@ -388,7 +417,7 @@ TEST_F(NfeXml_, BadDataGivesClearErrors) {
     EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
     m_banco.Sql(
         QStringLiteral("UPDATE NFE_CABECALHO SET DIGITO_CHAVE_ACESSO = '%1'")
-            .arg((AccessKey::CheckDigit(QStringLiteral("2626121420016600018765001000000001100007919")) + 1) % 10));
+            .arg((AccessKey::CheckDigit(QStringLiteral("2626121420016600016665001000000001100007919")) + 1) % 10));
     EXPECT_THROW(NfeXml::Montar(venda, m_configuracao), EQuorError);
     EXPECT_THROW(NfeXml::Montar(venda + 100, m_configuracao), EQuorError);
 }
@@ -451,7 +480,7 @@ TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
     const int venda = Venda(1, Itens(2), {{"01", 20}});
     const QString pasta = m_pasta.filePath(QStringLiteral("demo"));
     const std::unique_ptr<TNfeConfiguracaoVO> configuracao = CertificadoDemonstracao::Configuracao(
-        m_empresa, QStringLiteral("MERCADO QUOR & FILHOS LTDA"), QStringLiteral("14200166000187"), "PE", pasta);
+        m_empresa, QStringLiteral("MERCADO QUOR & FILHOS LTDA"), QStringLiteral("14200166000166"), "PE", pasta);
     const QString pfx = configuracao->CertificadoDigitalCaminho;
     EXPECT_EQ(QFile::permissions(pfx) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_GE(configuracao->CertificadoDigitalSenha.size(), 20);
@@ -514,6 +543,144 @@ TEST_F(NfeXml_, TheTechnicalPartyGoesToTheStatesThatAskForIt) {
     TConfiguracaoDanfe parcial = lida;
     parcial.RespTecFone.clear();
     EXPECT_THROW(NfeXml::Montar(venda, parcial), EQuorError);
+}
+
+// The ICMS group is the one of the issuer's regime: CSOSN groups for the
+// Simples Nacional (CRT 1), CST groups for the normal regime. A stored record
+// of the other regime is refused rather than signed (the authority's 590).
+TEST_F(NfeXml_, TheIcmsGroupFollowsTheIssuersRegime) {
+    const int venda = Venda(1, Itens(3), {{"01", 30}});
+    const auto xmlCom = [&](const char* crt, const char* cst, const char* csosn) {
+        m_banco.Sql(QStringLiteral("UPDATE EMPRESA SET CRT = '%1'").arg(QLatin1String(crt)));
+        m_banco.Sql(QStringLiteral("UPDATE NFE_DETALHE_IMPOSTO_ICMS SET CST_ICMS = '%1', CSOSN = '%2'")
+                        .arg(QLatin1String(cst), QLatin1String(csosn)));
+        return NfeXml::Montar(venda, m_configuracao);
+    };
+    const QByteArray simples = xmlCom("1", "", "102");
+    EXPECT_EQ(simples.count("<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>"), 3) << simples.constData();
+    EXPECT_FALSE(simples.contains("<ICMS00>"));
+    EXPECT_TRUE(simples.contains("<vBC>0.00</vBC><vICMS>0.00</vICMS>")) << simples.constData();
+    EXPECT_TRUE(simples.contains("<CRT>1</CRT>"));
+    EXPECT_NO_THROW(NfeXml::Validar(NfeXml::Assinar(simples, certificado->Caminho("a1.pfx"), certificado->senha)));
+
+    const struct { const char *crt, *cst, *csosn; } recusados[] = {{"1", "00", ""}, {"4", "60", ""}, {"3", "", "102"}};
+    for (const auto& r : recusados) {
+        try {
+            xmlCom(r.crt, r.cst, r.csosn);
+            ADD_FAILURE() << "CRT " << r.crt << " signed CST " << r.cst << " CSOSN " << r.csosn;
+        } catch (const EQuorError& erro) {
+            EXPECT_TRUE(erro.Message().contains(QStringLiteral("Item 1")) ||
+                        erro.Message().contains(QStringLiteral("item 1")))
+                << erro.what();
+        }
+    }
+}
+
+// Card payments carry the card group (the authority's 391): not integrated
+// with the terminal (tpIntegra 2), with the acquirer, brand and authorisation
+// when the operator gave them.
+TEST_F(NfeXml_, CardPaymentsCarryTheCardGroup) {
+    const int venda =
+        Venda(1, Itens(3),
+              {{"04", 10, QStringLiteral("11.222.333/0001-81"), QStringLiteral("2"), QStringLiteral("A1B2C3")},
+               {"04", 4},
+               {"01", 10}});
+    const QByteArray xml = Assinada(venda);
+    EXPECT_TRUE(xml.contains("<tPag>04</tPag><vPag>10.00</vPag><card><tpIntegra>2</tpIntegra><CNPJ>11222333000181"
+                             "</CNPJ><tBand>02</tBand><cAut>A1B2C3</cAut></card>"))
+        << xml.constData();
+    EXPECT_TRUE(xml.contains("<tPag>04</tPag><vPag>4.00</vPag><card><tpIntegra>2</tpIntegra></card>"));
+    EXPECT_TRUE(xml.contains("<tPag>01</tPag><vPag>10.00</vPag></detPag>"));
+    EXPECT_EQ(Xmllint(Gravar(xml, QStringLiteral("cartao.xml"))).first, 0);
+}
+
+// The invoice records a finished sale: none for a sale still open, nor for
+// one whose payments fall short of its total (the authority's 865), and none
+// where the state asks for a CSC that the settings do not give.
+TEST_F(NfeXml_, OnlyAClosedPaidSaleHasAnInvoice) {
+    const int aberta = Venda(1, Itens(3), {{"01", 30}});
+    m_banco.Sql(QStringLiteral("UPDATE NFE_CABECALHO SET STATUS_NOTA = 1 WHERE ID = %1").arg(aberta));
+    EXPECT_THROW(NfeXml::Montar(aberta, m_configuracao), EQuorError);
+
+    const int curta = Venda(2, Itens(3), {{"01", 23.93L}});
+    try {
+        NfeXml::Montar(curta, m_configuracao);
+        ADD_FAILURE() << "an invoice paid short was made";
+    } catch (const EQuorError& erro) {
+        EXPECT_TRUE(erro.Message().contains(QStringLiteral("865"))) << erro.what();
+    }
+    const int semPagamento = Venda(3, Itens(1), {});
+    EXPECT_THROW(NfeXml::Montar(semPagamento, m_configuracao), EQuorError);
+
+    TConfiguracaoDanfe semCsc = m_configuracao;
+    semCsc.Csc.clear();
+    try {
+        // Pernambuco's production asks for version 2.
+        NfeXml::Montar(Venda(4, Itens(1), {{"01", 10}}, {}, 0, 1), semCsc);
+        ADD_FAILURE() << "a version 2 QR code was made without the CSC";
+    } catch (const EQuorError& erro) {
+        EXPECT_TRUE(erro.Message().contains(QStringLiteral("IdCsc e Csc"))) << erro.what();
+    }
+}
+
+// A GTIN whose check digit is wrong goes out as "SEM GTIN" (the authority's 611).
+TEST_F(NfeXml_, AWrongGtinIsWrittenAsNone) {
+    std::vector<TItem> itens = Itens(1);
+    itens[0].gtin = QStringLiteral("7891000100104");
+    const auto campos = Campos(NfeXml::Montar(Venda(1, itens, {{"01", 10}}), m_configuracao));
+    EXPECT_EQ(Um(campos, QStringLiteral("cEAN")), QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(Um(campos, QStringLiteral("cEANTrib")), QStringLiteral("SEM GTIN"));
+}
+
+// A self-signed certificate (the demo's, or this test's) never signs for production.
+TEST_F(NfeXml_, ASelfSignedCertificateNeverSignsForProduction) {
+    const int producao = Venda(1, Itens(1), {{"01", 10}}, QStringLiteral("12345678909"), 0, 1);
+    const QByteArray xml = NfeXml::Montar(producao, m_configuracao);
+    // In production the recipient keeps its name.
+    EXPECT_TRUE(xml.contains("<xNome>JOSÉ D&apos;ÁVILA &lt;CLIENTE&gt;</xNome>") ||
+                xml.contains("<xNome>JOSÉ D'ÁVILA &lt;CLIENTE&gt;</xNome>"))
+        << xml.constData();
+    try {
+        NfeXml::Assinar(xml, certificado->Caminho("a1.pfx"), certificado->senha);
+        ADD_FAILURE() << "signed a production invoice with a self-signed certificate";
+    } catch (const EQuorError& erro) {
+        EXPECT_TRUE(erro.Message().contains(QStringLiteral("autoassinado"))) << erro.what();
+    }
+}
+
+// Before the signature the document passes the authority's content rules: one
+// that breaks a rule is neither signed nor kept, and the error is the
+// authority's code and reason.
+TEST_F(NfeXml_, ADocumentTheAuthorityWouldRefuseIsNeitherSignedNorKept) {
+    TNfeConfiguracaoVO configuracao;
+    configuracao.IdEmpresa = m_empresa;
+    configuracao.CertificadoDigitalCaminho = certificado->Caminho("a1.pfx");
+    configuracao.CertificadoDigitalSenha = certificado->senha;
+    TQuorORM::Inserir(configuracao);
+    const struct {
+        const char* nome;
+        std::function<void()> estragar;
+        const char* codigo;
+    } casos[] = {
+        {"emitted two hours ago", [this] { m_emissao = m_emissao.addSecs(-2 * 3600); }, "Rejeição 704"},
+        {"recipient's CPF with wrong check digits", [this] { m_cpf = QStringLiteral("123.456.789-00"); },
+         "Rejeição 237"},
+    };
+    int numero = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        m_emissao = IssuerClock::Now(26);
+        m_cpf.clear();
+        caso.estragar();
+        const int venda = Venda(++numero, Itens(2), {{"01", 20}}, m_cpf);
+        try {
+            NfeXml::Gerar(venda, m_configuracao);
+            ADD_FAILURE() << "signed and kept";
+        } catch (const EQuorError& erro) {
+            EXPECT_TRUE(erro.Message().startsWith(QString::fromUtf8(caso.codigo))) << erro.what();
+        }
+        EXPECT_FALSE(NfeXml::Guardada(venda));
+    }
 }
 
 }  // namespace

@@ -16,10 +16,16 @@
 
 class TServerProcess {
 public:
-    // Options beyond --port 0; dataDir empty: a temporary folder of its own.
-    explicit TServerProcess(const QStringList& options, const QString& dataDir = QString()) {
+    // Options beyond --port 0; dataDir empty: a temporary folder of its own;
+    // environment: variables set for the server beside those of the test (TZ, say).
+    explicit TServerProcess(const QStringList& options, const QString& dataDir = QString(),
+                            const QStringList& environment = {}) {
         m_dataDir = dataDir.isEmpty() ? m_temporary.path() : dataDir;
         m_process.setProgram(QStringLiteral(QUOR_SERVER_BINARY));
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : environment)
+            variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        m_process.setProcessEnvironment(variables);
         m_process.setArguments(
             QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), m_dataDir} + options);
         m_process.start();

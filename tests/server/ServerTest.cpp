@@ -155,11 +155,16 @@ THttpAnswer Http(int port, const std::string& verb, const std::string& target, c
 // What the invoice needs of a sale and that the client fills in: the demo
 // company's access key (São Paulo, homologation) and items that the schema takes.
 void ParaNota(TNfeCabecalhoVO& venda, int numero) {
-    venda.ChaveAcesso = QStringLiteral("35") + QDate::currentDate().toString(QStringLiteral("yyMM")) +
-                        QStringLiteral("1122233300018165001") +
-                        QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
-                        QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    TAccessKeyFields chave;
+    chave.Uf = 35;
+    chave.Emission = QDate::currentDate();
+    chave.Cnpj = QStringLiteral("11222333000181");
+    chave.Series = 1;
+    chave.Number = numero;
+    chave.NumericCode = AccessKey::RandomNumericCode(numero);
+    venda.ChaveAcesso = AccessKey::Build43(chave);
     venda.DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda.ChaveAcesso));
+    venda.CodigoNumerico = chave.NumericCode;
     venda.Ambiente = 2;
 }
 
@@ -622,7 +627,12 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
 
     // The other server, which needs a login, takes this session and this sale.
     m_context.BaseUrl = g_shared->Guarded->BaseUrl();
-    EXPECT_FALSE(TController::BuscarArquivo(kVenda, QStringLiteral("GerarNFe"), {QString()}, "GET").isEmpty());
+    // It knows the sale: the DANFE of this open sale is refused by its number.
+    EXPECT_TRUE(TController::BuscarArquivo(kVenda, QStringLiteral("GerarNFe"), {QString()}, "GET").isEmpty());
+    ASSERT_EQ(m_box.shown.size(), 1u);
+    EXPECT_TRUE(m_box.shown.front().text.contains(QStringLiteral("nº 900 só é emitido")))
+        << m_box.shown.front().text.toStdString();
+    m_box.Clear();
     TController::ExecutarMetodo(kVenda, QStringLiteral("CancelaItemVenda"), {1}, "GET", "Boolean");
     EXPECT_TRUE(m_box.Empty()) << m_box.shown.front().text.toStdString();
     EXPECT_TRUE(TController::RetornoBoolean());

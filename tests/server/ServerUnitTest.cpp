@@ -221,3 +221,27 @@ TEST(DemoSeedTest, TheTillAndTheServerSeedTheSameStore) {
     EXPECT_EQ(operators(tillConnection), 0);
     EXPECT_EQ(operators(*serverConnection), 1);
 }
+
+// A state whose QR code needs the CSC is named at start-up, with the settings
+// to fill in, when the settings file gives none; homologation in São Paulo
+// (version 3) and a CSC given need nothing.
+TEST_F(ServerStoreTest, StartUpNamesTheCscThatTheStateAsksFor) {
+    QTemporaryDir pasta;
+    DemoSeed::Seed(m_db.Conexao(), pasta.path());
+    const QString ini = pasta.filePath(QStringLiteral("QuorServer.ini"));
+    const auto problema = [&](int ambiente, const QByteArray& fiscal) {
+        m_db.Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET WEBSERVICE_AMBIENTE = %1").arg(ambiente));
+        QFile arquivo(ini);
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write("[Fiscal]\n" + fiscal);
+        arquivo.close();
+        TServerSettings settings;
+        settings.IniFile = ini;
+        return ServerDatabase::FiscalSettingsProblem(m_db.Conexao(), settings);
+    };
+    EXPECT_EQ(problema(2, {}), QString());
+    const QString producao = problema(1, {});
+    EXPECT_TRUE(producao.contains(QStringLiteral("IdCsc e Csc"))) << producao.toStdString();
+    EXPECT_TRUE(producao.contains(ini)) << producao.toStdString();
+    EXPECT_EQ(problema(1, "IdCsc=000001\nCsc=CSC-DA-LOJA\n"), QString());
+}
