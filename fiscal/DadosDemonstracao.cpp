@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/Identifiers.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -92,7 +93,7 @@ long double Extended(const char* text) {
 // 789 (Brazil), a company prefix of our own and the item, then the check digit.
 QString MadeGtin(int item) {
     const QString digits = QStringLiteral("789100200%1").arg(item, 3, 10, QLatin1Char('0'));
-    return digits + QString::number(GtinCheckDigit(digits));
+    return digits + QString::number(Identifiers::GtinCheckDigit(digits));
 }
 
 int InsertCompany(TDateTime registered, const QString& certificateFolder) {
@@ -197,16 +198,6 @@ void InsertCatalogue(TDateTime registered) {
 }
 
 }  // namespace
-
-int GtinCheckDigit(const QString& digits) {
-    int sum = 0;
-    // From the right, the digits weigh 3, 1, 3, 1, ...
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const int digit = digits.at(digits.size() - 1 - i).digitValue();
-        sum += digit * (i % 2 == 0 ? 3 : 1);
-    }
-    return (10 - sum % 10) % 10;
-}
 
 const TDemoCompany& Company() {
     static const TDemoCompany company{

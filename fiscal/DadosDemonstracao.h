@@ -67,7 +67,4 @@ void Criar(TFDataModuleConexao& pConexao, const TDemoOptions& pOpcoes);
 // tables is left as it is.
 void PrepararSeVazio(TFDataModuleConexao& pConexao, const QString& pPastaDados);
 
-// The check digit of a GTIN whose other digits are given (GS1 modulo 10).
-int GtinCheckDigit(const QString& digits);
-
 }  // namespace DadosDemonstracao

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fiscal/DadosDemonstracao.h"
+#include "fiscal/Identifiers.h"
 #include "persistence/DataModuleConexao.h"
 #include "support/DbFixture.h"
 #include "util/QuorError.h"
@@ -115,7 +116,7 @@ TEST_F(DemoData, TheStoreHasItsTillItsCatalogueAndValidIdentifiers) {
             ASSERT_LT(n, produtos.size());
             const QString gtin = linhas.value(0).toString();
             ASSERT_EQ(gtin.size(), 13);
-            EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
+            EXPECT_EQ(Identifiers::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
             EXPECT_EQ(gtin, produtos[n].Gtin);
             EXPECT_EQ(linhas.value(1).toString(), produtos[n].Nome);
             EXPECT_EQ(linhas.value(2).toString(), produtos[n].Ncm);
@@ -145,8 +146,8 @@ TEST_F(DemoData, TheTillSeedsAnEmptyDatabaseOnceAndAFailedSeedLeavesItEmpty) {
 }
 
 TEST(GtinTest, CheckDigit) {
-    EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(QStringLiteral("789100200001")), 2);
-    EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(QStringLiteral("400638133393")), 1);  // 4006381333931
+    EXPECT_EQ(Identifiers::GtinCheckDigit(QStringLiteral("789100200001")), 2);
+    EXPECT_EQ(Identifiers::GtinCheckDigit(QStringLiteral("400638133393")), 1);  // 4006381333931
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/DadosDemonstracao.h"
+#include "fiscal/Identifiers.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DemoSeed.h"
 #include "server/ServerDatabase.h"
@@ -147,7 +148,7 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
     for (const QVariantList& row : m_db.Linhas(QStringLiteral("SELECT GTIN FROM PRODUTO"))) {
         const QString gtin = row.at(0).toString();
         ASSERT_EQ(gtin.size(), 13);
-        EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
+        EXPECT_EQ(Identifiers::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
     }
 }
 
