@@ -113,6 +113,8 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
                 std::printf("DANFE:       %s\n", qPrintable(danfe));
             for (const QString& foto : demo.Fotos())
                 std::printf("Screenshot:  %s\n", qPrintable(foto));
+            // ./run keeps these lines in a file and prints them last: they must reach it whatever ends the process.
+            std::fflush(stdout);
             if (numero.isEmpty() || caixa.Erros > 0 || avisos > 0)
                 resultado = 1;
         }

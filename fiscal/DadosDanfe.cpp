@@ -1,5 +1,6 @@
 #include "fiscal/DadosDanfe.h"
 
+#include <QStringList>
 #include <algorithm>
 
 #include "fiscal/Money.h"
@@ -7,6 +8,7 @@
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
+#include "persistence/DataModuleConexao.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "util/DataHora.h"
@@ -87,6 +89,33 @@ long double TDadosDanfe::TotalIcms() const {
     return DadosDanfeAux::Somar(Itens, [](const TItemDanfe& i) { return i.ValorIcms; });
 }
 
+std::optional<ApproximateTaxes::TItemTaxes> TDadosDanfe::TributosAproximados() const {
+    std::optional<ApproximateTaxes::TItemTaxes> soma;
+    qint64 federal = 0, estadual = 0, municipal = 0;
+    QStringList fontes;
+    for (const TItemDanfe& item : Itens) {
+        if (!item.TributosAproximados)
+            continue;
+        const ApproximateTaxes::TItemTaxes& t = *item.TributosAproximados;
+        federal += Money::ToCents(t.Federal);
+        estadual += Money::ToCents(t.State);
+        municipal += Money::ToCents(t.Municipal);
+        const QString fonte = QStringList{t.Source, t.Version}.join(QLatin1Char(' ')).trimmed();
+        if (!fontes.contains(fonte))
+            fontes << fonte;
+        if (!soma)
+            soma.emplace();
+    }
+    if (soma) {
+        soma->Federal = Money::FromCents(federal);
+        soma->State = Money::FromCents(estadual);
+        soma->Municipal = Money::FromCents(municipal);
+        soma->Total = Money::FromCents(federal + estadual + municipal);
+        soma->Source = fontes.join(QStringLiteral("; "));
+    }
+    return soma;
+}
+
 TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
     using namespace Filter::Build;
     const std::unique_ptr<TNfeCabecalhoVO> venda =
@@ -138,6 +167,7 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
         return a->NumeroItem != b->NumeroItem ? a->NumeroItem < b->NumeroItem : a->Id < b->Id;
     });
     dados.Itens.reserve(ordenados.size());
+    const bool tabelaDeTributos = ApproximateTaxes::IsLoaded(TFDataModuleConexao::Exigir());
     for (const TNfeDetalheVO* item : ordenados) {
         TItemDanfe linha;
         linha.Codigo = item->CodigoProduto;
@@ -151,6 +181,11 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
         linha.Acrescimo = item->ValorOutrasDespesas;
         if (item->NfeDetalheImpostoIcmsVO)
             linha.ValorIcms = item->NfeDetalheImpostoIcmsVO->ValorIcms;
+        // The same figure per item as the invoice's vTotTrib: one function, on the item's net value.
+        if (tabelaDeTributos)
+            linha.TributosAproximados = ApproximateTaxes::ForItem(
+                item->Ncm, item->NfeDetalheImpostoIcmsVO ? item->NfeDetalheImpostoIcmsVO->OrigemMercadoria : 0,
+                SaleMath::NetValue(*item));
         dados.Itens.push_back(std::move(linha));
     }
     // A closed sale's discount and expenses were spread over its items; what

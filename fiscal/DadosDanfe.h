@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
+
+#include "fiscal/ApproximateTaxes.h"
 
 // What the DANFE of one sale shows, read from the stored rows. The header's
 // totals are not used: in the sale flow the DANFE is made before the closing
@@ -19,6 +22,9 @@ struct TItemDanfe {
     long double Desconto = 0;
     long double Acrescimo = 0;
     long double ValorIcms = 0;
+    // Lei 12.741/2012: the item's approximate taxes from the imported table
+    // (ApproximateTaxes::ForItem); none without a table or a row for its NCM.
+    std::optional<ApproximateTaxes::TItemTaxes> TributosAproximados;
 };
 
 struct TPagamentoDanfe {
@@ -60,6 +66,9 @@ struct TDadosDanfe {
     // What was paid above the amount due; never below zero.
     long double Troco() const;
     long double TotalIcms() const;
+    // The items' approximate taxes summed, with the sources they came from
+    // ("<fonte> <versão>", each once); none when no item has them.
+    std::optional<ApproximateTaxes::TItemTaxes> TributosAproximados() const;
 
     // Reads the sale with the given header id, with its items, payments,
     // company, main address and recipient, over the current connection.

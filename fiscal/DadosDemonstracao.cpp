@@ -1,12 +1,13 @@
 #include "fiscal/DadosDemonstracao.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <cstdlib>
-#include <span>
 #include <vector>
 
 #include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/Identifiers.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -15,7 +16,6 @@
 #include "model/NfceMovimentoVO.h"
 #include "model/NfceOperadorVO.h"
 #include "model/NfceTipoPagamentoVO.h"
-#include "model/NfceTurnoVO.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "model/UnidadeProdutoVO.h"
@@ -36,12 +36,10 @@ struct TUnitRow {
     const char* PodeFracionar;
 };
 
-// The till's demo sells by the unit only: it takes the first row.
 constexpr TUnitRow kUnits[] = {
     {"UN", "Unidade", "N"}, {"KG", "Quilograma", "S"}, {"LT", "Litro", "S"}, {"PCT", "Pacote", "N"}};
 
 struct TProductRow {
-    const char* Gtin;  // null: made from the item's number
     const char* Nome;
     const char* Ncm;
     const char* Preco;  // parsed as an Extended from its text
@@ -49,39 +47,30 @@ struct TProductRow {
     int Unidade;  // index into kUnits
 };
 
-// GTINs with valid check digits, so that a barcode reader test can type them.
-constexpr TProductRow kTillProducts[] = {
-    {"7891000100103", "Café torrado e moído 500 g", "09012100", "18.90", "18", 0},
-    {"7891910000197", "Açúcar refinado 1 kg", "17019900", "4.79", "18", 0},
-    {"7896005800027", "Arroz tipo 1 5 kg", "10063021", "27.45", "18", 0},
-    {"7896079900012", "Feijão carioca 1 kg", "07133319", "8.99", "18", 0},
-    {"7891149101900", "Leite integral 1 L", "04012010", "5.49", "18", 0},
-    {"7894900011517", "Refrigerante cola 2 L", "22021000", "9.90", "18", 0},
-};
-
 // Prices and rates as a São Paulo grocery would carry them (ICMS 18 % by
 // default, 7 % for the basic basket, 12 % for some goods, 25 % for beverages).
-constexpr TProductRow kStoreProducts[] = {
-    {nullptr, "Arroz Tipo 1 5 kg", "10063021", "27.90", "7", 3},
-    {nullptr, "Feijão Carioca 1 kg", "07133399", "8.49", "7", 3},
-    {nullptr, "Açúcar Refinado 1 kg", "17019900", "4.99", "7", 3},
-    {nullptr, "Café Torrado e Moído 500 g", "09012100", "18.90", "7", 3},
-    {nullptr, "Óleo de Soja 900 ml", "15079011", "7.49", "7", 0},
-    {nullptr, "Leite UHT Integral 1 l", "04012010", "5.29", "7", 0},
-    {nullptr, "Macarrão Espaguete 500 g", "19021900", "4.59", "18", 3},
-    {nullptr, "Farinha de Trigo 1 kg", "11010010", "5.49", "7", 3},
-    {nullptr, "Sal Refinado 1 kg", "25010020", "2.99", "7", 3},
-    {nullptr, "Biscoito Recheado 140 g", "19053100", "2.79", "18", 3},
-    {nullptr, "Refrigerante Cola 2 l", "22021000", "9.99", "25", 0},
-    {nullptr, "Água Mineral 1,5 l", "22011000", "2.49", "18", 0},
-    {nullptr, "Cerveja Lata 350 ml", "22030000", "3.99", "25", 0},
-    {nullptr, "Sabão em Pó 1 kg", "34022000", "14.90", "18", 3},
-    {nullptr, "Detergente Líquido 500 ml", "34022000", "2.39", "18", 0},
-    {nullptr, "Papel Higiênico 4 rolos", "48181000", "6.99", "12", 3},
-    {nullptr, "Banana Prata", "08039000", "6.98", "0", 1},
-    {nullptr, "Tomate", "07020000", "8.90", "0", 1},
-    {nullptr, "Queijo Mussarela", "04069010", "49.90", "12", 1},
-    {nullptr, "Pão Francês", "19059090", "16.90", "7", 1},
+// The GTINs are made from the row's position (MadeGtin).
+constexpr TProductRow kProducts[] = {
+    {"Arroz Tipo 1 5 kg", "10063021", "27.90", "7", 3},
+    {"Feijão Carioca 1 kg", "07133399", "8.49", "7", 3},
+    {"Açúcar Refinado 1 kg", "17019900", "4.99", "7", 3},
+    {"Café Torrado e Moído 500 g", "09012100", "18.90", "7", 3},
+    {"Óleo de Soja 900 ml", "15079011", "7.49", "7", 0},
+    {"Leite UHT Integral 1 l", "04012010", "5.29", "7", 0},
+    {"Macarrão Espaguete 500 g", "19021900", "4.59", "18", 3},
+    {"Farinha de Trigo 1 kg", "11010010", "5.49", "7", 3},
+    {"Sal Refinado 1 kg", "25010020", "2.99", "7", 3},
+    {"Biscoito Recheado 140 g", "19053100", "2.79", "18", 3},
+    {"Refrigerante Cola 2 l", "22021000", "9.99", "25", 0},
+    {"Água Mineral 1,5 l", "22011000", "2.49", "18", 0},
+    {"Cerveja Lata 350 ml", "22030000", "3.99", "25", 0},
+    {"Sabão em Pó 1 kg", "34022000", "14.90", "18", 3},
+    {"Detergente Líquido 500 ml", "34022000", "2.39", "18", 0},
+    {"Papel Higiênico 4 rolos", "48181000", "6.99", "12", 3},
+    {"Banana Prata", "08039000", "6.98", "0", 1},
+    {"Tomate", "07020000", "8.90", "0", 1},
+    {"Queijo Mussarela", "04069010", "49.90", "12", 1},
+    {"Pão Francês", "19059090", "16.90", "7", 1},
 };
 
 struct TPaymentRow {
@@ -97,39 +86,6 @@ constexpr TPaymentRow kPayments[] = {
     {"17", "PIX", "N"},
 };
 
-// What sets one edition's rows apart from the other's.
-struct TEditionRows {
-    const char* RazaoSocial;
-    const char* TituloTelaCaixa;
-    // Registration dates at midnight of the day, not at the moment of the seed.
-    bool StartOfDay;
-    // Contact details, tax regime, CFOP application, product descriptions and
-    // internal codes, which the till's demo leaves empty.
-    bool FullRegister;
-    // An all-day shift for the movement.
-    bool Shift;
-    std::span<const TUnitRow> Units;
-    std::span<const TProductRow> Products;
-};
-
-const TEditionRows& Rows(TDemoEdition edition) {
-    static const TEditionRows till{.RazaoSocial = "Quor Demonstração Comércio Ltda",
-                                   .TituloTelaCaixa = "Mercado Quor",
-                                   .StartOfDay = false,
-                                   .FullRegister = false,
-                                   .Shift = true,
-                                   .Units = std::span(kUnits, 1),
-                                   .Products = kTillProducts};
-    static const TEditionRows store{.RazaoSocial = "Quor Demonstração Comércio de Alimentos Ltda",
-                                    .TituloTelaCaixa = "Mercado Quor - Caixa 01",
-                                    .StartOfDay = true,
-                                    .FullRegister = true,
-                                    .Shift = false,
-                                    .Units = kUnits,
-                                    .Products = kStoreProducts};
-    return edition == TDemoEdition::Store ? store : till;
-}
-
 long double Extended(const char* text) {
     return std::strtold(text, nullptr);
 }
@@ -137,64 +93,60 @@ long double Extended(const char* text) {
 // 789 (Brazil), a company prefix of our own and the item, then the check digit.
 QString MadeGtin(int item) {
     const QString digits = QStringLiteral("789100200%1").arg(item, 3, 10, QLatin1Char('0'));
-    return digits + QString::number(GtinCheckDigit(digits));
+    return digits + QString::number(Identifiers::GtinCheckDigit(digits));
 }
 
-int InsertCompany(const TEditionRows& rows, TDateTime registered, const QString& certificateFolder) {
+int InsertCompany(TDateTime registered, const QString& certificateFolder) {
+    const TDemoCompany& dados = Company();
     TEmpresaVO empresa;
-    empresa.RazaoSocial = QString::fromUtf8(rows.RazaoSocial);
-    empresa.NomeFantasia = QStringLiteral("Mercado Quor");
-    empresa.Cnpj = QStringLiteral("11222333000181");
-    empresa.InscricaoEstadual = QStringLiteral("110042490114");
+    empresa.RazaoSocial = dados.RazaoSocial;
+    empresa.NomeFantasia = dados.NomeFantasia;
+    empresa.Cnpj = dados.Cnpj;
+    empresa.InscricaoEstadual = dados.InscricaoEstadual;
     empresa.Crt = QStringLiteral("3");
-    empresa.CodigoIbgeCidade = 3550308;
-    empresa.CodigoIbgeUf = 35;
+    empresa.CodigoIbgeCidade = dados.CodigoIbgeCidade;
+    empresa.CodigoIbgeUf = dados.CodigoIbgeUf;
     empresa.DataCadastro = registered;
-    if (rows.FullRegister) {
-        empresa.Tipo = QStringLiteral("M");
-        empresa.TipoRegime = QStringLiteral("3");
-        empresa.Email = QStringLiteral("contato@mercadoquor.com.br");
-    }
+    empresa.Tipo = QStringLiteral("M");
+    empresa.TipoRegime = QStringLiteral("3");
+    empresa.Email = QStringLiteral("contato@mercadoquor.com.br");
     const int idEmpresa = TQuorORM::Inserir(empresa);
 
     // The invoice's issuer block asks for the address in full.
     TEmpresaEnderecoVO endereco;
     endereco.IdEmpresa = idEmpresa;
-    endereco.Logradouro = QStringLiteral("Avenida Paulista");
-    endereco.Numero = QStringLiteral("1000");
-    endereco.Bairro = QStringLiteral("Bela Vista");
-    endereco.Cidade = QStringLiteral("São Paulo");
-    endereco.Cep = QStringLiteral("01310100");
-    endereco.MunicipioIbge = 3550308;
-    endereco.Uf = QStringLiteral("SP");
+    endereco.Logradouro = dados.Logradouro;
+    endereco.Numero = dados.Numero;
+    endereco.Bairro = dados.Bairro;
+    endereco.Cidade = dados.Cidade;
+    endereco.Cep = dados.Cep;
+    endereco.MunicipioIbge = dados.CodigoIbgeCidade;
+    endereco.Uf = dados.Uf;
     endereco.Principal = QStringLiteral("S");
-    if (rows.FullRegister) {
-        endereco.Fone = QStringLiteral("1133334444");
-        endereco.Entrega = QStringLiteral("S");
-        endereco.Cobranca = QStringLiteral("S");
-        endereco.Correspondencia = QStringLiteral("S");
-    }
+    endereco.Fone = QStringLiteral("1133334444");
+    endereco.Entrega = QStringLiteral("S");
+    endereco.Cobranca = QStringLiteral("S");
+    endereco.Correspondencia = QStringLiteral("S");
     TQuorORM::Inserir(endereco);
-    TQuorORM::Inserir(*CertificadoDemonstracao::Configuracao(idEmpresa, empresa.RazaoSocial, empresa.Cnpj,
-                                                             QStringLiteral("SP"), certificateFolder));
+    TQuorORM::Inserir(*CertificadoDemonstracao::Configuracao(idEmpresa, empresa.RazaoSocial, empresa.Cnpj, dados.Uf,
+                                                             certificateFolder));
     return idEmpresa;
 }
 
 // The client asks for configuration 1: on a database whose identity counter
 // has moved on (tables emptied, not recreated) the row is renumbered.
-void InsertTillConfiguration(const TEditionRows& rows, int idEmpresa, int idCaixa) {
+void InsertTillConfiguration(int idEmpresa, int idCaixa) {
     TNfceConfiguracaoVO configuracao;
     configuracao.IdEmpresa = idEmpresa;
     configuracao.IdNfceCaixa = idCaixa;
-    configuracao.TituloTelaCaixa = QString::fromUtf8(rows.TituloTelaCaixa);
+    configuracao.TituloTelaCaixa = QStringLiteral("Mercado Quor - Caixa 01");
     configuracao.MensagemCupom = QStringLiteral("Obrigado pela preferência!");
     configuracao.Cfop = 5102;
     configuracao.DecimaisQuantidade = 3;
     configuracao.DecimaisValor = 2;
     configuracao.QuantidadeMaximaParcela = 1;
     configuracao.ImprimeParcela = QStringLiteral("N");
-    if (rows.FullRegister)
-        configuracao.MarketingAtivo = QStringLiteral("N");
+    configuracao.MarketingAtivo = QStringLiteral("N");
     const int id = TQuorORM::Inserir(configuracao);
     if (id == 1)
         return;
@@ -204,7 +156,7 @@ void InsertTillConfiguration(const TEditionRows& rows, int idEmpresa, int idCaix
         throw EQuorError(QStringLiteral("Não foi possível numerar a configuração do caixa como 1."));
 }
 
-void InsertCatalogue(const TEditionRows& rows, TDateTime registered) {
+void InsertCatalogue(TDateTime registered) {
     for (const TPaymentRow& row : kPayments) {
         TNfceTipoPagamentoVO tipo;
         tipo.Codigo = QString::fromUtf8(row.Codigo);
@@ -214,49 +166,69 @@ void InsertCatalogue(const TEditionRows& rows, TDateTime registered) {
         TQuorORM::Inserir(tipo);
     }
 
-    std::vector<int> idUnidade;
-    for (const TUnitRow& row : rows.Units) {
+    QHash<QString, int> idUnidade;
+    for (const TUnitRow& row : kUnits) {
         TUnidadeProdutoVO unidade;
         unidade.Sigla = QString::fromUtf8(row.Sigla);
         unidade.Descricao = QString::fromUtf8(row.Descricao);
         unidade.PodeFracionar = QString::fromUtf8(row.PodeFracionar);
-        idUnidade.push_back(TQuorORM::Inserir(unidade));
+        idUnidade.insert(unidade.Sigla, TQuorORM::Inserir(unidade));
     }
 
     int item = 0;
-    for (const TProductRow& row : rows.Products) {
+    for (const TDemoProduct& row : Products()) {
         ++item;
         TProdutoVO produto;
-        produto.Gtin = row.Gtin ? QString::fromUtf8(row.Gtin) : MadeGtin(item);
-        produto.Nome = QString::fromUtf8(row.Nome);
+        produto.Gtin = row.Gtin;
+        produto.Nome = row.Nome;
         produto.DescricaoPdv = produto.Nome.left(30);
-        produto.Ncm = QString::fromUtf8(row.Ncm);
-        produto.ValorVenda = Extended(row.Preco);
-        produto.AliquotaIcmsPaf = Extended(row.AliquotaIcms);
-        produto.IdUnidadeProduto = idUnidade.at(static_cast<std::size_t>(row.Unidade));
+        produto.Ncm = row.Ncm;
+        produto.ValorVenda = row.Preco;
+        produto.AliquotaIcmsPaf = row.AliquotaIcms;
+        produto.IdUnidadeProduto = idUnidade.value(row.Unidade);
         produto.QuantidadeEstoque = 100;
         produto.Excluido = QStringLiteral("N");
         produto.Inativo = QStringLiteral("N");
         produto.DataCadastro = registered;
-        if (rows.FullRegister) {
-            produto.CodigoInterno = QStringLiteral("%1").arg(item, 6, 10, QLatin1Char('0'));
-            produto.Descricao = produto.Nome;
-            produto.Tipo = QStringLiteral("V");
-        }
+        produto.CodigoInterno = QStringLiteral("%1").arg(item, 6, 10, QLatin1Char('0'));
+        produto.Descricao = produto.Nome;
+        produto.Tipo = QStringLiteral("V");
         TQuorORM::Inserir(produto);
     }
 }
 
 }  // namespace
 
-int GtinCheckDigit(const QString& digits) {
-    int sum = 0;
-    // From the right, the digits weigh 3, 1, 3, 1, ...
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const int digit = digits.at(digits.size() - 1 - i).digitValue();
-        sum += digit * (i % 2 == 0 ? 3 : 1);
+const TDemoCompany& Company() {
+    static const TDemoCompany company{
+        .RazaoSocial = QStringLiteral("Quor Demonstração Comércio de Alimentos Ltda"),
+        .NomeFantasia = QStringLiteral("Mercado Quor"),
+        .Cnpj = QStringLiteral("11222333000181"),
+        .InscricaoEstadual = QStringLiteral("110042490114"),
+        .Logradouro = QStringLiteral("Avenida Paulista"),
+        .Numero = QStringLiteral("1000"),
+        .Bairro = QStringLiteral("Bela Vista"),
+        .Cidade = QStringLiteral("São Paulo"),
+        .Uf = QStringLiteral("SP"),
+        .Cep = QStringLiteral("01310100"),
+        .CodigoIbgeCidade = 3550308,
+        .CodigoIbgeUf = 35,
+    };
+    return company;
+}
+
+std::vector<TDemoProduct> Products() {
+    std::vector<TDemoProduct> products;
+    int item = 0;
+    for (const TProductRow& row : kProducts) {
+        products.push_back({.Gtin = MadeGtin(++item),
+                            .Nome = QString::fromUtf8(row.Nome),
+                            .Ncm = QString::fromUtf8(row.Ncm),
+                            .Unidade = QString::fromUtf8(kUnits[row.Unidade].Sigla),
+                            .Preco = Extended(row.Preco),
+                            .AliquotaIcms = Extended(row.AliquotaIcms)});
     }
-    return (10 - sum % 10) % 10;
+    return products;
 }
 
 bool BancoVazio(TFDataModuleConexao& pConexao) {
@@ -266,28 +238,27 @@ bool BancoVazio(TFDataModuleConexao& pConexao) {
 }
 
 void Criar(TFDataModuleConexao& pConexao, const TDemoOptions& pOpcoes) {
-    const TEditionRows& rows = Rows(pOpcoes.Edition);
     TFDataModuleConexao::SetAtual(&pConexao);
     TTransacao transacao(pConexao);
     if (pOpcoes.CreateSchema)
         TSchema::CriarEsquema(pConexao);
+    // Registration dates at midnight of the day, not at the moment of the seed.
     const QDateTime now = QDateTime::currentDateTime();
-    const TDateTime registered = DateTimeFromQDateTime(rows.StartOfDay ? QDateTime(now.date(), QTime(0, 0)) : now);
+    const TDateTime registered = DateTimeFromQDateTime(QDateTime(now.date(), QTime(0, 0)));
 
-    const int idEmpresa = InsertCompany(rows, registered, pOpcoes.CertificateFolder);
+    const int idEmpresa = InsertCompany(registered, pOpcoes.CertificateFolder);
 
     TCfopVO cfop;
     cfop.Cfop = 5102;
     cfop.Descricao = QStringLiteral("Venda de mercadoria adquirida ou recebida de terceiros");
-    if (rows.FullRegister)
-        cfop.Aplicacao = QStringLiteral("Vendas de mercadorias adquiridas ou recebidas de terceiros");
+    cfop.Aplicacao = QStringLiteral("Vendas de mercadorias adquiridas ou recebidas de terceiros");
     TQuorORM::Inserir(cfop);
 
     TNfceCaixaVO caixa;
     caixa.Nome = QStringLiteral("Caixa 01");
     caixa.DataCadastro = registered;
     const int idCaixa = TQuorORM::Inserir(caixa);
-    InsertTillConfiguration(rows, idEmpresa, idCaixa);
+    InsertTillConfiguration(idEmpresa, idCaixa);
 
     TNfceMovimentoVO movimento;
     movimento.IdNfceCaixa = idCaixa;
@@ -295,13 +266,6 @@ void Criar(TFDataModuleConexao& pConexao, const TDemoOptions& pOpcoes) {
     movimento.DataAbertura = registered;
     movimento.HoraAbertura = now.time().toString(QStringLiteral("HH:mm:ss"));
     movimento.StatusMovimento = QStringLiteral("A");
-    if (rows.Shift) {
-        TNfceTurnoVO turno;
-        turno.Descricao = QStringLiteral("Integral");
-        turno.HoraInicio = QStringLiteral("00:00:00");
-        turno.HoraFim = QStringLiteral("23:59:59");
-        movimento.IdNfceTurno = TQuorORM::Inserir(turno);
-    }
     if (!pOpcoes.OperatorLogin.isEmpty()) {
         TNfceOperadorVO operador;
         operador.Login = pOpcoes.OperatorLogin;
@@ -311,7 +275,7 @@ void Criar(TFDataModuleConexao& pConexao, const TDemoOptions& pOpcoes) {
     }
     TQuorORM::Inserir(movimento);
 
-    InsertCatalogue(rows, registered);
+    InsertCatalogue(registered);
 
     TNfeNumeroVO numero;
     numero.IdEmpresa = idEmpresa;

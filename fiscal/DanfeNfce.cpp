@@ -253,9 +253,19 @@ void QrCode(TDiagramador& d, const QrCodeNfce::TQrCode& pQr) {
     d.Regua();
 }
 
+// Lei 12.741/2012: the approximate taxes of the items, from the imported
+// table and with its source. Without a table there is no figure to show, so
+// the block is left out rather than filled with another tax.
 void Tributos(TDiagramador& d, const TDadosDanfe& pDados) {
-    d.Par(QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012) R$"),
-          FormatoFiscal::Moeda(pDados.TotalIcms()), TFonte::Tabela);
+    const std::optional<ApproximateTaxes::TItemTaxes> tributos = pDados.TributosAproximados();
+    if (!tributos)
+        return;
+    d.Texto(QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)"), TFonte::Tabela, Qt::AlignHCenter);
+    d.Texto(QStringLiteral("Trib. aprox. R$: %1 Federal, %2 Estadual, %3 Municipal")
+                .arg(FormatoFiscal::Moeda(tributos->Federal), FormatoFiscal::Moeda(tributos->State),
+                     FormatoFiscal::Moeda(tributos->Municipal)),
+            TFonte::Tabela, Qt::AlignHCenter);
+    d.Texto(QStringLiteral("Fonte: %1").arg(tributos->Source), TFonte::Tabela, Qt::AlignHCenter);
 }
 
 void PintarQr(QPainter& p, const QRectF& pArea, const QrCodeNfce::TMatriz& pMatriz) {

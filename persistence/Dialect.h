@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <span>
 
+#include "model/VO.h"
 #include "util/DataHora.h"
 
 // Everything that differs between the database kinds, one row per kind.

@@ -50,7 +50,6 @@ QString Seed(TFDataModuleConexao& connection, const QString& certificateFolder) 
         throw EQuorError(QStringLiteral("Os dados de demonstração já estão no banco; nada foi alterado."));
     const QString password = RandomPassword();
     DadosDemonstracao::TDemoOptions options;
-    options.Edition = DadosDemonstracao::TDemoEdition::Store;
     options.CertificateFolder = certificateFolder;
     options.OperatorLogin = QStringLiteral("demo");
     options.OperatorPasswordHash = TNfceOperadorController::HashSenha(password);

@@ -106,6 +106,10 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
          QStringLiteral("N")},
         {QStringLiteral("init-schema"), QStringLiteral("Create the tables on an empty database, then exit.")},
         {QStringLiteral("seed-demo"), QStringLiteral("Store the demo data on a database without it, then exit.")},
+        {QStringLiteral("import-tax-table"),
+         QStringLiteral("Import the approximate-tax table (Lei 12.741/2012, a CSV file) in place of the one the "
+                        "database has, then exit."),
+         QStringLiteral("FILE")},
     });
     if (!parser.parse(arguments))
         return {TSettingsOutcome::Kind::Error, parser.errorText()};
@@ -164,6 +168,12 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
     }
     settings.InitSchema = parser.isSet(QStringLiteral("init-schema"));
     settings.SeedDemo = parser.isSet(QStringLiteral("seed-demo"));
+    if (parser.isSet(QStringLiteral("import-tax-table"))) {
+        const QString file = parser.value(QStringLiteral("import-tax-table")).trimmed();
+        if (file.isEmpty())
+            return {TSettingsOutcome::Kind::Error, QStringLiteral("--import-tax-table needs a file.")};
+        settings.ImportTaxTable = QFileInfo(file).absoluteFilePath();
+    }
     if (settings.Bind.isEmpty())
         return {TSettingsOutcome::Kind::Error, QStringLiteral("--bind needs an address.")};
     return {};

@@ -32,6 +32,8 @@ struct TServerSettings {
     int MaxConnections = 64;
     bool InitSchema = false;
     bool SeedDemo = false;
+    // The approximate-tax table (Lei 12.741/2012) to import, then exit.
+    QString ImportTaxTable;
 
     bool IsLoopback() const;
     // Outside loopback every call needs a logged-in session.

@@ -1,48 +1,59 @@
 // Renders the DANFE of a demo sale to a PDF, for review: danfe_amostra ARQUIVO.pdf
-// No database and no settings file: the sale and the test CSC are made up here.
+// No database and no settings file: the sale is made of the demo store's company and
+// catalogue (DadosDemonstracao), the test CSC is made up here.
 
 #include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include "fiscal/AccessKey.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "fiscal/DanfeNfce.h"
+#include "fiscal/Money.h"
 #include "util/QuorError.h"
 
 namespace {
 
+// The demo store's company and four products of its catalogue (one sold by
+// weight), with the same ICMS and discount arithmetic as a sale.
 TDadosDanfe VendaDemonstracao() {
+    const DadosDemonstracao::TDemoCompany& empresa = DadosDemonstracao::Company();
+    const std::vector<DadosDemonstracao::TDemoProduct> produtos = DadosDemonstracao::Products();
     TDadosDanfe dados;
-    dados.RazaoSocial = QStringLiteral("MERCADO DEMONSTRAÇÃO LTDA");
-    dados.Cnpj = QStringLiteral("14200166000187");
-    dados.InscricaoEstadual = QStringLiteral("111222333444");
-    dados.Endereco = QStringLiteral("Rua das Flores, 100, Sala 2, Centro, São Paulo - SP, CEP 01001-000");
-    dados.Chave = QStringLiteral("35261214200166000187650010000000011000000012");
+    dados.RazaoSocial = empresa.RazaoSocial;
+    dados.Cnpj = empresa.Cnpj;
+    dados.InscricaoEstadual = empresa.InscricaoEstadual;
+    dados.Endereco = QStringLiteral("%1, %2, %3, %4 - %5, CEP %6-%7")
+                         .arg(empresa.Logradouro, empresa.Numero, empresa.Bairro, empresa.Cidade, empresa.Uf,
+                              empresa.Cep.left(5), empresa.Cep.mid(5));
+    dados.DataHoraEmissao = QDateTime::currentDateTime();
+    TAccessKeyFields chave;
+    chave.Uf = empresa.CodigoIbgeUf;
+    chave.Emission = dados.DataHoraEmissao.date();
+    chave.Cnpj = empresa.Cnpj;
+    chave.Series = 1;
+    chave.Number = 1;
+    chave.NumericCode = AccessKey::RandomNumericCode(chave.Number);
+    const QString chave43 = AccessKey::Build43(chave);
+    dados.Chave = chave43 + QString::number(AccessKey::CheckDigit(chave43));
     dados.Numero = QStringLiteral("000000001");
     dados.Serie = QStringLiteral("001");
-    dados.DataHoraEmissao = QDateTime::currentDateTime();
     dados.Ambiente = 2;
-    dados.CodigoIbgeUf = 35;
-    const struct {
-        const char* codigo;
-        const char* nome;
-        const char* unidade;
-        long double quantidade, unitario;
-    } itens[] = {
-        {"7891000100103", "ARROZ BRANCO TIPO 1 5KG", "UN", 1, 27.9L},
-        {"7896005800016", "BISCOITO RECHEADO SABOR CHOCOLATE COM MORANGO EMBALAGEM FAMILIA 400 GRAMAS", "UN", 3, 4.35L},
-        {"2000100", "BANANA PRATA", "KG", 1.255L, 6.99L},
-        {"7894900011517", "REFRIGERANTE COLA 2L", "UN", 2, 9.49L},
-    };
-    for (const auto& i : itens) {
+    dados.CodigoIbgeUf = empresa.CodigoIbgeUf;
+    // Rice, filled biscuits, bananas by weight and cola.
+    const std::pair<std::size_t, long double> escolhidos[] = {{0, 1}, {9, 3}, {16, 1.255L}, {10, 2}};
+    for (const auto& [linha, quantidade] : escolhidos) {
+        const DadosDemonstracao::TDemoProduct& produto = produtos.at(linha);
         TItemDanfe item;
-        item.Codigo = QString::fromUtf8(i.codigo);
-        item.Descricao = QString::fromUtf8(i.nome);
-        item.Unidade = QString::fromUtf8(i.unidade);
-        item.Quantidade = i.quantidade;
-        item.ValorUnitario = i.unitario;
-        item.ValorTotal =
-            static_cast<long double>(qRound64(static_cast<double>(i.quantidade * i.unitario * 100))) / 100;
-        item.ValorIcms = item.ValorTotal * 18 / 100;
+        item.Codigo = produto.Gtin;
+        item.Descricao = produto.Nome;
+        item.Unidade = produto.Unidade;
+        item.Quantidade = quantidade;
+        item.ValorUnitario = produto.Preco;
+        item.ValorTotal = Money::Times(quantidade, produto.Preco);
+        item.ValorIcms = Money::Percent(item.ValorTotal, produto.AliquotaIcms);
         dados.Itens.push_back(item);
     }
     dados.DescontoVenda = 2.5L;

@@ -11,6 +11,7 @@
 
 #include "controller/RegisterControllers.h"
 #include "controller/RestProtocol.h"
+#include "fiscal/ApproximateTaxes.h"
 #include "model/RegisterClasses.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DemoSeed.h"
@@ -28,7 +29,7 @@ void PrintLine(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// --init-schema and --seed-demo: one job on the database, then the process ends.
+// --init-schema, --seed-demo and --import-tax-table: jobs on the database, then the process ends.
 int RunDatabaseJobs(const TServerSettings& settings) {
     std::unique_ptr<TFDataModuleConexao> connection = ServerDatabase::Open(settings);
     if (settings.InitSchema) {
@@ -40,6 +41,13 @@ int RunDatabaseJobs(const TServerSettings& settings) {
         PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
                                          "(shown only now; it is stored as a hash).")
                               .arg(password));
+    }
+    if (!settings.ImportTaxTable.isEmpty()) {
+        const ApproximateTaxes::TImportResult result = ApproximateTaxes::Import(*connection, settings.ImportTaxTable);
+        PrintLine(stdout, QStringLiteral("Approximate-tax table imported: %1 rows (%2 %3, read as %4) from %5 into %6.")
+                              .arg(result.Rows)
+                              .arg(result.Source, result.Version, result.Encoding, settings.ImportTaxTable,
+                                   ServerDatabase::Describe(settings)));
     }
     return 0;
 }
@@ -80,7 +88,7 @@ int main(int argc, char* argv[]) {
     RegisterControllers();
 
     try {
-        if (settings.InitSchema || settings.SeedDemo)
+        if (settings.InitSchema || settings.SeedDemo || !settings.ImportTaxTable.isEmpty())
             return RunDatabaseJobs(settings);
         {
             std::unique_ptr<TFDataModuleConexao> connection = ServerDatabase::Open(settings);

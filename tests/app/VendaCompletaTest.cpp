@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/IssuerClock.h"
+#include "fiscal/Money.h"
 
 namespace AppTeste {
 namespace {
@@ -55,6 +56,16 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_NEAR(
         Valor(QStringLiteral("SELECT VALOR_TOTAL_PRODUTOS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
         esperado, 1e-9);
+    // Each item's ICMS at its product's rate, in cents, and the header's as their sum.
+    long double icms = 0;
+    for (int produto : {1, 3, 5})
+        icms += Money::Percent(
+            Money::Round(
+                Valor(QStringLiteral("SELECT VALOR_VENDA FROM PRODUTO WHERE ID = %1").arg(produto)).toDouble()),
+            Valor(QStringLiteral("SELECT ALIQUOTA_ICMS_PAF FROM PRODUTO WHERE ID = %1").arg(produto)).toDouble());
+    ASSERT_GT(icms, 0);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
+                static_cast<double>(icms), 1e-6);
     // The header's ICMS is the sum of the items' ICMS, each rounded when the item was made.
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_ICMS FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
                 Valor(QStringLiteral("SELECT SUM(VALOR_ICMS) FROM NFE_DETALHE_IMPOSTO_ICMS")).toDouble(), 1e-9);

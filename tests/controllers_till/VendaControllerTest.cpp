@@ -771,10 +771,12 @@ TEST_F(GerarNFe, WritesTheCurrentSalesDanfeWithTotalsFromTheStoredRows) {
           QStringLiteral("Qtde. total de itens 3"), QStringLiteral("Valor total R$ 30,00"),
           QStringLiteral("Valor a Pagar R$ 30,00"), QStringLiteral("Dinheiro 50,00"), QStringLiteral("Troco R$ 20,00"),
           QStringLiteral("CONSUMIDOR - CPF: 123.456.789-09"), QStringLiteral("JOSE DOS SANTOS"),
-          QStringLiteral("NFC-e nº 000000007"), QStringLiteral("(Lei Federal 12.741/2012) R$ 5,40")})
+          QStringLiteral("NFC-e nº 000000007")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("000000008")));
     EXPECT_FALSE(texto.contains(QStringLiteral("999,00")));
+    // No approximate-tax table in this database: no Lei 12.741 line.
+    EXPECT_FALSE(texto.contains(QStringLiteral("12.741")));
 }
 
 TEST_F(GerarNFe, WithoutASaleInProgressItIsTheNewestSale) {

@@ -258,24 +258,46 @@ std::vector<TCaso> Casos() {
           QStringLiteral("15/12/2026 14:05:09"),
           QStringLiteral("Via Consumidor"),
           kHomologacao,
-          QStringLiteral("Consulta via leitor de QR Code"),
-          QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)")},
+          QStringLiteral("Consulta via leitor de QR Code")},
          {{QStringLiteral("Qtde. total de itens"), QStringLiteral("1")},
           {QStringLiteral("Valor total R$"), QStringLiteral("10,00")},
           {QStringLiteral("Valor a Pagar R$"), QStringLiteral("10,00")},
           {QStringLiteral("Dinheiro"), QStringLiteral("10,00")},
-          {QStringLiteral("Troco R$"), QStringLiteral("0,00")},
-          {QStringLiteral("(Lei Federal 12.741/2012) R$"), QStringLiteral("1,80")}},
-         {QStringLiteral("Desconto R$"), QStringLiteral("Acréscimos R$"), QStringLiteral("CSC não configurado")},
+          {QStringLiteral("Troco R$"), QStringLiteral("0,00")}},
+         // Without the approximate-tax table there is no figure for Lei 12.741: no line, not the ICMS in its place.
+         {QStringLiteral("Desconto R$"), QStringLiteral("Acréscimos R$"), QStringLiteral("CSC não configurado"),
+          QStringLiteral("12.741"), QStringLiteral("Trib. aprox.")},
          kQrHom},
         {"três itens",
          [](TDadosDanfe& d) { d = Venda(3); },
          {QStringLiteral("PRODUTO 1"), QStringLiteral("PRODUTO 2"), QStringLiteral("PRODUTO 3")},
          {{QStringLiteral("Qtde. total de itens"), QStringLiteral("3")},
           {QStringLiteral("Valor total R$"), QStringLiteral("30,00")},
-          {QStringLiteral("Valor a Pagar R$"), QStringLiteral("30,00")},
-          {QStringLiteral("(Lei Federal 12.741/2012) R$"), QStringLiteral("5,40")}},
+          {QStringLiteral("Valor a Pagar R$"), QStringLiteral("30,00")}},
          {},
+         kQrHom},
+        {"tributos aproximados",
+         [](TDadosDanfe& d) {
+             d = Venda(3);
+             d.Itens[0].TributosAproximados = ApproximateTaxes::TItemTaxes{.Federal = 1.35L,
+                                                                           .State = 1.8L,
+                                                                           .Municipal = 0,
+                                                                           .Total = 3.15L,
+                                                                           .Source = QStringLiteral("IBPT"),
+                                                                           .Version = QStringLiteral("25.1.A")};
+             // An item whose NCM the table lacks adds nothing; the source is cited once.
+             d.Itens[2].TributosAproximados = ApproximateTaxes::TItemTaxes{.Federal = 0.5L,
+                                                                           .State = 0.25L,
+                                                                           .Municipal = 0.1L,
+                                                                           .Total = 0.85L,
+                                                                           .Source = QStringLiteral("IBPT"),
+                                                                           .Version = QStringLiteral("25.1.A")};
+         },
+         {QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)"),
+          QStringLiteral("Trib. aprox. R$: 1,85 Federal, 2,05 Estadual, 0,10 Municipal"),
+          QStringLiteral("Fonte: IBPT 25.1.A")},
+         {},
+         {QStringLiteral("IBPT 25.1.A; IBPT")},
          kQrHom},
         {"sessenta itens",
          [](TDadosDanfe& d) {
@@ -385,7 +407,7 @@ TEST_P(DanfeRenderizado, ShowsItsBlocksAndValuesAndAQrCodeThatDecodesToTheExpect
     EXPECT_EQ(leitura.QrCode, caso.qrCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vendas, DanfeRenderizado, ::testing::Range<size_t>(0, 9));
+INSTANTIATE_TEST_SUITE_P(Vendas, DanfeRenderizado, ::testing::Range<size_t>(0, Casos().size()));
 
 TEST(DanfeNfce, ThePageIsEightyMillimetresWideAndAsTallAsItsContent) {
     const TLayoutDanfe um = TDanfeNfce::Diagramar(Venda(1), ComCsc());
@@ -417,6 +439,8 @@ TEST(DanfeNfce, BlocksComeInTheirOrder) {
     TDadosDanfe dados = Venda(2);
     dados.DestinatarioCpfCnpj = QStringLiteral("14200166000187");
     dados.DestinatarioNome = QStringLiteral("EMPRESA CLIENTE");
+    dados.Itens[0].TributosAproximados = ApproximateTaxes::TItemTaxes{
+        .Federal = 1, .State = 2, .Municipal = 0, .Total = 3, .Source = QStringLiteral("IBPT"), .Version = {}};
     const QStringList textos = TDanfeNfce::Diagramar(dados, TConfiguracaoDanfe()).Textos();
     const QStringList ordem = {
         QStringLiteral("MERCADO EXEMPLO LTDA"),
@@ -433,7 +457,9 @@ TEST(DanfeNfce, BlocksComeInTheirOrder) {
         QStringLiteral("Via Consumidor"),
         kHomologacao,
         QStringLiteral("Consulta via leitor de QR Code"),
-        QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012) R$"),
+        QStringLiteral("Tributos Totais Incidentes (Lei Federal 12.741/2012)"),
+        QStringLiteral("Trib. aprox. R$: 1,00 Federal, 2,00 Estadual, 0,00 Municipal"),
+        QStringLiteral("Fonte: IBPT"),
     };
     qsizetype anterior = -1;
     for (const QString& bloco : ordem) {

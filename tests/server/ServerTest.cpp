@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 #include "RawHttp.h"
 #include "ServerProcess.h"
@@ -696,4 +699,55 @@ TEST_F(ServerTest, StopsCleanlyAndRestartsOnItsData) {
     EXPECT_EQ(RawStatus(response), 200) << response;
     EXPECT_TRUE(inFlight.ClosedByServer());
     EXPECT_EQ(g_shared->Guarded->WaitFinished(), 0);
+}
+
+// --import-tax-table: the approximate-tax table goes into the server's database
+// and the process ends; a bad file says which line and leaves the table as it was.
+TEST(ServerTaxTableTest, ImportsTheTableAndExitsAndABadFileChangesNothing) {
+    if (!Embedded())
+        GTEST_SKIP() << "checked once, on the embedded database of a data folder of its own";
+    QTemporaryDir data;
+    const auto run = [&data](const QString& file) {
+        QProcess process;
+        process.start(QStringLiteral(QUOR_SERVER_BINARY),
+                      {QStringLiteral("--data"), data.path(), QStringLiteral("--import-tax-table"), file});
+        if (!process.waitForFinished(120000))
+            return std::tuple{-1, QString(), QString()};
+        return std::tuple{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                          QString::fromUtf8(process.readAllStandardOutput()),
+                          QString::fromUtf8(process.readAllStandardError())};
+    };
+    const auto rows = [&data]() {
+        const QString name = QStringLiteral("tributos-%1").arg(reinterpret_cast<quintptr>(&data));
+        int count = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QDir(data.path()).filePath(QStringLiteral("quor.sqlite")));
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("SELECT COUNT(*) FROM QUOR_TRIBUTOS_APROXIMADOS")) &&
+                query.next())
+                count = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return count;
+    };
+
+    const auto [exitCode, out, err] = run(QStringLiteral(QUOR_TRIBUTOS_FIXTURES "/tabela-utf8.csv"));
+    ASSERT_EQ(exitCode, 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Approximate-tax table imported: 6 rows (IBPT 25.1.A, read as UTF-8)")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("ready on")));
+    EXPECT_EQ(rows(), 6);
+
+    QFile bad(data.filePath(QStringLiteral("ruim.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;"
+              "vigenciafim;chave;versao;fonte\n"
+              "01012100;;0;Cavalos;4.20;6.10;18.00;0.00;01/01/2025;30/06/2025;X;1;IBPT\n"
+              "22021000;;0;Agua;16,33;25.10;25.00;0.00;01/01/2025;30/06/2025;X;1;IBPT\n");
+    bad.close();
+    const auto [badExit, badOut, badErr] = run(bad.fileName());
+    EXPECT_EQ(badExit, 1);
+    EXPECT_TRUE(badErr.contains(QStringLiteral("linha 3"))) << badErr.toStdString();
+    EXPECT_EQ(rows(), 6);
 }

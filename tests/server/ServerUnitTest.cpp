@@ -1,12 +1,17 @@
 // The server's pieces that need no HTTP: settings, the session and sale
-// records of its tables, the demo data's GTINs.
+// records of its tables, the demo data: its GTINs, and the same store seeded
+// by the two-tier till.
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "fiscal/DadosDemonstracao.h"
+#include "fiscal/Identifiers.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DemoSeed.h"
 #include "server/ServerDatabase.h"
@@ -53,6 +58,14 @@ TEST(ServerSettingsTest, DefaultsServeLoopbackWithoutLogin) {
     EXPECT_TRUE(settings.DataDir.endsWith(QStringLiteral("/data")));
 }
 
+TEST(ServerSettingsTest, TheTaxTableToImportIsNamedByItsWholePath) {
+    TServerSettings settings;
+    ASSERT_EQ(Read({}, {}, settings).What, TSettingsOutcome::Kind::Run);
+    EXPECT_TRUE(settings.ImportTaxTable.isEmpty());
+    ASSERT_EQ(Read({"--import-tax-table", "tabela.csv"}, {}, settings).What, TSettingsOutcome::Kind::Run);
+    EXPECT_EQ(settings.ImportTaxTable, QDir::current().absoluteFilePath(QStringLiteral("tabela.csv")));
+}
+
 TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
     const struct {
         QStringList Arguments;
@@ -63,6 +76,8 @@ TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
         {{"--port", "70000"}, {}, TSettingsOutcome::Kind::Error},
         {{"--workers", "0"}, {}, TSettingsOutcome::Kind::Error},
         {{"--log-level", "verbose"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--import-tax-table", " "}, {}, TSettingsOutcome::Kind::Error},
+        {{"--import-tax-table"}, {}, TSettingsOutcome::Kind::Error},
         {{"--no-such-option"}, {}, TSettingsOutcome::Kind::Error},
         {{}, {"[Server]", "list-limit=many"}, TSettingsOutcome::Kind::Error},
         {{"--help"}, {}, TSettingsOutcome::Kind::Help},
@@ -133,8 +148,79 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
     for (const QVariantList& row : m_db.Linhas(QStringLiteral("SELECT GTIN FROM PRODUTO"))) {
         const QString gtin = row.at(0).toString();
         ASSERT_EQ(gtin.size(), 13);
-        EXPECT_EQ(DadosDemonstracao::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
+        EXPECT_EQ(Identifiers::GtinCheckDigit(gtin.left(12)), gtin.at(12).digitValue()) << gtin.toStdString();
     }
+}
+
+namespace {
+
+// The rows that decide what a demo sale costs and what its invoice says, as raw SQL reads them.
+std::vector<QStringList> DemoRows(TFDataModuleConexao& connection) {
+    static const char* const queries[] = {
+        "SELECT P.GTIN, P.NOME, P.NCM, P.VALOR_VENDA, P.ALIQUOTA_ICMS_PAF, P.CODIGO_INTERNO, U.SIGLA "
+        "FROM PRODUTO P JOIN UNIDADE_PRODUTO U ON U.ID = P.ID_UNIDADE_PRODUTO ORDER BY P.ID",
+        "SELECT SIGLA, DESCRICAO, PODE_FRACIONAR FROM UNIDADE_PRODUTO ORDER BY ID",
+        "SELECT CODIGO, DESCRICAO, PERMITE_TROCO FROM NFCE_TIPO_PAGAMENTO ORDER BY ID",
+        "SELECT RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, CRT, CODIGO_IBGE_CIDADE FROM EMPRESA",
+        "SELECT LOGRADOURO, NUMERO, BAIRRO, CIDADE, CEP, UF, FONE FROM EMPRESA_ENDERECO",
+        "SELECT ID, CFOP, DECIMAIS_QUANTIDADE, DECIMAIS_VALOR, TITULO_TELA_CAIXA, MENSAGEM_CUPOM FROM "
+        "NFCE_CONFIGURACAO",
+        "SELECT CFOP, DESCRICAO FROM CFOP",
+        "SELECT SERIE, NUMERO FROM NFE_NUMERO",
+    };
+    std::vector<QStringList> rows;
+    for (const char* sql : queries) {
+        QSqlQuery query(connection.getConexao());
+        if (!query.exec(QString::fromLatin1(sql)))
+            throw EQuorError(query.lastError().text() + QLatin1Char('\n') + QString::fromLatin1(sql));
+        int count = 0;
+        while (query.next()) {
+            QStringList row{QString::fromLatin1(sql)};
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.value(i).toString();
+            rows.push_back(row);
+            ++count;
+        }
+        if (count == 0)
+            throw EQuorError(QStringLiteral("Nenhuma linha: ") + QString::fromLatin1(sql));
+    }
+    return rows;
+}
+
+}  // namespace
+
+// The same demo sale costs the same in two and three tiers: the two-tier till
+// (as TAplicacao prepares its local file) and the server (as it starts on its
+// embedded default) seed the same store.
+TEST(DemoSeedTest, TheTillAndTheServerSeedTheSameStore) {
+    QTemporaryDir server;
+    TServerSettings settings;
+    settings.DataDir = server.path();
+    const auto serverConnection = ServerDatabase::Open(settings);
+    EXPECT_FALSE(ServerDatabase::Prepare(*serverConnection, settings).isEmpty());
+    const std::vector<QStringList> serverRows = DemoRows(*serverConnection);
+
+    QTemporaryDir till;
+    DbFixture::EscreverArquivo(till.path(), QStringLiteral("SQLite"), {QStringLiteral("Database=QuorPDV.sqlite")});
+    TFDataModuleConexao tillConnection(TFDataModuleConexao::TCriacao::SemConexao, till.path());
+    tillConnection.Conectar(QStringLiteral("SQLite"));
+    TFDataModuleConexao::SetAtual(&tillConnection);
+    DadosDemonstracao::PrepararSeVazio(tillConnection, till.path());
+    const std::vector<QStringList> tillRows = DemoRows(tillConnection);
+    TFDataModuleConexao::SetAtual(nullptr);
+
+    ASSERT_EQ(tillRows.size(), serverRows.size());
+    for (std::size_t i = 0; i < tillRows.size(); ++i)
+        EXPECT_EQ(tillRows[i], serverRows[i]) << tillRows[i].join(QStringLiteral(" | ")).toStdString() << "\n"
+                                              << serverRows[i].join(QStringLiteral(" | ")).toStdString();
+    // Only the server's movement has an operator: the till's demo carries no password.
+    const auto operators = [](TFDataModuleConexao& connection) {
+        QSqlQuery query(connection.getConexao());
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM NFCE_OPERADOR")) && query.next() ? query.value(0).toInt()
+                                                                                                : -1;
+    };
+    EXPECT_EQ(operators(tillConnection), 0);
+    EXPECT_EQ(operators(*serverConnection), 1);
 }
 
 // A state whose QR code needs the CSC is named at start-up, with the settings
