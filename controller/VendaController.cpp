@@ -10,6 +10,7 @@
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/ApproximateTaxes.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/IssuerClock.h"
@@ -122,6 +123,14 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
     if (itens.empty())
         throw EQuorError(QStringLiteral("A NFC-e nº %1 não tem itens e não pode ser encerrada.").arg(pVenda.Numero));
     SaleMath::SpreadOverItems(itens, pDesconto, pDespesas);
+    // The approximate taxes of each item on its final net value, as the DANFE prints them.
+    const bool tabelaDeTributos = ApproximateTaxes::IsLoaded(TFDataModuleConexao::Exigir());
+    for (TNfeDetalheVO* item : itens) {
+        const int origem = item->NfeDetalheImpostoIcmsVO ? item->NfeDetalheImpostoIcmsVO->OrigemMercadoria : 0;
+        const std::optional<ApproximateTaxes::TItemTaxes> tributos =
+            tabelaDeTributos ? ApproximateTaxes::ForItem(item->Ncm, origem, SaleMath::NetValue(*item)) : std::nullopt;
+        item->ValorTotalTributos = tributos ? tributos->Total : 0;
+    }
     for (TNfeDetalheVO* item : itens) {
         TQuorORM::Alterar(*item);
         if (TNfeDetalheImpostoIcmsVO* icms = item->NfeDetalheImpostoIcmsVO.get(); icms && icms->Id > 0)

@@ -6,6 +6,7 @@
 
 #include "controllers_till/TillFixture.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/ApproximateTaxes.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "model/ProdutoVO.h"
@@ -724,6 +725,7 @@ public:
             item.NumeroItem = n;
             item.CodigoProduto = QStringLiteral("78900000000%1").arg(n, 2, 10, QLatin1Char('0'));
             item.NomeProduto = QStringLiteral("ITEM %1 DA VENDA %2").arg(n).arg(numero);
+            item.Ncm = QStringLiteral("19053100");
             item.UnidadeComercial = QStringLiteral("UN");
             item.QuantidadeComercial = 1;
             item.ValorUnitarioComercial = 10;
@@ -847,6 +849,34 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << entregue.toStdString();
     EXPECT_EQ(arquivo.readAll(), xml);
     EXPECT_EQ(QDir(notas).entryList(QDir::Files).size(), 1);
+}
+
+// With the approximate-tax table loaded, closing gives each item its vTotTrib
+// on its final net value (after its share of the discount), and the DANFE
+// prints the same total that the kept invoice carries.
+TEST_F(GerarNFe, ClosingGivesEachItemItsApproximateTaxesAndTheDanfeAndInvoiceAgree) {
+    const QString tabela = pasta.filePath(QStringLiteral("tabela.csv"));
+    {
+        QFile arquivo(tabela);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;"
+                      "vigenciafim;chave;versao;fonte\n"
+                      "19053100;;0;Biscoitos;13.45;15.45;18.00;1.00;01/01/2026;31/12/2026;K1;26.2.A;IBPT\n");
+    }
+    ApproximateTaxes::Import(TFDataModuleConexao::Exigir(), tabela);
+    const int id = Venda(QStringLiteral("000000011"), 3, 30);
+    contexto->CurrentSale = [id] { return id; };
+    // Each 10.00 item: 1.35 (1.345) + 1.80 + 0.10.
+    const std::vector<QVariantList> itens = banco->Linhas(
+        QStringLiteral("SELECT VALOR_TOTAL_TRIBUTOS FROM NFE_DETALHE WHERE ID_NFE_CABECALHO = %1").arg(id));
+    ASSERT_EQ(itens.size(), 3u);
+    for (const QVariantList& item : itens)
+        EXPECT_EQ(qRound64(item.at(0).toDouble() * 100), 325);
+    const QString texto = Texto(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Trib. aprox. R$: 4,05 Federal, 5,40 Estadual, 0,30 Municipal")))
+        << texto.toStdString();
+    const QByteArray xml = NfeXml::Montar(id, TConfiguracaoDanfe::Ler(contexto->SettingsFile));
+    EXPECT_TRUE(xml.contains("<vTotTrib>9.75</vTotTrib></ICMSTot>")) << xml.constData();
 }
 
 }  // namespace

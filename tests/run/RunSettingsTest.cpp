@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfiguracaoPDV.h"
-#include "app/VendaEmAndamento.h"
+#include "sale/VendaEmAndamento.h"
 
 // ./run sets the till's tiers, server and database in QuorPDV.ini on every
 // start; the till keeps its own keys in the same file. A till killed in the
