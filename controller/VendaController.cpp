@@ -66,18 +66,6 @@ void ConferirChave(const TNfeCabecalhoVO& pVenda) {
                              .arg(pVenda.CodigoNumerico.trimmed(), campos.NumericCode));
 }
 
-// The sale that an item or a payment goes to: it must exist and still be open.
-std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda) {
-    std::unique_ptr<TNfeCabecalhoVO> venda =
-        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
-    if (!venda)
-        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
-    if (venda->StatusNota >= TVendaController::StatusNotaEncerrada)
-        throw EQuorError(
-            QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.").arg(venda->Numero));
-    return venda;
-}
-
 // The issuer of a sale: its company, or the store's first when it names none.
 std::unique_ptr<TEmpresaVO> EmpresaDaVenda(const TNfeCabecalhoVO& pVenda) {
     if (pVenda.EmpresaVO && pVenda.EmpresaVO->Id > 0)
@@ -179,6 +167,17 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
 
 }  // namespace VendaControllerAux
 
+std::unique_ptr<TNfeCabecalhoVO> TVendaController::VendaAberta(int pIdVenda) {
+    std::unique_ptr<TNfeCabecalhoVO> venda =
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
+    if (venda->StatusNota >= StatusNotaEncerrada)
+        throw EQuorError(
+            QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.").arg(venda->Numero));
+    return venda;
+}
+
 void TVendaController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
     WithQueries<TNfeCabecalhoVO>(builder)
@@ -205,6 +204,11 @@ void TVendaController::VendaDetalhe(const QString& pFiltro) {
 
 void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
     VendaControllerAux::ConferirChave(*pObjeto);
+    // A new sale is open and its id is the database's, whatever the caller sent.
+    pObjeto->Id = 0;
+    pObjeto->StatusNota = std::min(pObjeto->StatusNota, StatusNotaEncerrada - 1);
+    if (pObjeto->NfeDestinatarioVO)
+        pObjeto->NfeDestinatarioVO->Id = 0;
     int id = 0;
     {
         TTransacao transacao;
@@ -225,8 +229,21 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
     using namespace VendaControllerAux;
     // The item's values and taxes are made here, by the sale's arithmetic,
     // whatever the caller computed: the invoice sums what is stored.
-    const std::unique_ptr<TNfeCabecalhoVO> venda = VendaAberta(pObjeto->IdNfeCabecalho);
+    const std::unique_ptr<TNfeCabecalhoVO> venda = TVendaController::VendaAberta(pObjeto->IdNfeCabecalho);
+    // A product's price is the catalogue's, kept to the cent as the till shows it.
+    if (pObjeto->IdProduto > 0) {
+        const std::unique_ptr<TProdutoVO> produto =
+            TQuorORM::ConsultarUmObjeto<TProdutoVO>(Filter::Build::c(&TProdutoVO::Id) == pObjeto->IdProduto, false);
+        if (!produto)
+            throw EQuorError(
+                QStringLiteral("Item %1: o produto %2 não existe.").arg(pObjeto->NumeroItem).arg(pObjeto->IdProduto));
+        pObjeto->ValorUnitarioComercial = Money::Round(produto->ValorVenda);
+    }
     SaleMath::PriceItem(*pObjeto, SituacaoDoItem(*pObjeto, CrtDaVenda(*venda)));
+    // The ids are the database's, whatever the caller sent.
+    pObjeto->Id = 0;
+    if (pObjeto->NfeDetalheImpostoIcmsVO)
+        pObjeto->NfeDetalheImpostoIcmsVO->Id = 0;
     int id = 0;
     {
         TTransacao transacao;

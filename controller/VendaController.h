@@ -89,6 +89,10 @@ public:
     static QString CaminhoDanfe(const QString& pArquivoConfiguracao);
     static QString CaminhoDanfePadrao();
 
+    // The stored sale, which must exist and still be open: what items and
+    // payments go to. Throws EQuorError otherwise.
+    static std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda);
+
     // A sale whose StatusNota is this value or above is no longer open: closing
     // writes 4, and the later states of an invoice are numbered above it.
     static constexpr int StatusNotaEncerrada = 4;

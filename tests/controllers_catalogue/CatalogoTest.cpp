@@ -2,6 +2,7 @@
 
 #include "CatalogoFixture.h"
 #include "model/EmpresaEnderecoVO.h"
+#include "model/NfeCabecalhoVO.h"
 #include "model/NfeFormaPagamentoVO.h"
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
@@ -224,11 +225,18 @@ TEST_F(TesteCatalogo, ExcluiDeletesAndOnlyTheCommonOneSetsTheFlag) {
         bool FlagPreenchida;
     };
     const TCaso casos[] = {{kVendedor, "VENDEDOR", true}, {kFormaPagamento, "NFE_FORMA_PAGAMENTO", false}};
+    // A payment belongs to a sale, which must still be open for it to be deleted.
+    const int venda = TQuorORM::Inserir(TNfeCabecalhoVO());
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Tabela);
         const QString tabela = QString::fromLatin1(caso.Tabela);
-        banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (5)").arg(tabela));
-        banco.Sql(QStringLiteral("INSERT INTO %1 (ID) VALUES (6)").arg(tabela));
+        const bool pagamento = tabela == QLatin1String("NFE_FORMA_PAGAMENTO");
+        for (int id : {5, 6})
+            banco.Sql(pagamento ? QStringLiteral("INSERT INTO %1 (ID, ID_NFE_CABECALHO) VALUES (%2, %3)")
+                                      .arg(tabela)
+                                      .arg(id)
+                                      .arg(venda)
+                                : QStringLiteral("INSERT INTO %1 (ID) VALUES (%2)").arg(tabela).arg(id));
         TController::TratarRetorno(false);
         // No result kind: a "Boolean" call would have the dispatcher answer with the operation's own result.
         TController::ExecutarMetodo(caso.Controlador, QStringLiteral("Exclui"), {5}, QStringLiteral("DELETE"),
@@ -242,8 +250,9 @@ TEST_F(TesteCatalogo, ExcluiDeletesAndOnlyTheCommonOneSetsTheFlag) {
 
 // The payment screen stores one payment at a time, as the dispatcher's caller does.
 TEST_F(TesteCatalogo, PaymentInsereStoresTheRecord) {
+    const int venda = TQuorORM::Inserir(TNfeCabecalhoVO());
     TNfeFormaPagamentoVO pagamento;
-    pagamento.IdNfeCabecalho = 3;
+    pagamento.IdNfeCabecalho = venda;
     pagamento.IdNfceTipoPagamento = 2;
     pagamento.Forma = QStringLiteral("01");
     pagamento.Valor = 19.9L;
@@ -253,7 +262,7 @@ TEST_F(TesteCatalogo, PaymentInsereStoresTheRecord) {
     const std::vector<QVariantList> linhas = banco.Linhas(
         QStringLiteral("SELECT ID_NFE_CABECALHO, ID_NFCE_TIPO_PAGAMENTO, FORMA, VALOR FROM NFE_FORMA_PAGAMENTO"));
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(linhas[0][0].toInt(), 3);
+    EXPECT_EQ(linhas[0][0].toInt(), venda);
     EXPECT_EQ(linhas[0][1].toInt(), 2);
     EXPECT_EQ(linhas[0][2].toString(), QStringLiteral("01"));
     EXPECT_EQ(Catalogo::TBancoNovo::Decimal(linhas[0][3]), QStringLiteral("19.9"));

@@ -8,6 +8,7 @@
 #include "controller/MemTable.h"
 #include "model/DavCabecalhoVO.h"
 #include "model/FinLancamentoReceberVO.h"
+#include "model/NfeCabecalhoVO.h"
 #include "model/NfeFormaPagamentoVO.h"
 #include "persistence/QuorORM.h"
 
@@ -258,13 +259,14 @@ TEST_F(TesteCatalogo, InsereListaStoresEveryPaymentInOrder) {
          {{"01", 10.5L}, {"03", 0.01L}, {"04", 1234.56L}},
          {{"01", "10.5"}, {"03", "0.01"}, {"04", "1234.56"}}},
     };
+    const int venda = TQuorORM::Inserir(TNfeCabecalhoVO());
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Nome);
         banco.Sql(QStringLiteral("DELETE FROM NFE_FORMA_PAGAMENTO"));
         TVOList lista;
         for (const auto& [forma, valor] : caso.Pagamentos) {
             auto pagamento = std::make_unique<TNfeFormaPagamentoVO>();
-            pagamento->IdNfeCabecalho = 8;
+            pagamento->IdNfeCabecalho = venda;
             pagamento->Forma = QString::fromLatin1(forma);
             pagamento->Valor = valor;
             lista.AddVO(std::move(pagamento));
@@ -276,7 +278,7 @@ TEST_F(TesteCatalogo, InsereListaStoresEveryPaymentInOrder) {
         std::vector<QVariantList> gravados;
         for (const QVariantList& linha : banco.Linhas(
                  QStringLiteral("SELECT FORMA, VALOR, ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO ORDER BY ID"))) {
-            EXPECT_EQ(linha[2].toInt(), 8);
+            EXPECT_EQ(linha[2].toInt(), venda);
             gravados.push_back({linha[0].toString(), Catalogo::TBancoNovo::Decimal(linha[1])});
         }
         EXPECT_EQ(gravados, caso.Gravados);
@@ -373,11 +375,13 @@ const TFalhaNoMeio kFalhas[] = {
      {"SELECT COUNT(*) FROM FIN_LANCAMENTO_RECEBER", "SELECT COUNT(*) FROM FIN_PARCELA_RECEBER"}},
     {"InsereLista",
      {"NFE_FORMA_PAGAMENTO", "INSERT", "NEW.FORMA = '99'"},
-     nullptr,
+     [](Catalogo::TBancoNovo&) { TQuorORM::Inserir(TNfeCabecalhoVO()); },
      [] {
          TVOList lista;
+         const int venda = TQuorORM::SelectMax(TNfeCabecalhoVO::StaticClassInfo().TableName(), QString());
          for (const char* forma : {"01", "99", "03"}) {
              auto pagamento = std::make_unique<TNfeFormaPagamentoVO>();
+             pagamento->IdNfeCabecalho = venda;
              pagamento->Forma = QString::fromLatin1(forma);
              pagamento->Valor = 5;
              lista.AddVO(std::move(pagamento));

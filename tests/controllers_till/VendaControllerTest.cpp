@@ -433,6 +433,7 @@ TEST_F(VendaController, InsereItemPricesTheItemAndFitsItsIcmsToTheRegime) {
     retido.Nome = QStringLiteral("Refrigerante");
     retido.TotalizadorParcial = QStringLiteral("F1");
     retido.AliquotaIcmsPaf = 18;
+    retido.ValorVenda = 5;
     const int idRetido = TQuorORM::Inserir(retido);
     const struct {
         const char *crt, *quantidade, *preco, *cst, *csosn;
@@ -523,6 +524,92 @@ TEST_F(VendaController, InsereItemRefusesWhatCannotBeSold) {
         EXPECT_EQ(banco->Contar("NFE_DETALHE"), 0);
         EXPECT_EQ(banco->Contar("NFE_DETALHE_IMPOSTO_ICMS"), 0);
     }
+}
+
+// The server never takes a caller's word for a price, an id or a sale: the
+// catalogue's price is the item's, a product or a sale that does not exist is
+// refused, the database gives the ids, and payments go only to an open sale.
+TEST_F(VendaController, TheCatalogueThePriceTheDatabaseTheIdsAndOnlyOpenSalesTakePayments) {
+    TProdutoVO produto;
+    produto.Nome = QStringLiteral("Arroz");
+    produto.ValorVenda = 27.9L;
+    const int idProduto = TQuorORM::Inserir(produto);
+    const int aberta = NovaVenda();
+    const int encerrada = NovaVenda(TVendaController::StatusNotaEncerrada);
+
+    TNfeDetalheVO item;
+    item.Id = 777;
+    item.IdNfeCabecalho = aberta;
+    item.NumeroItem = 1;
+    item.IdProduto = idProduto;
+    item.QuantidadeComercial = 1;
+    item.ValorUnitarioComercial = 0.01L;
+    item.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("00");
+    item.NfeDetalheImpostoIcmsVO->AliquotaIcms = 18;
+    TController::ExecutarMetodo(kVenda, "InsereItem", {&item}, "PUT", "Objeto");
+    ASSERT_TRUE(box.Empty()) << box.shown[0].text.toStdString();
+    const std::unique_ptr<TNfeDetalheVO> gravado = TakeObjetoRetorno<TNfeDetalheVO>();
+    ASSERT_TRUE(gravado);
+    EXPECT_NE(gravado->Id, 777);
+    EXPECT_EQ(banco->Contar("NFE_DETALHE", QStringLiteral("ID = 777")), 0);
+    EXPECT_DOUBLE_EQ(
+        banco->Valor(QStringLiteral("SELECT VALOR_UNITARIO_COMERCIAL FROM NFE_DETALHE WHERE ID = %1").arg(gravado->Id))
+            .toDouble(),
+        27.9);
+
+    const auto pagar = [&](int venda, long double valor) {
+        box.Clear();
+        TNfeFormaPagamentoVO pagamento;
+        pagamento.Id = 555;
+        pagamento.IdNfeCabecalho = venda;
+        pagamento.Forma = QStringLiteral("01");
+        pagamento.Valor = valor;
+        TController::TratarRetorno(false);
+        TController::ExecutarMetodo(QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController"),
+                                    "Insere", {&pagamento}, "PUT", "Boolean");
+        return box.Empty();
+    };
+    const struct {
+        const char* nome;
+        std::function<bool()> chamada;
+        const char* mensagem;
+    } recusas[] = {
+        {"a product that does not exist",
+         [&] {
+             TNfeDetalheVO outro;
+             outro.IdNfeCabecalho = aberta;
+             outro.NumeroItem = 2;
+             outro.IdProduto = 987654;
+             outro.QuantidadeComercial = 1;
+             outro.NfeDetalheImpostoIcmsVO->CstIcms = QStringLiteral("60");
+             box.Clear();
+             TController::ExecutarMetodo(kVenda, "InsereItem", {&outro}, "PUT", "Objeto");
+             return box.Empty();
+         },
+         "não existe"},
+        {"a payment of a sale that does not exist", [&] { return pagar(-7, 10); }, "não foi encontrada"},
+        {"a payment of a closed sale", [&] { return pagar(encerrada, 10); }, "encerrada"},
+        {"a payment of nothing", [&] { return pagar(aberta, 0); }, "maior que zero"},
+    };
+    for (const auto& recusa : recusas) {
+        SCOPED_TRACE(recusa.nome);
+        EXPECT_FALSE(recusa.chamada());
+        ASSERT_FALSE(box.Empty());
+        EXPECT_TRUE(box.shown[0].text.contains(QString::fromUtf8(recusa.mensagem))) << box.shown[0].text.toStdString();
+    }
+    EXPECT_EQ(banco->Contar("NFE_DETALHE"), 1);
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO"), 0);
+
+    // A payment of the open sale is stored under the database's id; once the sale closes, it stays.
+    EXPECT_TRUE(pagar(aberta, 27.9L));
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO", QStringLiteral("ID = 555")), 0);
+    const int idPagamento = banco->Valor(QStringLiteral("SELECT ID FROM NFE_FORMA_PAGAMENTO")).toInt();
+    banco->Sql(QStringLiteral("UPDATE NFE_CABECALHO SET STATUS_NOTA = 4 WHERE ID = %1").arg(aberta));
+    box.Clear();
+    TController::ExecutarMetodo(QStringLiteral("NfeFormaPagamentoController.TNfeFormaPagamentoController"), "Exclui",
+                                {idPagamento}, "DELETE", "Boolean");
+    EXPECT_FALSE(box.Empty());
+    EXPECT_EQ(banco->Contar("NFE_FORMA_PAGAMENTO"), 1);
 }
 
 // A key whose cNF is the invoice's number or a trivial run is refused (the
