@@ -951,6 +951,11 @@ TEST_F(GerarNFe, ClosingGivesEachItemItsApproximateTaxesAndTheDanfeAndInvoiceAgr
                       "19053100;;0;Biscoitos;13.45;15.45;18.00;1.00;01/01/2026;31/12/2026;K1;26.2.A;IBPT\n");
     }
     ApproximateTaxes::Import(TFDataModuleConexao::Exigir(), tabela);
+    // The table is the store's, outside the model: the shared test databases keep it unless it is emptied.
+    struct TEsvaziar {
+        TBanco& banco;
+        ~TEsvaziar() { banco.Sql(QStringLiteral("DELETE FROM QUOR_TRIBUTOS_APROXIMADOS")); }
+    } esvaziar{*banco};
     const int id = Venda(QStringLiteral("000000011"), 3, 30);
     contexto->CurrentSale = [id] { return id; };
     // Each 10.00 item: 1.35 (1.345) + 1.80 + 0.10.
