@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -97,6 +98,11 @@ void BM_SixteenTills(benchmark::State& state) {
         // A throwaway database: the schema as this build makes it, indexes included.
         TSchema::CriarEsquema(connection);
         password = LoadDatabase::Reset(connection, folder.path());
+        // Each closing makes, checks and signs the sale's invoice once the company has a certificate.
+        // QUOR_BENCH_NO_INVOICE leaves it out, to compare with the statements alone.
+        if (qEnvironmentVariableIsSet("QUOR_BENCH_NO_INVOICE"))
+            QSqlQuery(connection.getConexao())
+                .exec(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = ''"));
     }
     const QStringList options = {QStringLiteral("--database"),
                                  QStringLiteral("Postgres"),
