@@ -66,6 +66,45 @@ void ConferirChave(const TNfeCabecalhoVO& pVenda) {
                              .arg(pVenda.CodigoNumerico.trimmed(), campos.NumericCode));
 }
 
+// One row of a few columns by its id, in a narrow statement that stays
+// prepared: the typed read joins every to-one child, which each item of a
+// sale would otherwise pay for. The columns come from the descriptors.
+template <class T>
+std::optional<QVariantList> LinhaPorId(int pId, const std::vector<const TProperty*>& pColunas) {
+    QStringList nomes;
+    for (const TProperty* coluna : pColunas)
+        nomes << coluna->ColumnName();
+    const TVOClass& classe = T::StaticClassInfo();
+    TQuorORM::TComando comando;
+    comando.Sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(nomes.join(QStringLiteral(", ")), classe.TableName(), Filter::Build::PropertyOf(&T::Id).ColumnName());
+    comando.Valores = {pId};
+    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
+    if (!leitor->Next())
+        return std::nullopt;
+    QVariantList linha;
+    for (int i = 0; i < static_cast<int>(pColunas.size()); ++i)
+        linha << leitor->Value(i);
+    while (leitor->Next()) {
+    }
+    return linha;
+}
+
+// A real column read back as the decimal text the database gave, so that 27.90 stays 27.90.
+long double Real(const QVariant& pValor) {
+    return std::strtold(pValor.toString().toUtf8().constData(), nullptr);
+}
+
+// The issuer's regime (CRT) of a company; the normal regime when none is recorded.
+QString CrtDaEmpresa(int pIdEmpresa) {
+    using Filter::Build::PropertyOf;
+    const int id = pIdEmpresa > 0 ? pIdEmpresa : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
+    const std::optional<QVariantList> linha = LinhaPorId<TEmpresaVO>(id, {&PropertyOf(&TEmpresaVO::Crt)});
+    const QString crt = linha ? linha->at(0).toString().trimmed() : QString();
+    return crt.isEmpty() ? QStringLiteral("3") : crt;
+}
+
 // The issuer of a sale: its company, or the store's first when it names none.
 std::unique_ptr<TEmpresaVO> EmpresaDaVenda(const TNfeCabecalhoVO& pVenda) {
     if (pVenda.EmpresaVO && pVenda.EmpresaVO->Id > 0)
@@ -73,26 +112,6 @@ std::unique_ptr<TEmpresaVO> EmpresaDaVenda(const TNfeCabecalhoVO& pVenda) {
     const int id =
         pVenda.IdEmpresa > 0 ? pVenda.IdEmpresa : TQuorORM::SelectMin(TEmpresaVO::StaticClassInfo().TableName(), {});
     return TQuorORM::ConsultarUmObjeto<TEmpresaVO>(Filter::Build::c(&TEmpresaVO::Id) == id, false);
-}
-
-// The issuer's tax regime (CRT) of a sale; the normal regime when none is recorded.
-QString CrtDaVenda(const TNfeCabecalhoVO& pVenda) {
-    const std::unique_ptr<TEmpresaVO> empresa = EmpresaDaVenda(pVenda);
-    const QString crt = empresa ? empresa->Crt.trimmed() : QString();
-    return crt.isEmpty() ? QStringLiteral("3") : crt;
-}
-
-// The ICMS situation of a new item: what the till sent, made right for the
-// issuer's regime, or else what the catalogue says of the product.
-SaleMath::TIcmsSituation SituacaoDoItem(const TNfeDetalheVO& pItem, const QString& pCrt) {
-    if (const TNfeDetalheImpostoIcmsVO* icms = pItem.NfeDetalheImpostoIcmsVO.get();
-        icms && (!icms->CstIcms.trimmed().isEmpty() || !icms->Csosn.trimmed().isEmpty()))
-        return SaleMath::Normalized(pCrt, {icms->CstIcms, icms->Csosn, icms->AliquotaIcms}, pItem.NumeroItem);
-    if (pItem.IdProduto > 0)
-        if (const auto produto =
-                TQuorORM::ConsultarUmObjeto<TProdutoVO>(Filter::Build::c(&TProdutoVO::Id) == pItem.IdProduto, false))
-            return SaleMath::SituationForProduct(pCrt, produto->TotalizadorParcial, produto->AliquotaIcmsPaf);
-    throw EQuorError(QStringLiteral("Item %1: sem CST nem CSOSN de ICMS").arg(pItem.NumeroItem));
 }
 
 // Closes the stored sale: the sale's discount and expenses spread over its
@@ -229,17 +248,36 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
     using namespace VendaControllerAux;
     // The item's values and taxes are made here, by the sale's arithmetic,
     // whatever the caller computed: the invoice sums what is stored.
-    const std::unique_ptr<TNfeCabecalhoVO> venda = TVendaController::VendaAberta(pObjeto->IdNfeCabecalho);
+    using Filter::Build::PropertyOf;
+    const std::optional<QVariantList> venda = LinhaPorId<TNfeCabecalhoVO>(
+        pObjeto->IdNfeCabecalho, {&PropertyOf(&TNfeCabecalhoVO::StatusNota), &PropertyOf(&TNfeCabecalhoVO::IdEmpresa),
+                                  &PropertyOf(&TNfeCabecalhoVO::Numero)});
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pObjeto->IdNfeCabecalho));
+    if (venda->at(0).toInt() >= StatusNotaEncerrada)
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.")
+                             .arg(venda->at(2).toString()));
+    const QString crt = CrtDaEmpresa(venda->at(1).toInt());
+    SaleMath::TIcmsSituation situacao;
+    const TNfeDetalheImpostoIcmsVO* icms = pObjeto->NfeDetalheImpostoIcmsVO.get();
+    const bool enviada = icms && (!icms->CstIcms.trimmed().isEmpty() || !icms->Csosn.trimmed().isEmpty());
+    if (enviada)
+        situacao = SaleMath::Normalized(crt, {icms->CstIcms, icms->Csosn, icms->AliquotaIcms}, pObjeto->NumeroItem);
     // A product's price is the catalogue's, kept to the cent as the till shows it.
     if (pObjeto->IdProduto > 0) {
-        const std::unique_ptr<TProdutoVO> produto =
-            TQuorORM::ConsultarUmObjeto<TProdutoVO>(Filter::Build::c(&TProdutoVO::Id) == pObjeto->IdProduto, false);
+        const std::optional<QVariantList> produto = LinhaPorId<TProdutoVO>(
+            pObjeto->IdProduto, {&PropertyOf(&TProdutoVO::ValorVenda), &PropertyOf(&TProdutoVO::TotalizadorParcial),
+                                 &PropertyOf(&TProdutoVO::AliquotaIcmsPaf)});
         if (!produto)
             throw EQuorError(
                 QStringLiteral("Item %1: o produto %2 não existe.").arg(pObjeto->NumeroItem).arg(pObjeto->IdProduto));
-        pObjeto->ValorUnitarioComercial = Money::Round(produto->ValorVenda);
+        pObjeto->ValorUnitarioComercial = Money::Round(Real(produto->at(0)));
+        if (!enviada)
+            situacao = SaleMath::SituationForProduct(crt, produto->at(1).toString(), Real(produto->at(2)));
+    } else if (!enviada) {
+        throw EQuorError(QStringLiteral("Item %1: sem CST nem CSOSN de ICMS").arg(pObjeto->NumeroItem));
     }
-    SaleMath::PriceItem(*pObjeto, SituacaoDoItem(*pObjeto, CrtDaVenda(*venda)));
+    SaleMath::PriceItem(*pObjeto, situacao);
     // The ids are the database's, whatever the caller sent.
     pObjeto->Id = 0;
     if (pObjeto->NfeDetalheImpostoIcmsVO)
