@@ -69,7 +69,9 @@ public:
                       .toUtf8());
         ini.close();
 #if QUOR_SALE_CAMADAS == 3
-        servidor = std::make_unique<TServerProcess>(QStringList());
+        // The server keeps another zone's clock than this till: the invoice keeps the issuer's.
+        servidor =
+            std::make_unique<TServerProcess>(QStringList(), QString(), QStringList{QStringLiteral("TZ=Asia/Tokyo")});
         AbrirBancoDoServidor();
 #else
         const QString dados = pasta.filePath(QStringLiteral("dados"));

@@ -3,6 +3,8 @@
 #include "SaleFixture.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/Money.h"
+#include "fiscal/NfceRules.h"
+#include "fiscal/NfeXml.h"
 
 namespace SaleTeste {
 namespace {
@@ -85,6 +87,13 @@ TEST_P(TTotais, AreTheSumsOfTheStoredItemsOnScreenInTheDatabaseAndInTheInvoice) 
     const QByteArray icms = QByteArray("<vICMS>") + Money::Xml(Dinheiro(caso.icms)).toUtf8() + "</vICMS>";
     EXPECT_TRUE(xml.contains(total)) << total.constData();
     EXPECT_TRUE(xml.contains(icms)) << icms.constData();
+    // The kept invoice passes the schema and every content rule of the authority, in the issuer's zone.
+    EXPECT_NO_THROW(NfeXml::Validar(xml));
+    NfceRules::TRuleContext agora;
+    agora.Now = QDateTime::currentDateTimeUtc();
+    for (const NfceRules::TRuleViolation& violacao : NfceRules::CheckNfce(xml, agora))
+        ADD_FAILURE() << qPrintable(violacao.Text());
+    EXPECT_TRUE(xml.contains("-03:00</dhEmi>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TTotais,
