@@ -11,6 +11,7 @@
 #include "fiscal/AccessKey.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "fiscal/DanfeNfce.h"
+#include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
 #include "util/QuorError.h"
 
@@ -28,7 +29,9 @@ TDadosDanfe VendaDemonstracao() {
     dados.Endereco = QStringLiteral("%1, %2, %3, %4 - %5, CEP %6-%7")
                          .arg(empresa.Logradouro, empresa.Numero, empresa.Bairro, empresa.Cidade, empresa.Uf,
                               empresa.Cep.left(5), empresa.Cep.mid(5));
-    dados.DataHoraEmissao = QDateTime::currentDateTime();
+    // The issuer's wall clock (São Paulo), as a closed sale keeps it.
+    const QDateTime agora = IssuerClock::Now(35);
+    dados.DataHoraEmissao = QDateTime(agora.date(), agora.time());
     TAccessKeyFields chave;
     chave.Uf = empresa.CodigoIbgeUf;
     chave.Emission = dados.DataHoraEmissao.date();
