@@ -658,11 +658,9 @@ void CheckNoPaymentType(const TNfce& pDoc, const TRuleContext&, TFindings& pFind
 }
 
 void CheckCardGroup(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
-    // Credit, debit and PIX: the authority wants to know how the money came in.
-    static const QStringList kElectronic = {QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("17")};
     for (std::size_t i = 0; i < pDoc.Payments.size(); ++i) {
         const QString type = PaymentType(pDoc.Payments[i]);
-        if (kElectronic.contains(type) && !Has(pDoc.Payments[i], u"card/tpIntegra"))
+        if (NeedsCardGroup(type) && !Has(pDoc.Payments[i], u"card/tpIntegra"))
             Add(pFindings, QStringLiteral("%1: sem o grupo card (tpIntegra)").arg(PaymentName(i, type)));
     }
 }
@@ -858,6 +856,11 @@ std::vector<TRuleViolation> CheckNfce(const QByteArray& pXml, const TRuleContext
             violations.push_back({finding.Code != 0 ? finding.Code : rule.Code, std::move(finding.Reason)});
     }
     return violations;
+}
+
+bool NeedsCardGroup(const QString& pTPag) {
+    // Credit, debit and PIX: the authority wants to know how the money came in.
+    return pTPag == QLatin1String("03") || pTPag == QLatin1String("04") || pTPag == QLatin1String("17");
 }
 
 void RequireValidNfce(const QByteArray& pXml, const TRuleContext& pContext) {

@@ -49,6 +49,9 @@ std::vector<TRuleInfo> Rules();
 // document, and when ctx.Now is not a valid time.
 std::vector<TRuleViolation> CheckNfce(const QByteArray& pXml, const TRuleContext& pContext);
 
+// Whether a payment of this tPag carries the card group (391).
+bool NeedsCardGroup(const QString& pTPag);
+
 // Throws EQuorError with the first violation's Text(), if there is one.
 void RequireValidNfce(const QByteArray& pXml, const TRuleContext& pContext);
 

@@ -12,6 +12,7 @@
 #include "fiscal/Identifiers.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
+#include "fiscal/NfceRules.h"
 #include "fiscal/QrCodeNfce.h"
 #include "fiscal/SaleMath.h"
 #include "fiscal/TabelaNfce.h"
@@ -241,12 +242,6 @@ void EscreverRespTec(TEscritor& x, const TConfiguracaoDanfe& c, const QString& p
     x.Fechar();
 }
 
-// The payment forms that carry the card group: credit, debit and the
-// electronic forms that the authority treats as cards.
-bool EhCartao(const QString& pCodigo) {
-    return pCodigo == QLatin1String("03") || pCodigo == QLatin1String("04") || pCodigo == QLatin1String("17");
-}
-
 // A sale whose StatusNota is this or above has closed.
 constexpr int kStatusEncerrada = 4;
 
@@ -441,7 +436,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
             x.Campo(QStringLiteral("xPag"), descricao.size() >= 2 ? descricao : QStringLiteral("Outros"));
         }
         x.Campo(QStringLiteral("vPag"), Valor(pagamento->Valor));
-        if (EhCartao(codigo))
+        if (NfceRules::NeedsCardGroup(codigo))
             EscreverCartao(x, *pagamento);
         x.Fechar();
     }
