@@ -151,8 +151,12 @@ THttpFront::THttpFront(const TServerSettings& settings)
     });
 
     auto handle = [this](const httplib::Request& request, httplib::Response& response) {
-        const TRestRequest rest{QByteArray::fromStdString(request.method), QByteArray::fromStdString(request.target),
-                                QByteArray::fromStdString(request.body), QString::fromStdString(request.remote_addr)};
+        const TRestRequest rest{QByteArray::fromStdString(request.method),
+                                QByteArray::fromStdString(request.target),
+                                QByteArray::fromStdString(request.body),
+                                QString::fromStdString(request.remote_addr),
+                                QByteArray::fromStdString(request.get_header_value("Origin")),
+                                QByteArray::fromStdString(request.get_header_value("Sec-Fetch-Site"))};
         const TRestResponse answer = m_front.Handle(rest);
         SetEnvelope(response, answer.Status, answer.Body);
     };

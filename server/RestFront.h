@@ -15,6 +15,10 @@ struct TRestRequest {
     QByteArray Target;  // as it stands in the request line
     QByteArray Body;
     QString Address;  // the client's IP address
+    // What a browser says about where the request comes from: the "Origin"
+    // and "Sec-Fetch-Site" headers, empty when absent. The till sends neither.
+    QByteArray Origin;
+    QByteArray FetchSite;
 };
 
 struct TRestResponse {
