@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "controller/AccessRights.h"
+
 class THttpClient;
 class TErrorBox;
 
@@ -35,8 +37,21 @@ struct TCallContext {
     // tiers, the server's on a worker. Fiscal secrets (the CSC) are read from
     // it when a DANFE is rendered. Empty: QuorPDV.ini beside the program.
     QString SettingsFile;
+    // On a server worker: whether the caller's session holds a stored sale
+    // (started it through the server, or took it back with its proof). Unset
+    // in two tiers, where the till works on its own database and every sale
+    // is its own.
+    std::function<bool(int)> HoldsSale;
+    // Who the caller is, for the rules of the sale that depend on it (a
+    // discount past the limit needs a supervisor). A server worker sets it for
+    // each request; in two tiers the till answers for its own database.
+    TRole CallerRole = TRole::Administrator;
+    // The share of a sale's gross value, in percent, that a cashier may give
+    // as discount without a supervisor (the server's --discount-limit).
+    int CashierDiscountLimitPercent = 100;
 
     int CurrentSaleId() const { return CurrentSale ? CurrentSale() : 0; }
+    bool CallerHoldsSale(int saleId) const { return !HoldsSale || HoldsSale(saleId); }
 
     // The context of the calling thread: the one made current on it, or else
     // the process's default; nullptr when there is neither.

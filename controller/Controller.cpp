@@ -1,6 +1,7 @@
 #include "controller/Controller.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -42,6 +43,9 @@ void Guarded(Body&& body) {
     try {
         body();
     } catch (const EQuorError& error) {
+        // What the message leaves out (a statement, the driver's text) is for the log only.
+        if (!error.Detail().isEmpty())
+            qWarning().noquote() << error.Message() << error.Detail();
         ShowError(error.Message());
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
@@ -100,9 +104,12 @@ QByteArray SendRest(const TCallContext& context, const QString& verb, const QUrl
     if (verb == QLatin1String("DELETE"))
         return RequireHttp(context).Delete(url);
     if (verb == QLatin1String("POST") || verb == QLatin1String("PUT")) {
-        if (parameters.empty() || !parameters.front().IsObject() || !parameters.front().AsObject())
+        // An operation without an object has its arguments in the URL and an empty body.
+        const bool withObject = !parameters.empty() && parameters.front().IsObject();
+        if (withObject && !parameters.front().AsObject())
             throw EQuorError(QStringLiteral("%1 exige um objeto como primeiro argumento.").arg(verb));
-        const QByteArray body = RestProtocol::RequestBody(*parameters.front().AsObject(), secrets);
+        const QByteArray body =
+            withObject ? RestProtocol::RequestBody(*parameters.front().AsObject(), secrets) : QByteArray();
         return verb == QLatin1String("POST") ? RequireHttp(context).Post(url, body)
                                              : RequireHttp(context).Put(url, body);
     }
@@ -152,7 +159,8 @@ void TController::ExecutarMetodo(const QString& pNomeClasseController, const QSt
             // As in two tiers: a failed call must not leave the flag of an earlier one behind.
             if (pTipoRetorno == RestProtocol::KindBoolean)
                 t_retornoBoolean = false;
-            const bool withBody = pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT");
+            const bool withBody = (pMetodoRest == QLatin1String("POST") || pMetodoRest == QLatin1String("PUT")) &&
+                                  !pParametros.empty() && pParametros.front().IsObject();
             const QUrl url = RestUrl(context, pNomeClasseController, pNomeMetodo, pTipoRetorno,
                                      withBody ? QString() : CodificarParametros(pParametros));
             const RestProtocol::TRestAnswer answer(SendRest(context, pMetodoRest, url, pParametros, pSegredos));

@@ -36,6 +36,11 @@ const TAssinatura* TControllerClass::FindSignature(const QString& name) const {
     return found == Signatures.end() ? nullptr : &found->second;
 }
 
+const TAccess* TControllerClass::FindAccess(const QString& name) const {
+    auto found = Accesses.find(name);
+    return found == Accesses.end() ? nullptr : &found->second;
+}
+
 namespace {
 
 std::map<QString, std::unique_ptr<TControllerClass>>& Controllers() {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "controller/AccessRights.h"
 #include "controller/Value.h"
 #include "model/VO.h"
 
@@ -56,10 +57,13 @@ public:
 
     // The declared argument kinds of each operation, in order.
     std::map<QString, TAssinatura> Signatures;
+    // Who may call each operation through the server, and whether it writes.
+    std::map<QString, TAccess> Accesses;
 
     const TClassMethod* FindMethod(const QString& name) const;
     bool HasMethod(const QString& name) const { return FindMethod(name) != nullptr; }
     const TAssinatura* FindSignature(const QString& name) const;
+    const TAccess* FindAccess(const QString& name) const;
 
     // The dataset into which list results are delivered; none by default.
     MemTable* GetDataSet() const { return m_dataSet; }
@@ -214,9 +218,9 @@ TResultado Call(R (*function)(A...), const QString& name, const TParametros& arg
 
 }  // namespace ControllerInvoke
 
-// Declares a controller class and its operations:
+// Declares a controller class and its operations, each with who may call it:
 //   TControllerClassBuilder("VendaController.TVendaController")
-//       .Method("Insere", &TVendaController::Insere)
+//       .Method("Insere", &TVendaController::Insere, Access::Till)
 //       .Register();
 class TControllerClassBuilder {
 public:
@@ -225,11 +229,12 @@ public:
     }
 
     template <class R, class... A>
-    TControllerClassBuilder& Method(const QString& name, R (*function)(A...)) {
+    TControllerClassBuilder& Method(const QString& name, R (*function)(A...), TAccess access) {
         m_class->Methods[name] = [function, name](const TParametros& arguments) {
             return ControllerInvoke::Call(function, name, arguments, std::index_sequence_for<A...>{});
         };
         m_class->Signatures[name] = TAssinatura{ControllerInvoke::ArgumentKind<std::decay_t<A>>::value...};
+        m_class->Accesses[name] = access;
         return *this;
     }
 

@@ -115,10 +115,11 @@ const QString& TDAVController::NomeQualificado() {
 
 void TDAVController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TDavCabecalhoVO>(builder)
-        .Method(QStringLiteral("Insere"), &TDAVController::Insere)
-        .Method(QStringLiteral("Altera"), &TDAVController::Altera)
-        .Method(QStringLiteral("Exclui"), &TDAVController::Exclui)
+    // A pre-sale document is written by the store's sellers and read by the till.
+    WithCommonSet<TDavCabecalhoVO>(builder, Access::Read, Access::Till)
+        .Method(QStringLiteral("Insere"), &TDAVController::Insere, Access::Till)
+        .Method(QStringLiteral("Altera"), &TDAVController::Altera, Access::Till)
+        .Method(QStringLiteral("Exclui"), &TDAVController::Exclui, Access::Supervisor)
         .Register();
 }
 

@@ -10,7 +10,7 @@ const QString& TDavDetalheController::NomeQualificado() {
 
 void TDavDetalheController::Register() {
     TControllerClassBuilder(NomeQualificado())
-        .Method(QStringLiteral("Consulta"), &TEntityOperations<TDavDetalheVO>::Consulta)
-        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno)
+        .Method(QStringLiteral("Consulta"), &TEntityOperations<TDavDetalheVO>::Consulta, Access::Read)
+        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno, Access::Read)
         .Register();
 }

@@ -9,7 +9,7 @@ const QString& TEmpresaEnderecoController::NomeQualificado() {
 
 void TEmpresaEnderecoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TEmpresaEnderecoVO>(builder).Register();
+    WithCommonSet<TEmpresaEnderecoVO>(builder, Access::Read, Access::Administrator).Register();
 }
 
 std::unique_ptr<TEmpresaEnderecoVO> TEmpresaEnderecoController::ConsultaObjeto(const QString& pFiltro) {

@@ -53,23 +53,24 @@ struct TEntityOperations {
 };
 
 // Registration helpers: the query operations (with the list delivery of three
-// tiers) and the write operations of the common set.
+// tiers) and the write operations of the common set, each set with who may
+// call it.
 template <class T>
-TControllerClassBuilder& WithQueries(TControllerClassBuilder& builder) {
-    return builder.Method(QStringLiteral("Consulta"), &TEntityOperations<T>::Consulta)
-        .Method(QStringLiteral("ConsultaLista"), &TEntityOperations<T>::ConsultaLista)
-        .Method(QStringLiteral("ConsultaObjeto"), &TEntityOperations<T>::ConsultaObjeto)
-        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno);
+TControllerClassBuilder& WithQueries(TControllerClassBuilder& builder, TAccess reads) {
+    return builder.Method(QStringLiteral("Consulta"), &TEntityOperations<T>::Consulta, reads)
+        .Method(QStringLiteral("ConsultaLista"), &TEntityOperations<T>::ConsultaLista, reads)
+        .Method(QStringLiteral("ConsultaObjeto"), &TEntityOperations<T>::ConsultaObjeto, reads)
+        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno, reads);
 }
 
 template <class T>
-TControllerClassBuilder& WithWrites(TControllerClassBuilder& builder) {
-    return builder.Method(QStringLiteral("Insere"), &TEntityOperations<T>::Insere)
-        .Method(QStringLiteral("Altera"), &TEntityOperations<T>::Altera)
-        .Method(QStringLiteral("Exclui"), &TEntityOperations<T>::Exclui);
+TControllerClassBuilder& WithWrites(TControllerClassBuilder& builder, TAccess writes) {
+    return builder.Method(QStringLiteral("Insere"), &TEntityOperations<T>::Insere, writes)
+        .Method(QStringLiteral("Altera"), &TEntityOperations<T>::Altera, writes)
+        .Method(QStringLiteral("Exclui"), &TEntityOperations<T>::Exclui, writes);
 }
 
 template <class T>
-TControllerClassBuilder& WithCommonSet(TControllerClassBuilder& builder) {
-    return WithWrites<T>(WithQueries<T>(builder));
+TControllerClassBuilder& WithCommonSet(TControllerClassBuilder& builder, TAccess reads, TAccess writes) {
+    return WithWrites<T>(WithQueries<T>(builder, reads), writes);
 }

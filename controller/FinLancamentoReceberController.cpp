@@ -10,8 +10,9 @@ const QString& TFinLancamentoReceberController::NomeQualificado() {
 
 void TFinLancamentoReceberController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TFinLancamentoReceberVO>(builder)
-        .Method(QStringLiteral("Insere"), &TFinLancamentoReceberController::Insere)
+    // The till records a sale on credit; anything else on receivables is the office's.
+    WithCommonSet<TFinLancamentoReceberVO>(builder, Access::SupervisorRead, Access::Administrator)
+        .Method(QStringLiteral("Insere"), &TFinLancamentoReceberController::Insere, Access::Till)
         .Register();
 }
 

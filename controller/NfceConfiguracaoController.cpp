@@ -6,8 +6,8 @@
 void TNfceConfiguracaoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
     // The common set, with this controller's own ConsultaObjeto in place of the common one.
-    WithCommonSet<TNfceConfiguracaoVO>(builder)
-        .Method(QStringLiteral("ConsultaObjeto"), &TNfceConfiguracaoController::ConsultaObjeto)
+    WithCommonSet<TNfceConfiguracaoVO>(builder, Access::Read, Access::Administrator)
+        .Method(QStringLiteral("ConsultaObjeto"), &TNfceConfiguracaoController::ConsultaObjeto, Access::Read)
         .Register();
 }
 

@@ -4,5 +4,6 @@
 
 void TNfceFechamentoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceFechamentoVO>(builder).Register();
+    // The cashier closes their own shift; changing a closing afterwards is the supervisor's.
+    WithCommonSet<TNfceFechamentoVO>(builder, Access::Read, Access::Supervisor).Register();
 }

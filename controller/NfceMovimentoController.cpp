@@ -5,8 +5,8 @@
 
 void TNfceMovimentoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceMovimentoVO>(builder)
-        .Method(QStringLiteral("IniciaMovimento"), &TNfceMovimentoController::IniciaMovimento)
+    WithCommonSet<TNfceMovimentoVO>(builder, Access::Read, Access::Supervisor)
+        .Method(QStringLiteral("IniciaMovimento"), &TNfceMovimentoController::IniciaMovimento, Access::Till)
         .Register();
 }
 

@@ -58,13 +58,14 @@ namespace OperadorAux = NfceOperadorControllerAux;
 
 void TNfceOperadorController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceOperadorVO>(builder)
-        .Method(QStringLiteral("Consulta"), &TNfceOperadorController::Consulta)
-        .Method(QStringLiteral("ConsultaLista"), &TNfceOperadorController::ConsultaLista)
-        .Method(QStringLiteral("ConsultaObjeto"), &TNfceOperadorController::ConsultaObjeto)
-        .Method(QStringLiteral("Insere"), &TNfceOperadorController::Insere)
-        .Method(QStringLiteral("Altera"), &TNfceOperadorController::Altera)
-        .Method(QStringLiteral("Usuario"), &TNfceOperadorController::Usuario)
+    WithCommonSet<TNfceOperadorVO>(builder, Access::AdministratorRead, Access::Administrator)
+        .Method(QStringLiteral("Consulta"), &TNfceOperadorController::Consulta, Access::AdministratorRead)
+        .Method(QStringLiteral("ConsultaLista"), &TNfceOperadorController::ConsultaLista, Access::AdministratorRead)
+        .Method(QStringLiteral("ConsultaObjeto"), &TNfceOperadorController::ConsultaObjeto, Access::AdministratorRead)
+        .Method(QStringLiteral("Insere"), &TNfceOperadorController::Insere, Access::Administrator)
+        .Method(QStringLiteral("Altera"), &TNfceOperadorController::Altera, Access::Administrator)
+        .Method(QStringLiteral("Usuario"), &TNfceOperadorController::Usuario, Access::Login)
+        .Method(QStringLiteral("AlteraSenha"), &TNfceOperadorController::AlteraSenha, Access::OwnPassword)
         .Register();
 }
 
@@ -99,6 +100,18 @@ bool TNfceOperadorController::Altera(TNfceOperadorVO* pObjeto) {
     return OperadorAux::TOperacoes::Altera(OperadorAux::ParaGravar(*pObjeto, true).get());
 }
 
+bool TNfceOperadorController::AlteraSenha(const QString& pLogin, const QString& pSenhaAtual,
+                                          const QString& pNovaSenha) {
+    const std::unique_ptr<TNfceOperadorVO> operador = Usuario(pLogin, pSenhaAtual);
+    bool alterada = false;
+    if (operador && !pNovaSenha.isEmpty()) {
+        operador->Senha = HashSenha(pNovaSenha);
+        alterada = TQuorORM::Alterar(*operador);
+    }
+    TratarRetorno(alterada);
+    return alterada;
+}
+
 std::unique_ptr<TNfceOperadorVO> TNfceOperadorController::Usuario(const QString& pLogin, const QString& pSenha) {
     const TVOClass& classe = TNfceOperadorVO::StaticClassInfo();
     struct TCandidato {
@@ -111,10 +124,10 @@ std::unique_ptr<TNfceOperadorVO> TNfceOperadorController::Usuario(const QString&
         query.setForwardOnly(true);
         if (!query.prepare(
                 QStringLiteral("SELECT ID, LOGIN, SENHA FROM %1 WHERE LOGIN = ? ORDER BY ID").arg(classe.TableName())))
-            throw EQuorError(query.lastError().text());
+            FalhaComando(query.lastError().text(), query.lastQuery());
         query.addBindValue(pLogin);
         if (!query.exec())
-            throw EQuorError(query.lastError().text());
+            FalhaComando(query.lastError().text(), query.lastQuery());
         // Databases whose collation ignores case or trailing blanks would widen
         // the match: only the exact login counts.
         while (query.next())

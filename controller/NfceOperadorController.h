@@ -33,6 +33,10 @@ public:
     // password matches, or nothing. Both texts reach the database only as a
     // bound value and the hash check.
     static std::unique_ptr<TNfceOperadorVO> Usuario(const QString& pLogin, const QString& pSenha);
+    // An operator's own password change: the current password proves who asks.
+    // False, and nothing changed, when the login and the current password do
+    // not match or the new password is empty.
+    static bool AlteraSenha(const QString& pLogin, const QString& pSenhaAtual, const QString& pNovaSenha);
 
     // The Argon2id hash string of a password (libsodium, interactive limits).
     static QString HashSenha(const QString& pSenha);

@@ -4,5 +4,5 @@
 
 void TNfceSangriaController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceSangriaVO>(builder).Register();
+    WithCommonSet<TNfceSangriaVO>(builder, Access::SupervisorRead, Access::Supervisor).Register();
 }

@@ -4,5 +4,5 @@
 
 void TNfceSuprimentoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceSuprimentoVO>(builder).Register();
+    WithCommonSet<TNfceSuprimentoVO>(builder, Access::SupervisorRead, Access::Supervisor).Register();
 }

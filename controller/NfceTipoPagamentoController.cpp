@@ -6,10 +6,10 @@
 void TNfceTipoPagamentoController::Register() {
     using Operacoes = TEntityOperations<TNfceTipoPagamentoVO>;
     TControllerClassBuilder(NomeQualificado())
-        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta)
-        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista)
-        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno)
-        .Method(QStringLiteral("NfceTipoPagamento"), &TNfceTipoPagamentoController::NfceTipoPagamento)
+        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta, Access::Read)
+        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista, Access::Read)
+        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno, Access::Read)
+        .Method(QStringLiteral("NfceTipoPagamento"), &TNfceTipoPagamentoController::NfceTipoPagamento, Access::Read)
         .Register();
 }
 

@@ -4,5 +4,5 @@
 
 void TNfceTurnoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TNfceTurnoVO>(builder).Register();
+    WithCommonSet<TNfceTurnoVO>(builder, Access::Read, Access::Administrator).Register();
 }

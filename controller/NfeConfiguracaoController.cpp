@@ -11,8 +11,8 @@ const QString& TNfeConfiguracaoController::NomeQualificado() {
 void TNfeConfiguracaoController::Register() {
     using Operacoes = TEntityOperations<TNfeConfiguracaoVO>;
     TControllerClassBuilder(NomeQualificado())
-        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta)
-        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista)
-        .Method(QStringLiteral("ConsultaObjeto"), &Operacoes::ConsultaObjeto)
+        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta, Access::AdministratorRead)
+        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista, Access::AdministratorRead)
+        .Method(QStringLiteral("ConsultaObjeto"), &Operacoes::ConsultaObjeto, Access::AdministratorRead)
         .Register();
 }

@@ -17,13 +17,13 @@ const QString& TNfeFormaPagamentoController::NomeQualificado() {
 void TNfeFormaPagamentoController::Register() {
     using Operacoes = TEntityOperations<TNfeFormaPagamentoVO>;
     TControllerClassBuilder(NomeQualificado())
-        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta)
-        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista)
-        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno)
-        .Method(QStringLiteral("Insere"), &TNfeFormaPagamentoController::Insere)
-        .Method(QStringLiteral("Altera"), &TNfeFormaPagamentoController::Altera)
-        .Method(QStringLiteral("Exclui"), &TNfeFormaPagamentoController::Exclui)
-        .Method(QStringLiteral("InsereLista"), &TNfeFormaPagamentoController::InsereLista)
+        .Method(QStringLiteral("Consulta"), &Operacoes::Consulta, Access::SupervisorRead)
+        .Method(QStringLiteral("ConsultaLista"), &Operacoes::ConsultaLista, Access::SupervisorRead)
+        .Method(QStringLiteral("TratarListaRetorno"), &TController::TratarListaRetorno, Access::SupervisorRead)
+        .Method(QStringLiteral("Insere"), &TNfeFormaPagamentoController::Insere, Access::Till)
+        .Method(QStringLiteral("Altera"), &TNfeFormaPagamentoController::Altera, Access::Till)
+        .Method(QStringLiteral("Exclui"), &TNfeFormaPagamentoController::Exclui, Access::Till)
+        .Method(QStringLiteral("InsereLista"), &TNfeFormaPagamentoController::InsereLista, Access::Till)
         .Register();
 }
 

@@ -62,7 +62,7 @@ public:
             !query.next() || query.value(0).toInt() != 1) {
             const QString motivo = query.lastError().isValid() ? query.lastError().text()
                                                                : QStringLiteral("outro caixa não a liberou em 30 s");
-            throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(motivo));
+            throw EConflito(QStringLiteral("Não foi possível reservar a numeração."), motivo);
         }
         FAtiva = true;
     }
@@ -94,12 +94,12 @@ void Bloquear(TFDataModuleConexao& conexao) {
     QSqlQuery query(conexao.getConexao());
     query.setForwardOnly(true);
     if (!query.exec(sql))
-        throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+        throw EConflito(QStringLiteral("Não foi possível reservar a numeração."), query.lastError().text());
     // Firebird locks the rows as they are fetched.
     while (query.next()) {
     }
     if (query.lastError().isValid())
-        throw EConflito(QStringLiteral("Não foi possível reservar a numeração: %1").arg(query.lastError().text()));
+        throw EConflito(QStringLiteral("Não foi possível reservar a numeração."), query.lastError().text());
 }
 
 // The largest ID among the rows of the filter, or -1 when none matches. A
@@ -171,8 +171,7 @@ std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const 
             QStringLiteral("update %1 set %2 = %2 + 1 where %3 = ?").arg(Tabela(), ColunaNumero(), ColunaId()));
         query.addBindValue(id);
         if (!query.exec())
-            throw EConflito(
-                QStringLiteral("Não foi possível incrementar a numeração: %1").arg(query.lastError().text()));
+            throw EConflito(QStringLiteral("Não foi possível incrementar a numeração."), query.lastError().text());
     }
     std::unique_ptr<TNfeNumeroVO> numeracao =
         TQuorORM::ConsultarUmObjeto<TNfeNumeroVO>(Filter::Build::c(&TNfeNumeroVO::Id) == id, false);
@@ -193,8 +192,8 @@ const QString& TNfeNumeroController::NomeQualificado() {
 
 void TNfeNumeroController::Register() {
     TControllerClassBuilder(NomeQualificado())
-        .Method(QStringLiteral("Consulta"), &TEntityOperations<TNfeNumeroVO>::Consulta)
-        .Method(QStringLiteral("ConsultaObjeto"), &TNfeNumeroController::ConsultaObjeto)
+        .Method(QStringLiteral("Consulta"), &TEntityOperations<TNfeNumeroVO>::Consulta, Access::SupervisorRead)
+        .Method(QStringLiteral("ConsultaObjeto"), &TNfeNumeroController::ConsultaObjeto, Access::Till)
         .Register();
 }
 

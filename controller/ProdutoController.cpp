@@ -13,10 +13,10 @@ const QString& TProdutoController::NomeQualificado() {
 
 void TProdutoController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithQueries<TProdutoVO>(builder)
-        .Method(QStringLiteral("Altera"), &TEntityOperations<TProdutoVO>::Altera)
-        .Method(QStringLiteral("ConsultaPorTipo"), &TProdutoController::ConsultaPorTipo)
-        .Method(QStringLiteral("Produto"), &TProdutoController::Produto)
+    WithQueries<TProdutoVO>(builder, Access::Read)
+        .Method(QStringLiteral("Altera"), &TEntityOperations<TProdutoVO>::Altera, Access::Administrator)
+        .Method(QStringLiteral("ConsultaPorTipo"), &TProdutoController::ConsultaPorTipo, Access::Read)
+        .Method(QStringLiteral("Produto"), &TProdutoController::Produto, Access::Read)
         .Register();
 }
 

@@ -144,6 +144,8 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
             TQuorORM::Alterar(*icms);
     }
     const SaleMath::TTotals totais = SaleMath::Totals(somados);
+    TVendaController::ExigirAutorizacaoDesconto(totais.Discount, totais.Products,
+                                                QStringLiteral("NFC-e nº %1").arg(pVenda.Numero));
     SaleMath::WriteTotals(pVenda, totais);
 
     std::vector<const TNfeFormaPagamentoVO*> pagamentos;
@@ -186,11 +188,32 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
 
 }  // namespace VendaControllerAux
 
+void TVendaController::ExigirVendaDoChamador(int pIdVenda) {
+    const TCallContext* contexto = TCallContext::Current();
+    if (contexto && !contexto->CallerHoldsSale(pIdVenda))
+        throw EQuorError(QStringLiteral("A venda %1 não é deste caixa.").arg(pIdVenda));
+}
+
+void TVendaController::ExigirAutorizacaoDesconto(long double pDesconto, long double pBruto, const QString& pOnde) {
+    const TCallContext* contexto = TCallContext::Current();
+    if (!contexto || RoleSuffices(contexto->CallerRole, TRole::Supervisor))
+        return;
+    const qint64 desconto = Money::ToCents(pDesconto);
+    const qint64 limite = Money::ToCents(pBruto) * contexto->CashierDiscountLimitPercent / 100;
+    if (desconto > limite)
+        throw EQuorError(QStringLiteral("%1: o desconto de %2 passa do limite do operador (%3% de %4) e pede a "
+                                        "autorização de um supervisor.")
+                             .arg(pOnde, Money::Format(pDesconto))
+                             .arg(contexto->CashierDiscountLimitPercent)
+                             .arg(Money::Format(pBruto)));
+}
+
 std::unique_ptr<TNfeCabecalhoVO> TVendaController::VendaAberta(int pIdVenda) {
     std::unique_ptr<TNfeCabecalhoVO> venda =
         TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
     if (!venda)
         throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
+    ExigirVendaDoChamador(pIdVenda);
     if (venda->StatusNota >= StatusNotaEncerrada)
         throw EQuorError(
             QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.").arg(venda->Numero));
@@ -199,26 +222,33 @@ std::unique_ptr<TNfeCabecalhoVO> TVendaController::VendaAberta(int pIdVenda) {
 
 void TVendaController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithQueries<TNfeCabecalhoVO>(builder)
-        .Method(QStringLiteral("VendaCabecalho"), &TVendaController::VendaCabecalho)
-        .Method(QStringLiteral("VendaDetalhe"), &TVendaController::VendaDetalhe)
-        .Method(QStringLiteral("Insere"), &TVendaController::Insere)
-        .Method(QStringLiteral("InsereItem"), &TVendaController::InsereItem)
-        .Method(QStringLiteral("Altera"), &TVendaController::Altera)
-        .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda)
-        .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda)
-        .Method(QStringLiteral("RetomaVenda"), &TVendaController::RetomaVenda)
-        .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe)
-        .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml)
+    // Reading any sale by a filter is a report: the till reads its own sale by VendaCabecalho.
+    WithQueries<TNfeCabecalhoVO>(builder, Access::SupervisorRead)
+        .Method(QStringLiteral("VendaCabecalho"), &TVendaController::VendaCabecalho, Access::Read)
+        .Method(QStringLiteral("VendaDetalhe"), &TVendaController::VendaDetalhe, Access::Read)
+        .Method(QStringLiteral("Insere"), &TVendaController::Insere, Access::Till)
+        .Method(QStringLiteral("InsereItem"), &TVendaController::InsereItem, Access::Till)
+        .Method(QStringLiteral("Altera"), &TVendaController::Altera, Access::Till)
+        .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda, Access::Till)
+        .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
+        .Method(QStringLiteral("RetomaVenda"), &TVendaController::RetomaVenda, Access::Till)
+        .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe, Access::Read)
+        .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml, Access::Read)
         .Register();
 }
 
 void TVendaController::VendaCabecalho(const QString& pFiltro) {
-    TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(pFiltro, true)));
+    std::unique_ptr<TNfeCabecalhoVO> venda = TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(pFiltro, true);
+    if (venda)
+        ExigirVendaDoChamador(venda->Id);
+    TratarRetorno(std::unique_ptr<TVO>(std::move(venda)));
 }
 
 void TVendaController::VendaDetalhe(const QString& pFiltro) {
-    TratarRetorno(std::unique_ptr<TVO>(TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(pFiltro, true)));
+    std::unique_ptr<TNfeDetalheVO> item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(pFiltro, true);
+    if (item)
+        ExigirVendaDoChamador(item->IdNfeCabecalho);
+    TratarRetorno(std::unique_ptr<TVO>(std::move(item)));
 }
 
 void TVendaController::Insere(TNfeCabecalhoVO* pObjeto) {
@@ -254,6 +284,7 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
                                   &PropertyOf(&TNfeCabecalhoVO::Numero)});
     if (!venda)
         throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pObjeto->IdNfeCabecalho));
+    ExigirVendaDoChamador(pObjeto->IdNfeCabecalho);
     if (venda->at(0).toInt() >= StatusNotaEncerrada)
         throw EQuorError(QStringLiteral("A NFC-e nº %1 já foi encerrada e não aceita mais alterações.")
                              .arg(venda->at(2).toString()));
@@ -263,7 +294,9 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
     const bool enviada = icms && (!icms->CstIcms.trimmed().isEmpty() || !icms->Csosn.trimmed().isEmpty());
     if (enviada)
         situacao = SaleMath::Normalized(crt, {icms->CstIcms, icms->Csosn, icms->AliquotaIcms}, pObjeto->NumeroItem);
-    // A product's price is the catalogue's, kept to the cent as the till shows it.
+    // A product's price is the catalogue's, kept to the cent as the till shows
+    // it. A lower price is a discount on the item, and past the cashier's
+    // limit it needs a supervisor; a higher one is refused.
     if (pObjeto->IdProduto > 0) {
         const std::optional<QVariantList> produto = LinhaPorId<TProdutoVO>(
             pObjeto->IdProduto, {&PropertyOf(&TProdutoVO::ValorVenda), &PropertyOf(&TProdutoVO::TotalizadorParcial),
@@ -271,13 +304,25 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
         if (!produto)
             throw EQuorError(
                 QStringLiteral("Item %1: o produto %2 não existe.").arg(pObjeto->NumeroItem).arg(pObjeto->IdProduto));
-        pObjeto->ValorUnitarioComercial = Money::Round(Real(produto->at(0)));
+        const long double catalogo = Money::Round(Real(produto->at(0)));
+        const long double pedido = Money::Round(pObjeto->ValorUnitarioComercial);
+        if (Money::ToCents(pedido) > Money::ToCents(catalogo))
+            throw EQuorError(QStringLiteral("Item %1: o preço %2 passa do preço de cadastro, %3.")
+                                 .arg(pObjeto->NumeroItem)
+                                 .arg(Money::Format(pedido), Money::Format(catalogo)));
+        pObjeto->ValorUnitarioComercial = catalogo;
+        if (Money::ToCents(pedido) < Money::ToCents(catalogo) && pObjeto->QuantidadeComercial > 0)
+            pObjeto->ValorDesconto = Money::Round(pObjeto->ValorDesconto) +
+                                     Money::Times(pObjeto->QuantidadeComercial, catalogo) -
+                                     Money::Times(pObjeto->QuantidadeComercial, pedido);
         if (!enviada)
             situacao = SaleMath::SituationForProduct(crt, produto->at(1).toString(), Real(produto->at(2)));
     } else if (!enviada) {
         throw EQuorError(QStringLiteral("Item %1: sem CST nem CSOSN de ICMS").arg(pObjeto->NumeroItem));
     }
     SaleMath::PriceItem(*pObjeto, situacao);
+    ExigirAutorizacaoDesconto(pObjeto->ValorDesconto, pObjeto->ValorBrutoProduto,
+                              QStringLiteral("Item %1").arg(pObjeto->NumeroItem));
     // The ids are the database's, whatever the caller sent.
     pObjeto->Id = 0;
     if (pObjeto->NfeDetalheImpostoIcmsVO)
@@ -301,16 +346,27 @@ bool TVendaController::Altera(TNfeCabecalhoVO* pObjeto) {
     if (pObjeto->StatusNota >= StatusNotaEncerrada)
         return Encerra(pObjeto);
     TTransacao transacao;
-    TQuorORM::Alterar(*pObjeto);
+    // Only the caller's open sale, and only what a till settles while it
+    // sells: who the customer and the seller are, the notes and the state
+    // short of closing. Its number, key, issuer and totals are the server's.
+    const std::unique_ptr<TNfeCabecalhoVO> gravada = VendaAberta(pObjeto->Id);
+    gravada->IdCliente = pObjeto->IdCliente;
+    gravada->IdVendedor = pObjeto->IdVendedor;
+    gravada->InformacoesAddContribuinte = pObjeto->InformacoesAddContribuinte;
+    gravada->StatusNota = pObjeto->StatusNota;
+    TQuorORM::Alterar(*gravada);
     bool resultado = true;
     if (TNfeDestinatarioVO* destinatario = pObjeto->NfeDestinatarioVO.get()) {
-        if (destinatario->Id > 0) {
+        // The sale's own recipient row, whatever id the caller sent.
+        const std::unique_ptr<TNfeDestinatarioVO> atual = TQuorORM::ConsultarUmObjeto<TNfeDestinatarioVO>(
+            Filter::Build::c(&TNfeDestinatarioVO::IdNfeCabecalho) == gravada->Id, false);
+        destinatario->IdNfeCabecalho = gravada->Id;
+        destinatario->Id = atual ? atual->Id : 0;
+        if (atual)
             resultado = TQuorORM::Alterar(*destinatario);
-        } else {
+        else
             // Stored even without a CPF or CNPJ: the closed sale always has its recipient row.
-            destinatario->IdNfeCabecalho = pObjeto->Id;
             resultado = TQuorORM::Inserir(*destinatario) > 0;
-        }
     }
     transacao.Commit();
     // The flag also reaches RetornoBoolean, where a two-tier caller of a
@@ -326,6 +382,7 @@ bool TVendaController::Encerra(TNfeCabecalhoVO* pObjeto) {
         TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pObjeto->Id, true));
     if (!venda)
         throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pObjeto->Id));
+    ExigirVendaDoChamador(venda->Id);
     // Closing again what has closed changes nothing: a till that did not hear
     // the first answer sends the same closing once more.
     if (venda->StatusNota >= StatusNotaEncerrada) {
@@ -375,14 +432,36 @@ bool TVendaController::Encerra(TNfeCabecalhoVO* pObjeto) {
 
 bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
     TTransacao transacao;
-    bool resultado = TQuorORM::Alterar(*pObjeto);
+    // A sale in progress that the till gives up: only the caller's, only while
+    // it is open (an issued invoice is cancelled by its own event), and only
+    // its state and notes change. Values, items and payments stay the
+    // server's: the payments are marked reversed, nothing else.
+    if (pObjeto->StatusNota == StatusNotaEncerrada)
+        throw EQuorError(QStringLiteral("Uma venda cancelada não é encerrada: o estado %1 é o do encerramento.")
+                             .arg(StatusNotaEncerrada));
+    const std::unique_ptr<TNfeCabecalhoVO> gravada = VendaAberta(pObjeto->Id);
+    gravada->StatusNota = pObjeto->StatusNota;
+    gravada->InformacoesAddContribuinte = pObjeto->InformacoesAddContribuinte;
+    bool resultado = TQuorORM::Alterar(*gravada);
     if (pObjeto->ListaNfeDetalheVO)
-        for (TNfeDetalheVO* item : *pObjeto->ListaNfeDetalheVO)
-            resultado = TQuorORM::Alterar(*item);
+        for (TNfeDetalheVO* item : *pObjeto->ListaNfeDetalheVO) {
+            std::unique_ptr<TNfeDetalheVO> guardado =
+                TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(Filter::Build::c(&TNfeDetalheVO::Id) == item->Id, false);
+            if (!guardado || guardado->IdNfeCabecalho != gravada->Id)
+                throw EQuorError(QStringLiteral("O item %1 não é da venda %2.").arg(item->Id).arg(gravada->Id));
+            guardado->InformacoesAdicionais = item->InformacoesAdicionais;
+            resultado = TQuorORM::Alterar(*guardado);
+        }
     if (pObjeto->ListaNfeFormaPagamentoVO)
         for (TNfeFormaPagamentoVO* pagamento : *pObjeto->ListaNfeFormaPagamentoVO) {
+            std::unique_ptr<TNfeFormaPagamentoVO> guardado = TQuorORM::ConsultarUmObjeto<TNfeFormaPagamentoVO>(
+                Filter::Build::c(&TNfeFormaPagamentoVO::Id) == pagamento->Id, false);
+            if (!guardado || guardado->IdNfeCabecalho != gravada->Id)
+                throw EQuorError(
+                    QStringLiteral("O pagamento %1 não é da venda %2.").arg(pagamento->Id).arg(gravada->Id));
             pagamento->Estorno = QStringLiteral("S");
-            resultado = TQuorORM::Alterar(*pagamento);
+            guardado->Estorno = pagamento->Estorno;
+            resultado = TQuorORM::Alterar(*guardado);
         }
     transacao.Commit();
     TratarRetorno(resultado);
@@ -402,6 +481,8 @@ bool TVendaController::CancelaItemVenda(int pItem) {
         const int idVenda = contexto ? contexto->CurrentSaleId() : 0;
         std::unique_ptr<TNfeDetalheVO> item;
         using namespace Filter::Build;
+        if (idVenda > 0)
+            VendaAberta(idVenda);
         if (idVenda > 0)
             item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
                 c(&TNfeDetalheVO::NumeroItem) == pItem && c(&TNfeDetalheVO::IdNfeCabecalho) == idVenda, true);

@@ -89,8 +89,15 @@ public:
     static QString CaminhoDanfe(const QString& pArquivoConfiguracao);
     static QString CaminhoDanfePadrao();
 
-    // The stored sale, which must exist and still be open: what items and
-    // payments go to. Throws EQuorError otherwise.
+    // Refuses (EQuorError) a sale that the caller's session does not hold: on
+    // the server, every operation on a sale is its own till's.
+    static void ExigirVendaDoChamador(int pIdVenda);
+    // Refuses a discount past the cashier's limit (a share of pBruto) unless
+    // the caller is a supervisor; pOnde names the item or the sale.
+    static void ExigirAutorizacaoDesconto(long double pDesconto, long double pBruto, const QString& pOnde);
+
+    // The stored sale, which must exist, be the caller's and still be open:
+    // what items and payments go to. Throws EQuorError otherwise.
     static std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda);
 
     // A sale whose StatusNota is this value or above is no longer open: closing

@@ -10,5 +10,5 @@ const QString& TVendedorController::NomeQualificado() {
 
 void TVendedorController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TVendedorVO>(builder).Register();
+    WithCommonSet<TVendedorVO>(builder, Access::Read, Access::Administrator).Register();
 }

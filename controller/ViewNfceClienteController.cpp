@@ -10,5 +10,5 @@ const QString& TViewNfceClienteController::NomeQualificado() {
 
 void TViewNfceClienteController::Register() {
     TControllerClassBuilder builder(NomeQualificado());
-    WithCommonSet<TViewNfceClienteVO>(builder).Register();
+    WithCommonSet<TViewNfceClienteVO>(builder, Access::Read, Access::Administrator).Register();
 }

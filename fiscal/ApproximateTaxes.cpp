@@ -268,7 +268,7 @@ QVariant Nullable(const QString& pText) {
 }
 
 [[noreturn]] void DatabaseError(const QSqlQuery& pQuery, const QString& pSql) {
-    throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(pQuery.lastError().text(), pSql));
+    FalhaComando(pQuery.lastError().text(), pSql);
 }
 
 // Half away from zero, in whole numbers: pNumerator / pDenominator (pDenominator > 0).

@@ -79,12 +79,10 @@ std::optional<TGuardada> LerGuardada(TFDataModuleConexao& pConexao, int pIdVenda
     consulta.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT CHAVE_ACESSO, XML FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kTabela);
     if (!consulta.prepare(sql))
-        throw EQuorError(
-            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
+        FalhaComando(consulta.lastError().text(), sql);
     consulta.addBindValue(pIdVenda);
     if (!consulta.exec())
-        throw EQuorError(
-            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(consulta.lastError().text(), sql));
+        FalhaComando(consulta.lastError().text(), sql);
     std::optional<TGuardada> guardada;
     if (consulta.next())
         guardada = TGuardada{consulta.value(0).toString().trimmed(), consulta.value(1).toByteArray()};

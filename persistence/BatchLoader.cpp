@@ -413,8 +413,7 @@ public:
 private:
     [[noreturn]] void Falhar() const {
         const QSqlQuery& query = m_propria && !m_query ? *m_propria : *m_query;
-        throw EQuorError(
-            QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), m_sql));
+        FalhaComando(query.lastError().text(), m_sql);
     }
 
     TFDataModuleConexao& m_conexao;

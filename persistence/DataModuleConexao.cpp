@@ -248,6 +248,11 @@ TFDataModuleConexao::TComandoPreparado& TFDataModuleConexao::ComandoPreparado(co
     // Reads keep decimals exact (as text); the writes read back integer ids only.
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->prepare(pSql))
-        throw EQuorError(QStringLiteral("Erro ao preparar o comando: %1\n%2").arg(query->lastError().text(), pSql));
+        FalhaComando(query->lastError().text(), pSql);
     return FPreparadas.emplace(pSql, TComandoPreparado{std::move(query), nullptr}).first->second;
+}
+
+void FalhaComando(const QString& pErroDriver, const QString& pSql) {
+    throw EQuorError(QStringLiteral("O banco de dados recusou a operação."),
+                     QStringLiteral("%1\nComando: %2").arg(pErroDriver.trimmed(), pSql));
 }

@@ -44,6 +44,11 @@ namespace TDialect {
 struct TRow;
 }
 
+// A statement that the database refused: whoever called reads a short
+// message, and the driver's text with the statement is the error's detail,
+// which only a log shows. The one way every module reports a failed statement.
+[[noreturn]] void FalhaComando(const QString& pErroDriver, const QString& pSql);
+
 class TFDataModuleConexao {
 public:
     enum class TCriacao {

@@ -156,7 +156,7 @@ TQuorORM::TComando MontarUpdate(const TVO& objeto, const QStringList& colunas, Q
 // ---- running -----------------------------------------------------------------
 
 [[noreturn]] void ErroComando(const QSqlQuery& query, const QString& sql) {
-    throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(query.lastError().text(), sql));
+    FalhaComando(query.lastError().text(), sql);
 }
 
 void Vincular(QSqlQuery& query, const QVariantList& valores) {
@@ -204,7 +204,7 @@ std::unique_ptr<TDBXReader> AbrirLidaDeUmaVez(const TQuorORM::TComando& comando)
     if (!query.exec()) {
         const QString erro = query.lastError().text();
         query.finish();
-        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(erro, comando.Sql));
+        FalhaComando(erro, comando.Sql);
     }
     return std::make_unique<TDBXReader>(query, preparado.Colunas);
 }
@@ -231,7 +231,7 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
     if (!query->exec()) {
         const QString erro = query->lastError().text();
         query->finish();
-        throw EQuorError(QStringLiteral("Erro no banco de dados: %1\nComando: %2").arg(erro, comando.Sql));
+        FalhaComando(erro, comando.Sql);
     }
     int id = 0;
     if (lerId) {

@@ -21,7 +21,7 @@ const TDialect::TRow& Checar(const QString& banco) {
 
 void ExecutarDDL(QSqlQuery& query, const QString& sql) {
     if (!query.exec(sql))
-        throw EQuorError(QStringLiteral("Erro ao criar o esquema: %1\nComando: %2").arg(query.lastError().text(), sql));
+        FalhaComando(query.lastError().text(), sql);
     query.finish();
 }
 

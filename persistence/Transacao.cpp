@@ -17,7 +17,7 @@ TTransacao::TTransacao(TFDataModuleConexao& pConexao) : FConexao(pConexao) {
         if (!db.isOpen())
             throw EQuorError(QStringLiteral("A conexão com o banco de dados não está aberta."));
         if (!db.transaction())
-            throw EQuorError(QStringLiteral("Não foi possível iniciar a transação: %1").arg(db.lastError().text()));
+            throw EQuorError(QStringLiteral("Não foi possível iniciar a transação."), db.lastError().text());
         if (t_condenada == &FConexao)
             t_condenada = nullptr;
     }
@@ -58,7 +58,7 @@ void TTransacao::Commit() {
         const QString erro = db.lastError().text();
         db.rollback();
         FConcluida = true;
-        throw EQuorError(QStringLiteral("Não foi possível gravar a transação: %1").arg(erro));
+        throw EQuorError(QStringLiteral("Não foi possível gravar a transação."), erro);
     }
     FConcluida = true;
 }

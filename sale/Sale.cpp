@@ -141,7 +141,7 @@ TSaleResult TSale::PrepareHeader() {
         return TSaleResult::Refused(QStringLiteral("A configuração deste caixa, a empresa emitente ou o movimento "
                                                    "aberto não foram carregados, e sem eles não é possível vender."));
     const std::unique_ptr<TNfeNumeroVO> numeracao = TController::BuscarObjetoAs<TNfeNumeroVO>(
-        SaleAux::kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")}, SaleAux::kGet);
+        SaleAux::kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")}, SaleAux::kPost);
     if (!numeracao)
         return TSaleResult::Refused(QStringLiteral("Não foi possível obter o número da próxima NFC-e. "
                                                    "Nada foi incluído; toque em \"+ Item\" de novo."));
@@ -510,7 +510,7 @@ std::optional<TVendaEmAndamento> TSale::KeptSale() const {
 }
 
 TSaleResult TSale::Resume(const TVendaEmAndamento& pKept) {
-    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("RetomaVenda"), {pKept.Id, pKept.Prova}, SaleAux::kGet,
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("RetomaVenda"), {pKept.Id, pKept.Prova}, SaleAux::kPost,
                                 SaleAux::kObjeto);
     std::unique_ptr<TNfeCabecalhoVO> venda = SaleAux::TakeReturnedAs<TNfeCabecalhoVO>();
     if (!venda || venda->Id != pKept.Id)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -26,8 +27,6 @@
 // Named after the module: the library is built in unity batches.
 namespace RestFrontAux {
 
-const QLatin1String kOperador("NfceOperadorController.TNfceOperadorController");
-const QLatin1String kLogin("Usuario");
 const QLatin1String kVenda("VendaController.TVendaController");
 const QLatin1String kInsere("Insere");
 const QLatin1String kGerarNFe("GerarNFe");
@@ -57,6 +56,14 @@ struct TCurrentRequest {
     std::optional<int> Sale;  // looked up on first use
 };
 
+// Who makes a request: a session bound to an operator (with the operator's
+// role), or nobody in particular (an unbound session, or none), which on
+// loopback without --require-login works as a cashier in the demo.
+struct TCaller {
+    bool Bound = false;
+    TRole Role = TRole::Anyone;
+};
+
 // The sessions that this worker found bound in the database lately, with the
 // time of that check, which was also written as the session's last use. A
 // till sends several requests a second; checking and touching its session
@@ -69,22 +76,51 @@ class TConfirmedSessions {
 public:
     explicit TConfirmedSessions(qint64 idleMs) : m_recheckMs(std::min<qint64>(10000, idleMs / 2)) {}
 
-    bool Fresh(const QString& sessionId, qint64 nowMs) const {
+    // The role of a session checked lately, none when it must be checked again.
+    std::optional<TRole> Fresh(const QString& sessionId, qint64 nowMs) const {
         const auto found = m_checked.find(sessionId);
-        return found != m_checked.end() && nowMs >= found->second && nowMs - found->second < m_recheckMs;
+        if (found == m_checked.end() || nowMs < found->second.At || nowMs - found->second.At >= m_recheckMs)
+            return std::nullopt;
+        return found->second.Role;
     }
-    void Confirm(const QString& sessionId, qint64 nowMs) {
+    void Confirm(const QString& sessionId, TRole role, qint64 nowMs) {
         if (m_checked.size() >= kMaxSessions)
-            std::erase_if(m_checked, [this, nowMs](const auto& entry) { return nowMs - entry.second >= m_recheckMs; });
+            std::erase_if(m_checked,
+                          [this, nowMs](const auto& entry) { return nowMs - entry.second.At >= m_recheckMs; });
         if (m_checked.size() < kMaxSessions)
-            m_checked[sessionId] = nowMs;
+            m_checked[sessionId] = {nowMs, role};
     }
 
 private:
+    struct TChecked {
+        qint64 At = 0;
+        TRole Role = TRole::Cashier;
+    };
     const qint64 m_recheckMs;
     static constexpr std::size_t kMaxSessions = 4096;
-    std::unordered_map<QString, qint64> m_checked;
+    std::unordered_map<QString, TChecked> m_checked;
 };
+
+// Failed password checks are counted per login and per address. A few are
+// free; then each failure locks the key for twice as long as the last, and
+// past the lockout count the key stays locked for a quarter of an hour. An
+// attempt on a locked key is refused without checking the password, and
+// counts as a failure too, so guessing on does not wear the lock out. An
+// address takes more failures than a login: a store's tills may share one.
+struct TThrottlePolicy {
+    int FreeFailures;
+    int LockoutFailures;
+    qint64 LockMsAfter(int failures) const {
+        if (failures >= LockoutFailures)
+            return kLockoutMs;
+        if (failures < FreeFailures)
+            return 0;
+        return std::min<qint64>(kLockoutMs, qint64(1000) << std::min(failures - FreeFailures, 20));
+    }
+    static constexpr qint64 kLockoutMs = 15 * 60 * 1000;
+};
+constexpr TThrottlePolicy kPerLogin{5, 10};
+constexpr TThrottlePolicy kPerAddress{20, 60};
 
 }  // namespace RestFrontAux
 
@@ -154,11 +190,26 @@ void ClaimSale(TFDataModuleConexao& connection, const TParametros& arguments, co
     const QString refused = QStringLiteral("A venda %1 não foi iniciada por este caixa e não pode ser retomada.");
     if (sessionId.isEmpty())
         throw EQuorError(QStringLiteral("A retomada de uma venda pede a sessão do caixa."));
-    const std::optional<QString> owner = ServerStore::SaleSession(connection, saleId);
-    if (!owner || owner->isEmpty() || !SameProof(TVendaController::ProvaRetomada(*owner), proof))
+    const std::optional<ServerStore::TSaleHolder> holder = ServerStore::SaleHolder(connection, saleId);
+    if (!holder || holder->SessionId.isEmpty() || !SameProof(TVendaController::ProvaRetomada(holder->SessionId), proof))
         throw EQuorError(refused.arg(saleId));
     ServerStore::MoveSale(connection, saleId, sessionId, address);
     t_worker->Request.Sale = saleId;
+}
+
+// Whether the request's caller holds the sale: the session that inserted it
+// (or took it back), or, for a sale started without a session, the same
+// address without one.
+bool RequestHoldsSale(int saleId) {
+    const TCurrentRequest& request = t_worker->Request;
+    if (request.Sale && *request.Sale == saleId)
+        return true;
+    const std::optional<ServerStore::TSaleHolder> holder = ServerStore::SaleHolder(WorkerConnection(), saleId);
+    if (!holder)
+        return false;
+    if (!request.SessionId.isEmpty())
+        return holder->SessionId == request.SessionId;
+    return holder->SessionId.isEmpty() && holder->Address == request.Address;
 }
 
 int CurrentSaleOfRequest() {
@@ -174,6 +225,75 @@ qint64 NowMs() {
 
 QByteArray ErrorBody(const QString& message) {
     return RestProtocol::WriteErrorAnswer(message);
+}
+
+// A refusal that the caller reads as it is: it names what was refused and
+// why, and shows nothing of the server's inside.
+struct TRefusal {
+    int Status;  // 200: the call's own ["ERRO", …]; otherwise the HTTP status
+    QString Message;
+};
+
+// A failure's answer: a short message with an id that the server's log
+// repeats beside what the caller must not see (the statement, the driver's
+// text, the exception).
+TRestResponse FailureAnswer(int status, const QString& shown, const QString& logged, const QString& where) {
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(10);
+    ServerLog::Warning(QStringLiteral("erro %1 em %2: %3").arg(id, where, logged));
+    return {status, ErrorBody(QStringLiteral("%1 (erro %2)").arg(shown, id))};
+}
+
+// Whether a browser page of another site sent the request: it carries an
+// Origin that is not allowed, or says it is cross-site. The till sends neither.
+bool FromForeignPage(const TRestRequest& request, const QStringList& allowed) {
+    const QString origin = QString::fromUtf8(request.Origin).trimmed();
+    if (!origin.isEmpty())
+        return !allowed.contains(origin, Qt::CaseInsensitive);
+    const QByteArray site = request.FetchSite.trimmed().toLower();
+    return site == "cross-site" || site == "same-site";
+}
+
+QString LoginKey(const QString& login) {
+    return QStringLiteral("login:") + login.left(120);
+}
+
+QString AddressKey(const QString& address) {
+    return QStringLiteral("endereco:") + address.left(120);
+}
+
+// Refuses a password check while the login or the address is locked; the
+// attempt counts as a failure (see TThrottlePolicy).
+void RequireNotLocked(TFDataModuleConexao& connection, const QString& login, const QString& address, qint64 now) {
+    const qint64 until = std::max(ServerStore::LockedUntil(connection, LoginKey(login)),
+                                  ServerStore::LockedUntil(connection, AddressKey(address)));
+    if (until <= now)
+        return;
+    ServerStore::RecordFailure(connection, LoginKey(login), now,
+                               [](int failures) { return kPerLogin.LockMsAfter(failures); });
+    ServerStore::RecordFailure(connection, AddressKey(address), now,
+                               [](int failures) { return kPerAddress.LockMsAfter(failures); });
+    throw EQuorError(QStringLiteral("Muitas tentativas de senha erradas: o login está bloqueado por %1 s.")
+                         .arg((until - now + 999) / 1000));
+}
+
+void RecordPasswordOutcome(TFDataModuleConexao& connection, const QString& login, const QString& address, bool right,
+                           qint64 now) {
+    if (right) {
+        ServerStore::ClearFailures(connection, LoginKey(login));
+        return;
+    }
+    const int byLogin = ServerStore::RecordFailure(connection, LoginKey(login), now,
+                                                   [](int failures) { return kPerLogin.LockMsAfter(failures); });
+    const int byAddress = ServerStore::RecordFailure(connection, AddressKey(address), now,
+                                                     [](int failures) { return kPerAddress.LockMsAfter(failures); });
+    // The lockout is worth a line in the log; the password never is.
+    if (byLogin == kPerLogin.LockoutFailures)
+        ServerLog::Warning(QStringLiteral("Login \"%1\" bloqueado após %2 senhas erradas (último endereço %3).")
+                               .arg(Shown(login))
+                               .arg(byLogin)
+                               .arg(address));
+    if (byAddress == kPerAddress.LockoutFailures)
+        ServerLog::Warning(QStringLiteral("Endereço %1 bloqueado após %2 senhas erradas.").arg(address).arg(byAddress));
 }
 
 // The texts of the URL typed to the operation's signature. A missing trailing
@@ -260,6 +380,8 @@ TWorkerScope::TWorkerScope(const TServerSettings& settings) : m_state(std::make_
     m_state->Context.Box = &m_state->Box;
     m_state->Context.SettingsFile = settings.IniFile;
     m_state->Context.CurrentSale = [] { return CurrentSaleOfRequest(); };
+    m_state->Context.HoldsSale = [](int saleId) { return RequestHoldsSale(saleId); };
+    m_state->Context.CashierDiscountLimitPercent = settings.DiscountLimitPercent;
     m_state->Scope.emplace(m_state->Context);
     t_worker = m_state.get();
     TQuorORM::SetLimiteLinhas(settings.ListLimit);
@@ -303,9 +425,13 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
     if (!t_worker)
         return {500, ErrorBody(QStringLiteral("Requisição fora de um worker do servidor."))};
     const QByteArray& verb = request.Method;
-    const bool withBody = verb == "PUT" || verb == "POST";
-    if (!withBody && verb != "GET" && verb != "DELETE")
+    const bool putOrPost = verb == "PUT" || verb == "POST";
+    if (!putOrPost && verb != "GET" && verb != "DELETE")
         return {405, ErrorBody(QStringLiteral("Método HTTP não aceito."))};
+    // A page in a browser on a till could otherwise make the till's own
+    // calls on its behalf: nothing a web page sends is served.
+    if (FromForeignPage(request, m_settings.AllowedOrigins))
+        return {403, ErrorBody(QStringLiteral("Requisições de páginas da web não são atendidas."))};
     if (RestProtocol::IsBasePath(request.Target)) {
         if (verb != "GET")
             return {405, ErrorBody(QStringLiteral("O endereço base só atende GET."))};
@@ -320,38 +446,48 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
             !request.Target.startsWith(QByteArray(RestProtocol::BasePath.data(), RestProtocol::BasePath.size()));
         return {outside ? 404 : 400, ErrorBody(error.Message())};
     }
+    const QString where = Shown(call.Controller) + QLatin1Char('.') + Shown(call.Method);
 
     t_worker->Request = TCurrentRequest{call.SessionId, request.Address, std::nullopt};
+    t_worker->Context.CallerRole = TRole::Anyone;
     try {
         const TControllerClass* controller = TControllerRegistry::Find(call.Controller);
         if (!controller)
             throw EQuorError(QStringLiteral("Controller desconhecido: %1").arg(Shown(call.Controller)));
         const TAssinatura* signature = controller->FindSignature(call.Method);
-        if (!controller->HasMethod(call.Method) || !signature)
+        const TAccess* access = controller->FindAccess(call.Method);
+        if (!controller->HasMethod(call.Method) || !signature || !access)
             throw EQuorError(QStringLiteral("%1 não tem o método %2").arg(call.Controller, Shown(call.Method)));
+        // A link or an image tag makes a GET: it never changes anything.
+        if (access->Writes && verb == "GET")
+            return {405,
+                    ErrorBody(
+                        QStringLiteral("%1 altera dados e não é atendido por GET; use POST.").arg(Shown(call.Method)))};
 
         TFDataModuleConexao& connection = WorkerConnection();
-        const bool login = call.Controller == kOperador && call.Method == kLogin;
-        if (!login && !call.SessionId.isEmpty()) {
-            const qint64 now = NowMs();
-            if (!t_worker->Sessions->Fresh(call.SessionId, now)) {
-                const std::optional<int> operatorId = ServerStore::TouchSession(
-                    connection, call.SessionId, qint64(m_settings.SessionIdleMinutes) * 60000, now);
-                if (operatorId)
-                    t_worker->Sessions->Confirm(call.SessionId, now);
-                else if (m_settings.LoginRequired())
-                    throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
-            }
-        } else if (!login && m_settings.LoginRequired()) {
-            throw EQuorError(QStringLiteral("Sessão não autenticada: faça o login do operador."));
-        }
+        const TCaller caller = Caller(connection, call.SessionId, *access);
+        if (!RoleSuffices(caller.Role, access->Role))
+            throw EQuorError(
+                caller.Bound || access->Role == TRole::Cashier
+                    ? QStringLiteral("%1 pede o login de um %2.").arg(Shown(call.Method), RoleName(access->Role))
+                    : QStringLiteral("%1 pede o login de um %2, também neste computador.")
+                          .arg(Shown(call.Method), RoleName(access->Role)));
+        t_worker->Context.CallerRole = caller.Role;
 
+        // An object travels in the body of PUT and POST; an operation that
+        // takes none has its arguments in the URL whatever the verb.
+        const bool withBody = putOrPost && !signature->empty() && signature->front() == TTipoArgumento::Objeto;
         std::unique_ptr<TVO> body;
         if (withBody)
             body = RestProtocol::ReadRequestBody(request.Body);
         const TParametros arguments = TypedArguments(
             call.Method, *signature, withBody ? QStringList() : RestProtocol::DecodificarParametros(call.Parameters),
             body.get(), withBody);
+
+        // The login of a password check, which is throttled per login and address.
+        const QString login = access->ChecksPassword && !arguments.empty() ? arguments[0].AsText() : QString();
+        if (access->ChecksPassword)
+            RequireNotLocked(connection, login, request.Address, NowMs());
 
         if (call.Controller == kVenda && call.Method == kGerarNFe) {
             if (CurrentSaleOfRequest() == 0)
@@ -382,12 +518,16 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         TController::TChamadaServida served =
             TController::ServirChamada(call.Controller, call.Method, arguments, call.Kind);
 
-        if (login && !call.SessionId.isEmpty())
-            if (const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get())) {
+        if (access->ChecksPassword) {
+            const auto* operador = dynamic_cast<const TNfceOperadorVO*>(served.Objeto.get());
+            RecordPasswordOutcome(connection, login, request.Address, operador || served.Flag, NowMs());
+            // A login binds the session that made it to its operator.
+            if (operador && !call.SessionId.isEmpty()) {
                 const qint64 now = NowMs();
                 ServerStore::BindSession(connection, call.SessionId, operador->Id, now);
-                t_worker->Sessions->Confirm(call.SessionId, now);
+                t_worker->Sessions->Confirm(call.SessionId, RoleOfLevel(operador->NivelAutorizacao), now);
             }
+        }
         if (insert)
             if (const auto* venda = dynamic_cast<const TNfeCabecalhoVO*>(served.Objeto.get()))
                 ServerStore::RecordSale(connection, venda->Id, call.SessionId, request.Address, NowMs());
@@ -411,11 +551,33 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         return {200, RestProtocol::WriteEmptyAnswer()};
     } catch (const EQuorError& error) {
         DropDeadConnection();
-        return {200, ErrorBody(error.Message())};
+        return FailureAnswer(200, error.Message(),
+                             error.Detail().isEmpty() ? error.Message()
+                                                      : error.Message() + QStringLiteral(" | ") + error.Detail(),
+                             where);
     } catch (const std::exception& error) {
         DropDeadConnection();
-        ServerLog::Error(QStringLiteral("Falha inesperada em %1.%2: %3")
-                             .arg(Shown(call.Controller), Shown(call.Method), QString::fromUtf8(error.what())));
-        return {200, ErrorBody(QStringLiteral("Erro interno do servidor: %1").arg(QString::fromUtf8(error.what())))};
+        return FailureAnswer(200, QStringLiteral("Erro interno do servidor."), QString::fromUtf8(error.what()), where);
     }
+}
+
+TCaller TRestFront::Caller(TFDataModuleConexao& connection, const QString& sessionId, const TAccess& access) const {
+    // Nobody in particular: enough for a password check, and for a cashier's
+    // work on loopback without --require-login (the demo).
+    const TCaller unbound{false, m_settings.LoginRequired() ? TRole::Anyone : TRole::Cashier};
+    if (sessionId.isEmpty() || access.Role == TRole::Anyone)
+        return unbound;
+    const qint64 now = NowMs();
+    if (const std::optional<TRole> role = t_worker->Sessions->Fresh(sessionId, now))
+        return {true, *role};
+    const std::optional<ServerStore::TBoundSession> bound =
+        ServerStore::TouchSession(connection, sessionId, qint64(m_settings.SessionIdleMinutes) * 60000, now);
+    if (!bound) {
+        if (m_settings.LoginRequired())
+            throw EQuorError(QStringLiteral("Sessão não autenticada ou expirada: faça o login do operador."));
+        return unbound;
+    }
+    const TRole role = RoleOfLevel(bound->Level);
+    t_worker->Sessions->Confirm(sessionId, role, now);
+    return {true, role};
 }

@@ -8,6 +8,10 @@
 #include "server/ServerSettings.h"
 
 class TFDataModuleConexao;
+struct TAccess;
+namespace RestFrontAux {
+struct TCaller;
+}
 
 // One HTTP request as the front needs it; the HTTP layer fills it.
 struct TRestRequest {
@@ -58,6 +62,12 @@ public:
                                       bool withBody);
 
 private:
+    // Who makes the call: the session's operator and role, checked against
+    // the database at most every few seconds. Throws EQuorError for a session
+    // that must be bound and is not.
+    RestFrontAux::TCaller Caller(TFDataModuleConexao& connection, const QString& sessionId,
+                                 const TAccess& access) const;
+
     TServerSettings m_settings;
 };
 

@@ -23,6 +23,7 @@ const TIntOption kIntOptions[] = {
     {"read-timeout", &TServerSettings::ReadTimeoutSeconds, 1, 3600},
     {"write-timeout", &TServerSettings::WriteTimeoutSeconds, 1, 3600},
     {"max-connections", &TServerSettings::MaxConnections, 1, 100000},
+    {"discount-limit", &TServerSettings::DiscountLimitPercent, 0, 100},
 };
 
 const QStringList kLogLevels = {QStringLiteral("error"), QStringLiteral("warning"), QStringLiteral("info"),
@@ -104,6 +105,14 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
          QStringLiteral("SECONDS")},
         {QStringLiteral("max-connections"), QStringLiteral("Connections served at once (default 64)."),
          QStringLiteral("N")},
+        {QStringLiteral("discount-limit"),
+         QStringLiteral("Percent of a sale's value that a cashier may give as discount; more needs a supervisor "
+                        "(default 10)."),
+         QStringLiteral("PERCENT")},
+        {QStringLiteral("allowed-origins"),
+         QStringLiteral("Web origins (scheme://host:port, comma-separated) whose pages may call the server; "
+                        "default none."),
+         QStringLiteral("LIST")},
         {QStringLiteral("init-schema"), QStringLiteral("Create the tables on an empty database, then exit.")},
         {QStringLiteral("seed-demo"), QStringLiteral("Store the demo data on a database without it, then exit.")},
         {QStringLiteral("import-tax-table"),
@@ -165,6 +174,12 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
                                 ToBool(ini.value(QStringLiteral("Server/require-login")).toString(), ok);
         if (!ok)
             return {TSettingsOutcome::Kind::Error, QStringLiteral("require-login in the ini file is true or false.")};
+    }
+    if (sources.Has(QStringLiteral("allowed-origins"))) {
+        settings.AllowedOrigins.clear();
+        for (const QString& origin : sources.Value(QStringLiteral("allowed-origins")).split(QLatin1Char(',')))
+            if (!origin.trimmed().isEmpty())
+                settings.AllowedOrigins << origin.trimmed();
     }
     settings.InitSchema = parser.isSet(QStringLiteral("init-schema"));
     settings.SeedDemo = parser.isSet(QStringLiteral("seed-demo"));

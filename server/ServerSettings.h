@@ -30,6 +30,11 @@ struct TServerSettings {
     int WriteTimeoutSeconds = 10;
     // Connections served at once; the ones past it are closed on arrival.
     int MaxConnections = 64;
+    // The share of a sale that a cashier may give as discount without a supervisor.
+    int DiscountLimitPercent = 10;
+    // Web origins whose pages may call the server; a request from any other
+    // page is refused (the till is no browser and sends no Origin).
+    QStringList AllowedOrigins;
     bool InitSchema = false;
     bool SeedDemo = false;
     // The approximate-tax table (Lei 12.741/2012) to import, then exit.

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "persistence/DataModuleConexao.h"
@@ -16,6 +17,7 @@ namespace {
 const QString kSessao = QStringLiteral("QUOR_SERVIDOR_SESSAO");
 const QString kVenda = QStringLiteral("QUOR_SERVIDOR_VENDA");
 const QString kInfo = QStringLiteral("QUOR_SERVIDOR_INFO");
+const QString kTentativa = QStringLiteral("QUOR_SERVIDOR_TENTATIVA");
 
 // Plain types that every supported kind reads the same way.
 QStringList CreateStatements(const QString& table) {
@@ -27,13 +29,15 @@ QStringList CreateStatements(const QString& table) {
                                "ID_SESSAO VARCHAR(64) NOT NULL, ENDERECO VARCHAR(64) NOT NULL, "
                                "INSERIDA BIGINT NOT NULL)"),
                 QStringLiteral("CREATE INDEX QUOR_SERVIDOR_VENDA_SESSAO ON QUOR_SERVIDOR_VENDA (ID_SESSAO, ENDERECO)")};
+    if (table == kTentativa)
+        return {QStringLiteral("CREATE TABLE QUOR_SERVIDOR_TENTATIVA (CHAVE VARCHAR(160) NOT NULL PRIMARY KEY, "
+                               "FALHAS INTEGER NOT NULL, BLOQUEADA_ATE BIGINT NOT NULL)")};
     return {QStringLiteral("CREATE TABLE QUOR_SERVIDOR_INFO (CHAVE VARCHAR(64) NOT NULL PRIMARY KEY, "
                            "VALOR VARCHAR(255))")};
 }
 
 [[noreturn]] void Fail(const QSqlQuery& query, const QString& sql) {
-    throw EQuorError(
-        QStringLiteral("Erro no banco de dados do servidor: %1\nComando: %2").arg(query.lastError().text(), sql));
+    FalhaComando(query.lastError().text(), sql);
 }
 
 // A statement of this module with its values bound in order, run. It is
@@ -98,7 +102,7 @@ bool TableExists(TFDataModuleConexao& connection, const QString& table) {
 }
 
 void EnsureTables(TFDataModuleConexao& connection) {
-    for (const QString& table : {kSessao, kVenda, kInfo}) {
+    for (const QString& table : {kSessao, kVenda, kInfo, kTentativa}) {
         if (TableExists(connection, table))
             continue;
         for (const QString& sql : CreateStatements(table)) {
@@ -133,22 +137,26 @@ void BindSession(TFDataModuleConexao& connection, const QString& sessionId, int 
     });
 }
 
-std::optional<int> TouchSession(TFDataModuleConexao& connection, const QString& sessionId, qint64 idleMs,
-                                qint64 nowMs) {
+std::optional<TBoundSession> TouchSession(TFDataModuleConexao& connection, const QString& sessionId, qint64 idleMs,
+                                          qint64 nowMs) {
     if (sessionId.isEmpty())
         return std::nullopt;
-    return InTransaction(connection, [&]() -> std::optional<int> {
-        int operatorId = 0;
+    return InTransaction(connection, [&]() -> std::optional<TBoundSession> {
+        TBoundSession bound;
         qint64 lastUse = 0;
         {
-            TStatement statement(
-                connection,
-                QStringLiteral("SELECT ID_NFCE_OPERADOR, ULTIMO_ACESSO FROM QUOR_SERVIDOR_SESSAO WHERE ID_SESSAO = ?"),
-                {sessionId});
+            // The operator's level is read with the binding, so a changed
+            // level counts from the next check of the session.
+            TStatement statement(connection,
+                                 QStringLiteral("SELECT S.ID_NFCE_OPERADOR, S.ULTIMO_ACESSO, O.NIVEL_AUTORIZACAO "
+                                                "FROM QUOR_SERVIDOR_SESSAO S LEFT JOIN NFCE_OPERADOR O "
+                                                "ON O.ID = S.ID_NFCE_OPERADOR WHERE S.ID_SESSAO = ?"),
+                                 {sessionId});
             if (!statement.Query().next())
                 return std::nullopt;
-            operatorId = statement.Query().value(0).toInt();
+            bound.OperatorId = statement.Query().value(0).toInt();
             lastUse = statement.Query().value(1).toLongLong();
+            bound.Level = statement.Query().value(2).toString();
         }
         if (nowMs - lastUse > idleMs) {
             Run(connection, QStringLiteral("DELETE FROM QUOR_SERVIDOR_SESSAO WHERE ID_SESSAO = ?"), {sessionId});
@@ -156,7 +164,7 @@ std::optional<int> TouchSession(TFDataModuleConexao& connection, const QString& 
         }
         Run(connection, QStringLiteral("UPDATE QUOR_SERVIDOR_SESSAO SET ULTIMO_ACESSO = ? WHERE ID_SESSAO = ?"),
             {nowMs, sessionId});
-        return operatorId;
+        return std::optional<TBoundSession>(bound);
     });
 }
 
@@ -186,15 +194,15 @@ int CurrentSale(TFDataModuleConexao& connection, const QString& sessionId, const
     return newest.isNull() ? 0 : newest.toInt();
 }
 
-std::optional<QString> SaleSession(TFDataModuleConexao& connection, int saleId) {
-    const QVariant session = InTransaction(connection, [&] {
-        return RunScalar(connection,
-                         QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE ID_NFE_CABECALHO = ?"),
-                         {saleId});
+std::optional<TSaleHolder> SaleHolder(TFDataModuleConexao& connection, int saleId) {
+    return InTransaction(connection, [&]() -> std::optional<TSaleHolder> {
+        TStatement statement(
+            connection,
+            QStringLiteral("SELECT ID_SESSAO, ENDERECO FROM QUOR_SERVIDOR_VENDA WHERE ID_NFE_CABECALHO = ?"), {saleId});
+        if (!statement.Query().next())
+            return std::nullopt;
+        return TSaleHolder{statement.Query().value(0).toString(), statement.Query().value(1).toString()};
     });
-    if (!session.isValid() || session.isNull())
-        return std::nullopt;
-    return session.toString();
 }
 
 void MoveSale(TFDataModuleConexao& connection, int saleId, const QString& sessionId, const QString& address) {
@@ -208,6 +216,46 @@ void MoveSale(TFDataModuleConexao& connection, int saleId, const QString& sessio
 
 bool Responds(TFDataModuleConexao& connection) {
     return TableExists(connection, kInfo);
+}
+
+qint64 LockedUntil(TFDataModuleConexao& connection, const QString& key) {
+    const QVariant until = InTransaction(connection, [&] {
+        return RunScalar(connection,
+                         QStringLiteral("SELECT BLOQUEADA_ATE FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = ?"), {key});
+    });
+    return until.isValid() ? until.toLongLong() : 0;
+}
+
+int RecordFailure(TFDataModuleConexao& connection, const QString& key, qint64 nowMs,
+                  const std::function<qint64(int)>& lockMsAfter) {
+    return InTransaction(connection, [&] {
+        int failures = 0;
+        {
+            TStatement statement(connection,
+                                 QStringLiteral("SELECT FALHAS FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = ?"), {key});
+            if (statement.Query().next())
+                failures = statement.Query().value(0).toInt();
+        }
+        ++failures;
+        const qint64 lockMs = lockMsAfter(failures);
+        const qint64 until = lockMs > 0 ? nowMs + lockMs : 0;
+        if (failures == 1)
+            Run(connection,
+                QStringLiteral("INSERT INTO QUOR_SERVIDOR_TENTATIVA (CHAVE, FALHAS, BLOQUEADA_ATE) VALUES (?, ?, ?)"),
+                {key, failures, until});
+        else
+            Run(connection,
+                QStringLiteral("UPDATE QUOR_SERVIDOR_TENTATIVA SET FALHAS = ?, BLOQUEADA_ATE = ? WHERE CHAVE = ?"),
+                {failures, until, key});
+        return failures;
+    });
+}
+
+void ClearFailures(TFDataModuleConexao& connection, const QString& key) {
+    InTransaction(connection, [&] {
+        Run(connection, QStringLiteral("DELETE FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = ?"), {key});
+        return true;
+    });
 }
 
 std::optional<QString> Fact(TFDataModuleConexao& connection, const QString& key) {
