@@ -38,8 +38,8 @@ class DatasetDelivery : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         TControllerClassBuilder(kCaixas)
-            .Method("Consulta", &TTesteCaixaController::Consulta)
-            .Method("TratarListaRetorno", &TController::TratarListaRetorno)
+            .Method("Consulta", &TTesteCaixaController::Consulta, Access::Read)
+            .Method("TratarListaRetorno", &TController::TratarListaRetorno, Access::Read)
             .Register();
         TControllerClassBuilder(kOperacoes).Register();
     }
@@ -84,7 +84,7 @@ TEST_F(DatasetDelivery, TwoTierQueryFillsTheDatasetAndFreesTheList) {
 }
 
 TEST_F(DatasetDelivery, RegisteringAgainKeepsTheDataset) {
-    TControllerClassBuilder(kCaixas).Method("Consulta", &TTesteCaixaController::Consulta).Register();
+    TControllerClassBuilder(kCaixas).Method("Consulta", &TTesteCaixaController::Consulta, Access::Read).Register();
     EXPECT_EQ(TControllerRegistry::Require(kCaixas).GetDataSet(), &table);
     EXPECT_FALSE(TControllerRegistry::Require(kCaixas).HasMethod("TratarListaRetorno"));
     SetUpTestSuite();  // back to the suite's own operations

@@ -51,14 +51,14 @@ class DispatchLocal : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         TControllerClassBuilder(kController)
-            .Method("ConsultaObjeto", &TTesteLocalController::ConsultaObjeto)
-            .Method("ConsultaLista", &TTesteLocalController::ConsultaLista)
-            .Method("Insere", &TTesteLocalController::Insere)
-            .Method("Altera", &TTesteLocalController::Altera)
-            .Method("GerarNFe", &TTesteLocalController::GerarNFe)
-            .Method("Confere", &TTesteLocalController::Confere)
-            .Method("Grava", &TTesteLocalController::Grava)
-            .Method("Falha", &TTesteLocalController::Falha)
+            .Method("ConsultaObjeto", &TTesteLocalController::ConsultaObjeto, Access::Read)
+            .Method("ConsultaLista", &TTesteLocalController::ConsultaLista, Access::Read)
+            .Method("Insere", &TTesteLocalController::Insere, Access::Read)
+            .Method("Altera", &TTesteLocalController::Altera, Access::Read)
+            .Method("GerarNFe", &TTesteLocalController::GerarNFe, Access::Read)
+            .Method("Confere", &TTesteLocalController::Confere, Access::Read)
+            .Method("Grava", &TTesteLocalController::Grava, Access::Read)
+            .Method("Falha", &TTesteLocalController::Falha, Access::Read)
             .Register();
     }
     void TearDown() override { EXPECT_EQ(DecimalSeparator(), QLatin1Char(',')); }

@@ -35,7 +35,7 @@ std::string Envelope(const std::string& answerArray) {
 class DispatchRest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        TControllerClassBuilder(kController).Method("TratarListaRetorno", &TratarListaRetorno).Register();
+        TControllerClassBuilder(kController).Method("TratarListaRetorno", &TratarListaRetorno, Access::Read).Register();
     }
 
     void SetUp() override {
