@@ -97,19 +97,41 @@ protected:
 TEST_F(ServerStoreTest, SessionsExpireWhenIdle) {
     TFDataModuleConexao& db = m_db.Conexao();
     const qint64 minute = 60000;
+    const auto touch = [&](const QString& session, qint64 now) {
+        const std::optional<ServerStore::TBoundSession> bound =
+            ServerStore::TouchSession(db, session, 30 * minute, now);
+        return bound ? bound->OperatorId : -1;
+    };
     ServerStore::BindSession(db, QStringLiteral("s1"), 7, 0);
-    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 10 * minute), 7);
+    EXPECT_EQ(touch(QStringLiteral("s1"), 10 * minute), 7);
     // Each use restarts the idle time.
-    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 39 * minute), 7);
-    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 70 * minute));
+    EXPECT_EQ(touch(QStringLiteral("s1"), 39 * minute), 7);
+    EXPECT_EQ(touch(QStringLiteral("s1"), 70 * minute), -1);
     // Gone for good once expired.
-    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 71 * minute));
-    EXPECT_FALSE(ServerStore::TouchSession(db, QStringLiteral("other"), 30 * minute, 0));
-    EXPECT_FALSE(ServerStore::TouchSession(db, QString(), 30 * minute, 0));
+    EXPECT_EQ(touch(QStringLiteral("s1"), 71 * minute), -1);
+    EXPECT_EQ(touch(QStringLiteral("other"), 0), -1);
+    EXPECT_EQ(touch(QString(), 0), -1);
     // A new login replaces the binding.
     ServerStore::BindSession(db, QStringLiteral("s1"), 8, 100 * minute);
     ServerStore::BindSession(db, QStringLiteral("s1"), 9, 100 * minute);
-    EXPECT_EQ(ServerStore::TouchSession(db, QStringLiteral("s1"), 30 * minute, 101 * minute), 9);
+    EXPECT_EQ(touch(QStringLiteral("s1"), 101 * minute), 9);
+}
+
+// Failures are counted per key; the lock that the policy gives the count is
+// kept, and clearing one key leaves the others.
+TEST_F(ServerStoreTest, FailedPasswordsLockTheirKey) {
+    TFDataModuleConexao& db = m_db.Conexao();
+    const auto lockAfterThree = [](int failures) { return failures >= 3 ? qint64(5000) : qint64(0); };
+    for (int failure = 1; failure <= 3; ++failure)
+        EXPECT_EQ(ServerStore::RecordFailure(db, QStringLiteral("login:a"), 1000, lockAfterThree), failure);
+    ServerStore::RecordFailure(db, QStringLiteral("login:b"), 1000, lockAfterThree);
+    EXPECT_EQ(ServerStore::LockedUntil(db, QStringLiteral("login:a")), 6000);
+    EXPECT_EQ(ServerStore::LockedUntil(db, QStringLiteral("login:b")), 0);
+    EXPECT_EQ(ServerStore::LockedUntil(db, QStringLiteral("login:c")), 0);
+    ServerStore::ClearFailures(db, QStringLiteral("login:a"));
+    EXPECT_EQ(ServerStore::LockedUntil(db, QStringLiteral("login:a")), 0);
+    EXPECT_EQ(ServerStore::RecordFailure(db, QStringLiteral("login:a"), 9000, lockAfterThree), 1);
+    EXPECT_EQ(ServerStore::RecordFailure(db, QStringLiteral("login:b"), 9000, lockAfterThree), 2);
 }
 
 TEST_F(ServerStoreTest, TheCallersSaleIsItsNewest) {

@@ -55,6 +55,7 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_SESSAO"),
             QStringLiteral("QUOR_SERVIDOR_VENDA"),
             QStringLiteral("QUOR_SERVIDOR_INFO"),
+            QStringLiteral("QUOR_SERVIDOR_TENTATIVA"),
             QStringLiteral("QUOR_NFE_XML")};
 }
 
