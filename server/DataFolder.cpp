@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "util/QuorError.h"
 
@@ -21,8 +22,10 @@ QString Octal(mode_t mode) {
 QString Close(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
+    // Another user's file is not the server's to close.
     if (::lstat(name.constData(), &status) != 0 || S_ISLNK(status.st_mode) ||
-        (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) || (status.st_mode & kOthers) == 0)
+        (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) || status.st_uid != ::geteuid() ||
+        (status.st_mode & kOthers) == 0)
         return {};
     const mode_t closed = status.st_mode & 07777 & ~kOthers;
     if (::chmod(name.constData(), closed) != 0)
@@ -41,6 +44,12 @@ QStringList Secure(const QString& folder) {
             (::mkdir(name.constData(), S_IRWXU) != 0 && !QDir(folder).exists()))
             throw EQuorError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(folder));
     }
+    // A folder that every user shares (/tmp) is no data folder: closing it would lock the others out.
+    struct stat status {};
+    if (::stat(name.constData(), &status) == 0 && (status.st_mode & S_ISVTX))
+        throw EQuorError(
+            QStringLiteral("A pasta de dados %1 é compartilhada por todos os usuários: use uma pasta própria (--data)")
+                .arg(folder));
     QStringList changed;
     if (const QString line = Close(folder); !line.isEmpty())
         changed << line;

@@ -13,8 +13,9 @@ namespace DataFolder {
 // (the owner's bits stay as they are): an install of an older release, or a
 // copy that came in with the default modes, is closed at the next start. Not
 // deeper: the folder's own mode already keeps others out of what is below.
-// Symbolic links are left alone. One line per change, for the log. Throws
-// EQuorError when the folder cannot be made or closed.
+// Symbolic links and other users' files are left alone. One line per change,
+// for the log. Throws EQuorError when the folder cannot be made or closed, or
+// is one that every user shares (sticky, as /tmp).
 QStringList Secure(const QString& folder);
 
 }  // namespace DataFolder
