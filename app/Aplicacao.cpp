@@ -1,5 +1,6 @@
 #include "app/Aplicacao.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +10,7 @@
 #include "app/UMenu.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "session/SessaoUsuario.h"
@@ -93,6 +95,18 @@ QString TAplicacao::PrepararBancoLocal() {
         }
         TFDataModuleConexao::SetAtual(m_conexao.get());
         DadosDemonstracao::PrepararSeVazio(*m_conexao, m_configuracao.PastaDados);
+        // A local file of an older release still holds the certificate's password in clear. A database that
+        // several tills share keeps it in the row: each till would move it beside its own certificate, and the
+        // first to move it would leave the others without it.
+        if (m_configuracao.Banco == QLatin1String("SQLite")) {
+            try {
+                for (const QString& linha : CertificatePassword::MoveOutOfDatabase(*m_conexao))
+                    qInfo().noquote() << linha;
+            } catch (const EQuorError& erro) {
+                // The row keeps it until a start that can write the file; the till still sells.
+                qWarning().noquote() << erro.Message();
+            }
+        }
         return QString();
     } catch (const EQuorError& erro) {
         return QStringLiteral("Não foi possível abrir o banco de dados local: %1").arg(erro.Message());

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeCabecalhoVO.h"
@@ -128,7 +129,10 @@ void GravarCopia(const QString& pCaminho, const QByteArray& pXml) {
     if (!QDir().mkpath(QFileInfo(pCaminho).absolutePath()))
         throw EQuorError(QStringLiteral("Não foi possível criar a pasta %1").arg(QFileInfo(pCaminho).absolutePath()));
     QSaveFile arquivo(pCaminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pXml) != pXml.size() || !arquivo.commit())
+    // The invoice names the customer (CPF): for the owner's eyes only.
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        arquivo.write(pXml) != pXml.size() || !arquivo.commit())
         throw EQuorError(QStringLiteral("Não foi possível gravar a NFC-e em %1").arg(pCaminho));
 }
 
@@ -176,7 +180,7 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     agora.Now = QDateTime::currentDateTimeUtc();
     NfceRules::RequireValidNfce(documento, agora);
     const QByteArray xml =
-        Assinar(documento, configuracao->CertificadoDigitalCaminho.trimmed(), configuracao->CertificadoDigitalSenha);
+        Assinar(documento, configuracao->CertificadoDigitalCaminho.trimmed(), CertificatePassword::Read(*configuracao));
     // A document that does not fit the schema is never kept nor delivered.
     Validar(xml, configuracao->CaminhoSchemas);
     const QByteArray guardada = Guardar(conexao, pIdVenda, chave, xml);

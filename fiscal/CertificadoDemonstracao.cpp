@@ -15,6 +15,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "fiscal/CertificatePassword.h"
 #include "util/QuorError.h"
 
 namespace CertificadoDemonstracaoAux {
@@ -137,7 +138,9 @@ std::unique_ptr<TNfeConfiguracaoVO> Configuracao(int pIdEmpresa, const QString& 
     configuracao->IdEmpresa = pIdEmpresa;
     configuracao->CertificadoDigitalCaminho =
         QDir(pPasta).absoluteFilePath(QStringLiteral("certificado-demonstracao.pfx"));
-    configuracao->CertificadoDigitalSenha = Criar(configuracao->CertificadoDigitalCaminho, pRazaoSocial, pCnpj);
+    QString senha = Criar(configuracao->CertificadoDigitalCaminho, pRazaoSocial, pCnpj);
+    CertificatePassword::Store(configuracao->CertificadoDigitalCaminho, senha);
+    senha.fill(QLatin1Char('\0'));
     configuracao->SalvarXml = QStringLiteral("S");
     configuracao->CaminhoSalvarXml = QDir(pPasta).absoluteFilePath(QStringLiteral("nfce"));
     configuracao->WebserviceUf = pUf;

@@ -18,8 +18,8 @@ namespace CertificadoDemonstracao {
 QString Criar(const QString& pArquivo, const QString& pRazaoSocial, const QString& pCnpj);
 
 // The invoice configuration of the demo company: a certificate made in
-// pPasta, homologation in pUf, each invoice also kept as a file in
-// pPasta/nfce.
+// pPasta with its password beside it (CertificatePassword), none in the row;
+// homologation in pUf, each invoice also kept as a file in pPasta/nfce.
 std::unique_ptr<TNfeConfiguracaoVO> Configuracao(int pIdEmpresa, const QString& pRazaoSocial, const QString& pCnpj,
                                                  const QString& pUf, const QString& pPasta);
 

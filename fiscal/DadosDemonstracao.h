@@ -10,7 +10,7 @@ class TFDataModuleConexao;
 // 1 (CFOP 5102, 3 quantity and 2 value decimals), an open movement, the
 // payment types 01, 03, 04 and 17, four units, twenty products, the numbering row of
 // series "001", and the invoice configuration with a self-signed homologation
-// certificate (its random password stored, never shown; invoices also kept
+// certificate (its random password kept beside it, never shown; invoices also kept
 // as files in the certificate's folder/nfce).
 namespace DadosDemonstracao {
 

@@ -87,7 +87,9 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
          QStringLiteral("KIND")},
         {QStringLiteral("database-params"), QStringLiteral("The kind's parameter file (name=value lines)."),
          QStringLiteral("FILE")},
-        {QStringLiteral("data"), QStringLiteral("Data folder (SQLite file, parameter files; default: data)."),
+        {QStringLiteral("data"),
+         QStringLiteral("Data folder (SQLite file, parameter files; default: data beside the program; a relative "
+                        "path is taken from the current directory)."),
          QStringLiteral("DIR")},
         {QStringLiteral("log-level"), QStringLiteral("error, warning, info (default, with the access log) or debug."),
          QStringLiteral("LEVEL")},
@@ -159,9 +161,16 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         settings.Database = sources.Value(QStringLiteral("database")).trimmed();
     if (sources.Has(QStringLiteral("database-params")))
         settings.DatabaseParams = QFileInfo(sources.Value(QStringLiteral("database-params"))).absoluteFilePath();
+    // A folder typed on the command line is where the shell is, as with any program; one written in the ini file
+    // is where that file is, so that the file means the same wherever the server is started from.
     const QString iniFolder = QFileInfo(iniFile).absolutePath();
-    settings.DataDir = QDir(iniFolder).absoluteFilePath(
-        sources.Has(QStringLiteral("data")) ? sources.Value(QStringLiteral("data")) : QStringLiteral("data"));
+    if (parser.isSet(QStringLiteral("data")))
+        settings.DataDir = QDir::current().absoluteFilePath(parser.value(QStringLiteral("data")));
+    else
+        settings.DataDir = QDir(iniFolder).absoluteFilePath(ini.contains(QStringLiteral("Server/data"))
+                                                                ? ini.value(QStringLiteral("Server/data")).toString()
+                                                                : QStringLiteral("data"));
+    settings.DataDir = QDir::cleanPath(settings.DataDir);
     if (sources.Has(QStringLiteral("log-level"))) {
         settings.LogLevel = sources.Value(QStringLiteral("log-level")).trimmed().toLower();
         if (!kLogLevels.contains(settings.LogLevel))

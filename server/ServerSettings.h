@@ -51,5 +51,7 @@ struct TSettingsOutcome {
 };
 
 // Reads the ini file (absent: defaults), then the arguments (argv, the
-// program name first) over it. DataDir defaults to "data" beside the ini file.
+// program name first) over it. DataDir defaults to "data" beside the ini file;
+// a relative --data is taken from the current directory, a relative "data"
+// key of the ini file from the file's folder.
 TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& iniFile, TServerSettings& settings);

@@ -7,13 +7,16 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 #include "controller/RegisterControllers.h"
 #include "controller/RestProtocol.h"
 #include "fiscal/ApproximateTaxes.h"
+#include "fiscal/CertificatePassword.h"
 #include "model/RegisterClasses.h"
 #include "persistence/DataModuleConexao.h"
+#include "server/DataFolder.h"
 #include "server/DemoSeed.h"
 #include "server/HttpFront.h"
 #include "server/ServerDatabase.h"
@@ -87,7 +90,13 @@ int main(int argc, char* argv[]) {
     RegisterClasses();
     RegisterControllers();
 
+    // Everything the server writes (the database and its journals, certificates, their passwords, kept
+    // invoices) is its own alone, whichever library writes it.
+    ::umask(S_IRWXG | S_IRWXO);
+
     try {
+        for (const QString& line : DataFolder::Secure(settings.DataDir))
+            ServerLog::Warning(line);
         if (settings.InitSchema || settings.SeedDemo || !settings.ImportTaxTable.isEmpty())
             return RunDatabaseJobs(settings);
         {
@@ -97,6 +106,13 @@ int main(int argc, char* argv[]) {
                 PrintLine(stdout, QStringLiteral("Demo data stored. Demo operator: login demo, password %1 "
                                                  "(shown only now; it is stored as a hash).")
                                       .arg(password));
+            try {
+                for (const QString& line : CertificatePassword::MoveOutOfDatabase(*connection))
+                    ServerLog::Warning(line);
+            } catch (const EQuorError& error) {
+                // The row keeps its password until a start that can write the file: nothing is lost.
+                ServerLog::Error(error.Message());
+            }
             // The store hears it now rather than at its first customer; each sale is refused until then.
             const QString fiscal = ServerDatabase::FiscalSettingsProblem(*connection, settings);
             if (!fiscal.isEmpty())

@@ -7,6 +7,7 @@
 #include "controllers_till/TillFixture.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "model/ProdutoVO.h"
@@ -918,7 +919,7 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     TNfeConfiguracaoVO configuracao;
     configuracao.IdEmpresa = idEmpresa;
     configuracao.CertificadoDigitalCaminho = certificado.Caminho("a1.pfx");
-    configuracao.CertificadoDigitalSenha = certificado.senha;
+    CertificatePassword::Store(configuracao.CertificadoDigitalCaminho, certificado.senha);
     configuracao.SalvarXml = QStringLiteral("S");
     configuracao.CaminhoSalvarXml = notas;
     TQuorORM::Inserir(configuracao);

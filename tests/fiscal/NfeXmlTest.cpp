@@ -10,6 +10,7 @@
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/SaleMath.h"
@@ -29,6 +30,10 @@ namespace {
 
 using CertificadoTeste::Rodar;
 using CertificadoTeste::TCertificado;
+
+const QFileDevice::Permissions kGrupoEOutros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // Every element's texts by name, in document order.
 std::multimap<QString, QString> Campos(const QByteArray& xml) {
@@ -431,7 +436,7 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         TNfeConfiguracaoVO configuracao;
         configuracao.IdEmpresa = m_empresa;
         configuracao.CertificadoDigitalCaminho = certificado->Caminho("a1.pfx");
-        configuracao.CertificadoDigitalSenha = senha;
+        CertificatePassword::Store(configuracao.CertificadoDigitalCaminho, senha);
         configuracao.SalvarXml = QStringLiteral("S");
         configuracao.CaminhoSalvarXml = pasta;
         TQuorORM::Inserir(configuracao);
@@ -449,11 +454,13 @@ TEST_F(NfeXml_, GerarKeepsTheSignedFileOnceAndAWrongPasswordKeepsNothing) {
         QFile guardado(QDir(pasta).filePath(arquivos.front()));
         ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
         EXPECT_EQ(guardado.readAll(), primeiro);
+        // The kept copy names the customer: its owner's alone.
+        EXPECT_EQ(QFile::permissions(guardado.fileName()) & kGrupoEOutros, 0) << guardado.fileName().toStdString();
         EXPECT_EQ(Xmlsec1(guardado.fileName()).first, 0);
         EXPECT_EQ(NfeXml::Guardada(venda), primeiro);
 
         // Once kept, the document is the answer even when the sale or the certificate changes afterwards.
-        m_banco.Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_SENHA = 'outra'"));
+        CertificatePassword::Store(certificado->Caminho("a1.pfx"), QStringLiteral("outra"));
         m_banco.Sql(QStringLiteral("UPDATE NFE_DETALHE SET NOME_PRODUTO = 'OUTRO'"));
         EXPECT_EQ(NfeXml::Gerar(venda, m_configuracao), primeiro);
         EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 1);
@@ -482,10 +489,15 @@ TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
     const std::unique_ptr<TNfeConfiguracaoVO> configuracao = CertificadoDemonstracao::Configuracao(
         m_empresa, QStringLiteral("MERCADO QUOR & FILHOS LTDA"), QStringLiteral("14200166000166"), "PE", pasta);
     const QString pfx = configuracao->CertificadoDigitalCaminho;
-    EXPECT_EQ(QFile::permissions(pfx) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_GE(configuracao->CertificadoDigitalSenha.size(), 20);
-    EXPECT_NE(CertificadoDemonstracao::Criar(m_pasta.filePath(QStringLiteral("outro.pfx")), "X", "1"),
-              configuracao->CertificadoDigitalSenha);
+    // The password is beside the certificate, both for the owner's eyes only, and none is in the row.
+    const QString senha = CertificatePassword::Read(*configuracao);
+    EXPECT_TRUE(configuracao->CertificadoDigitalSenha.isEmpty());
+    for (const QString& arquivo : {pfx, CertificatePassword::FileFor(pfx)}) {
+        EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
+        EXPECT_EQ(QFile::permissions(arquivo) & kGrupoEOutros, 0) << arquivo.toStdString();
+    }
+    EXPECT_GE(senha.size(), 20);
+    EXPECT_NE(CertificadoDemonstracao::Criar(m_pasta.filePath(QStringLiteral("outro.pfx")), "X", "1"), senha);
     TQuorORM::Inserir(*configuracao);
 
     const QByteArray xml = NfeXml::Gerar(venda, m_configuracao);
@@ -494,9 +506,9 @@ TEST_F(NfeXml_, TheDemoCertificateSignsAVerifiableInvoice) {
             .filePath(m_banco.Valor(QStringLiteral("SELECT CHAVE_ACESSO FROM QUOR_NFE_XML")).toString() + "-nfe.xml");
     ASSERT_TRUE(QFile::exists(arquivo));
     const QString pem = m_pasta.filePath(QStringLiteral("demo.pem"));
-    const auto [rcPem, saidaPem] = Rodar(
-        QStringLiteral("openssl"), {"pkcs12", "-in", pfx, "-nokeys", "-passin", "env:QUOR_TESTE_SENHA", "-out", pem},
-        configuracao->CertificadoDigitalSenha);
+    const auto [rcPem, saidaPem] =
+        Rodar(QStringLiteral("openssl"),
+              {"pkcs12", "-in", pfx, "-nokeys", "-passin", "env:QUOR_TESTE_SENHA", "-out", pem}, senha);
     ASSERT_EQ(rcPem, 0) << saidaPem.toStdString();
     const auto [rc, saida] = Rodar(QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", pem, "--id-attr:Id",
                                                                "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo});
@@ -655,7 +667,7 @@ TEST_F(NfeXml_, ADocumentTheAuthorityWouldRefuseIsNeitherSignedNorKept) {
     TNfeConfiguracaoVO configuracao;
     configuracao.IdEmpresa = m_empresa;
     configuracao.CertificadoDigitalCaminho = certificado->Caminho("a1.pfx");
-    configuracao.CertificadoDigitalSenha = certificado->senha;
+    CertificatePassword::Store(configuracao.CertificadoDigitalCaminho, certificado->senha);
     TQuorORM::Inserir(configuracao);
     const struct {
         const char* nome;

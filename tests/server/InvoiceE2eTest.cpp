@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "controller/HttpClient.h"
 #include "controller/RegisterControllers.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
@@ -259,6 +263,54 @@ TEST_F(InvoiceE2e, AnInvoiceAskedBeforeTheSaleClosedIsRefusedThenMadeRight) {
     const QByteArray xml = Nota();
     Conferir(xml);
     EXPECT_TRUE(xml.contains("<det nItem=\"2\">")) << "the kept invoice has the item added after the early request";
+}
+
+// An install of an older release, whose database holds the certificate's
+// password in clear: the next start moves it beside the certificate, the
+// server goes on signing with it, and the kept copy is its owner's alone.
+TEST_F(InvoiceE2e, AfterItsPasswordLeftTheDatabaseTheCertificateStillSigns) {
+    const QString data = m_pasta.filePath(QStringLiteral("instalacao"));
+    TServerProcess(QStringList{}, data).Stop();
+    const QString connection = QStringLiteral("instalacao-antiga");
+    QString file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(data).filePath(QStringLiteral("quor.sqlite")));
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT CERTIFICADO_DIGITAL_CAMINHO FROM NFE_CONFIGURACAO")) &&
+                    query.next());
+        file = CertificatePassword::FileFor(query.value(0).toString());
+        query.finish();
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QString password = QString::fromUtf8(kept.readAll());
+        kept.close();
+        ASSERT_TRUE(query.prepare(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_SENHA = ?")));
+        query.addBindValue(password);
+        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        ASSERT_TRUE(QFile::remove(file));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    TServerProcess server({QStringLiteral("--workers"), QStringLiteral("2")}, data, {QStringLiteral("TZ=Asia/Tokyo")});
+    EXPECT_TRUE(QFile::exists(file));
+    m_context.BaseUrl = server.BaseUrl();
+    CarregarTipos();
+    auto venda = Abrir();
+    ASSERT_TRUE(venda);
+    Vender(*venda, 1, 2, 1);
+    Pagar(*venda, "01", 100);
+    ASSERT_TRUE(Encerrar(*venda)) << m_box.shown.back().text.toStdString();
+    const QByteArray xml = Nota();
+    Conferir(xml);
+    const QDir notas(QDir(data).filePath(QStringLiteral("nfce")));
+    const QStringList copias = notas.entryList(QDir::Files);
+    ASSERT_EQ(copias.size(), 1) << notas.path().toStdString();
+    EXPECT_EQ(QFile::permissions(notas.filePath(copias.front())) &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "fiscal/Identifiers.h"
 #include "persistence/DataModuleConexao.h"
@@ -64,6 +66,38 @@ TEST(ServerSettingsTest, TheTaxTableToImportIsNamedByItsWholePath) {
     EXPECT_TRUE(settings.ImportTaxTable.isEmpty());
     ASSERT_EQ(Read({"--import-tax-table", "tabela.csv"}, {}, settings).What, TSettingsOutcome::Kind::Run);
     EXPECT_EQ(settings.ImportTaxTable, QDir::current().absoluteFilePath(QStringLiteral("tabela.csv")));
+}
+
+// A folder typed on the command line is where the shell stands; one written in
+// the ini file is where that file is, wherever the server is started from.
+TEST(ServerSettingsTest, TheDataFolderIsFoundFromWhereItWasWritten) {
+    QTemporaryDir here;
+    ASSERT_TRUE(here.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(here.path()));
+    TServerSettings probe;
+    ASSERT_EQ(Read({}, {}, probe).What, TSettingsOutcome::Kind::Run);
+    const QDir iniFolder = QFileInfo(probe.IniFile).dir();
+    const QDir cwd(QDir::currentPath());
+    const struct {
+        QStringList Arguments;
+        QStringList Ini;
+        QString Expected;
+    } cases[] = {
+        {{}, {}, iniFolder.filePath(QStringLiteral("data"))},
+        {{"--data", "dados"}, {}, cwd.filePath(QStringLiteral("dados"))},
+        {{"--data", "./a/../dados/"}, {}, cwd.filePath(QStringLiteral("dados"))},
+        {{"--data", "/srv/quor"}, {}, QStringLiteral("/srv/quor")},
+        {{}, {"[Server]", "data=dados"}, iniFolder.filePath(QStringLiteral("dados"))},
+        {{"--data", "linha"}, {"[Server]", "data=arquivo"}, cwd.filePath(QStringLiteral("linha"))},
+    };
+    for (const auto& c : cases) {
+        TServerSettings settings;
+        EXPECT_EQ(Read(c.Arguments, c.Ini, settings).What, TSettingsOutcome::Kind::Run);
+        EXPECT_EQ(settings.DataDir, c.Expected)
+            << c.Arguments.join(' ').toStdString() << " / " << c.Ini.join(' ').toStdString();
+    }
+    QDir::setCurrent(before);
 }
 
 TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
@@ -152,14 +186,22 @@ TEST_F(ServerStoreTest, DemoSeedRunsOnce) {
     const QString password = DemoSeed::Seed(m_db.Conexao(), pasta.path());
     EXPECT_EQ(password.size(), 16);
     EXPECT_TRUE(DemoSeed::IsSeeded(m_db.Conexao()));
-    // The invoice configuration signs with a certificate made now, under a password of its own.
+    // The invoice configuration signs with a certificate made now, under a password of its own that is kept
+    // beside it and not in the row.
     const std::vector<QVariantList> certificado = m_db.Linhas(
         QStringLiteral("SELECT CERTIFICADO_DIGITAL_CAMINHO, CERTIFICADO_DIGITAL_SENHA FROM NFE_CONFIGURACAO"));
     ASSERT_EQ(certificado.size(), 1u);
     EXPECT_TRUE(QFile::exists(certificado[0].at(0).toString()));
     EXPECT_TRUE(certificado[0].at(0).toString().startsWith(pasta.path()));
-    EXPECT_GE(certificado[0].at(1).toString().size(), 20);
-    EXPECT_NE(certificado[0].at(1).toString(), password);
+    EXPECT_TRUE(certificado[0].at(1).toString().isEmpty());
+    QFile senha(CertificatePassword::FileFor(certificado[0].at(0).toString()));
+    ASSERT_TRUE(senha.open(QIODevice::ReadOnly)) << senha.fileName().toStdString();
+    EXPECT_EQ(senha.permissions() &
+                  ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              0);
+    const QByteArray guardada = senha.readAll();
+    EXPECT_GE(guardada.size(), 20);
+    EXPECT_NE(QString::fromUtf8(guardada), password);
     EXPECT_EQ(m_db.Contar(QStringLiteral("PRODUTO")), 20);
     EXPECT_EQ(m_db.Valor(QStringLiteral("SELECT CFOP FROM NFCE_CONFIGURACAO WHERE ID = 1")).toInt(), 5102);
     EXPECT_THROW(DemoSeed::Seed(m_db.Conexao(), pasta.path()), EQuorError);
