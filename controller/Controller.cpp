@@ -204,9 +204,11 @@ Result Fetch(const QString& controller, const QString& method, const TParametros
             result = fromLocal(InvokeLocal(controller, method, parameters));
             break;
         case Tier::Rest: {
+            // A fetch that changes something (taking the next number) goes as
+            // POST: never as GET, which a link can make.
+            const bool known = verb == QLatin1String("GET") || verb == QLatin1String("POST");
             const QUrl url = RestUrl(context, controller, method, kind, TController::CodificarParametros(parameters));
-            const RestProtocol::TRestAnswer answer(
-                verb == QLatin1String("GET") ? SendRest(context, verb, url, parameters) : QByteArray());
+            const RestProtocol::TRestAnswer answer(known ? SendRest(context, verb, url, parameters) : QByteArray());
             fromAnswer(answer, result);
             break;
         }

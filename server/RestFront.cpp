@@ -261,32 +261,13 @@ QString AddressKey(const QString& address) {
     return QStringLiteral("endereco:") + address.left(120);
 }
 
-// Refuses a password check while the login or the address is locked; the
-// attempt counts as a failure (see TThrottlePolicy).
-void RequireNotLocked(TFDataModuleConexao& connection, const QString& login, const QString& address, qint64 now) {
-    const qint64 until = std::max(ServerStore::LockedUntil(connection, LoginKey(login)),
-                                  ServerStore::LockedUntil(connection, AddressKey(address)));
-    if (until <= now)
-        return;
-    ServerStore::RecordFailure(connection, LoginKey(login), now,
-                               [](int failures) { return kPerLogin.LockMsAfter(failures); });
-    ServerStore::RecordFailure(connection, AddressKey(address), now,
-                               [](int failures) { return kPerAddress.LockMsAfter(failures); });
-    throw EQuorError(QStringLiteral("Muitas tentativas de senha erradas: o login está bloqueado por %1 s.")
-                         .arg((until - now + 999) / 1000));
-}
-
-void RecordPasswordOutcome(TFDataModuleConexao& connection, const QString& login, const QString& address, bool right,
-                           qint64 now) {
-    if (right) {
-        ServerStore::ClearFailures(connection, LoginKey(login));
-        return;
-    }
+// A wrong password (or an attempt while locked) counted against the login
+// and the address; a lockout is worth a line in the log, the password never is.
+void RecordWrongPassword(TFDataModuleConexao& connection, const QString& login, const QString& address, qint64 now) {
     const int byLogin = ServerStore::RecordFailure(connection, LoginKey(login), now,
                                                    [](int failures) { return kPerLogin.LockMsAfter(failures); });
     const int byAddress = ServerStore::RecordFailure(connection, AddressKey(address), now,
                                                      [](int failures) { return kPerAddress.LockMsAfter(failures); });
-    // The lockout is worth a line in the log; the password never is.
     if (byLogin == kPerLogin.LockoutFailures)
         ServerLog::Warning(QStringLiteral("Login \"%1\" bloqueado após %2 senhas erradas (último endereço %3).")
                                .arg(Shown(login))
@@ -296,77 +277,24 @@ void RecordPasswordOutcome(TFDataModuleConexao& connection, const QString& login
         ServerLog::Warning(QStringLiteral("Endereço %1 bloqueado após %2 senhas erradas.").arg(address).arg(byAddress));
 }
 
-// The texts of the URL typed to the operation's signature. A missing trailing
-// text is read as empty (an empty argument leaves nothing in the URL); pieces
-// past the last argument, when that is a text, are its own "|" put back (the
-// product lookup reads "15|x" as one text).
-TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts, TVO* body,
-                           bool withBody) {
-    const std::size_t fromUrl = signature.size() - (withBody ? 1 : 0);
-    if (!signature.empty() && signature.back() == TTipoArgumento::Texto && fromUrl > 0 &&
-        static_cast<std::size_t>(texts.size()) > fromUrl) {
-        const qsizetype last = static_cast<qsizetype>(fromUrl) - 1;
-        texts[last] = texts.mid(last).join(QLatin1Char('|'));
-        texts.erase(texts.begin() + last + 1, texts.end());
-    }
-    TParametros arguments;
-    std::size_t next = 0;
-    if (withBody) {
-        if (signature.empty() || signature.front() != TTipoArgumento::Objeto)
-            throw EQuorError(QStringLiteral("%1 não recebe um objeto no corpo da requisição.").arg(method));
-        arguments.emplace_back(body);
-        next = 1;
-    }
-    const std::size_t available = next + static_cast<std::size_t>(texts.size());
-    if (available > signature.size())
-        throw EQuorError(
-            QStringLiteral("%1 espera %2 argumento(s) e recebeu %3").arg(method).arg(signature.size()).arg(available));
-    for (std::size_t position = next; position < signature.size(); ++position) {
-        const qsizetype index = static_cast<qsizetype>(position - next);
-        const bool given = index < texts.size();
-        switch (signature[position]) {
-        case TTipoArgumento::Texto:
-            arguments.emplace_back(given ? texts[index] : QString());
-            break;
-        case TTipoArgumento::Inteiro: {
-            bool ok = false;
-            const int number = given ? texts[index].trimmed().toInt(&ok) : 0;
-            if (!ok)
-                throw EQuorError(
-                    QStringLiteral("Argumento %1 de %2: esperado um número inteiro.").arg(position + 1).arg(method));
-            arguments.emplace_back(number);
-            break;
-        }
-        case TTipoArgumento::Logico:
-            if (!given)
-                throw EQuorError(
-                    QStringLiteral("Argumento %1 de %2: esperado um valor lógico.").arg(position + 1).arg(method));
-            arguments.emplace_back(texts[index]);
-            break;
-        case TTipoArgumento::Objeto:
-        case TTipoArgumento::Lista:
-            throw EQuorError(QStringLiteral("Argumento %1 de %2: um objeto só viaja no corpo de PUT ou POST.")
-                                 .arg(position + 1)
-                                 .arg(method));
-        }
-    }
-    return arguments;
+// Refuses a password check while the login or the address is locked; the
+// attempt counts as a wrong one (see TThrottlePolicy).
+void RequireNotLocked(TFDataModuleConexao& connection, const QString& login, const QString& address, qint64 now) {
+    const qint64 until = std::max(ServerStore::LockedUntil(connection, LoginKey(login)),
+                                  ServerStore::LockedUntil(connection, AddressKey(address)));
+    if (until <= now)
+        return;
+    RecordWrongPassword(connection, login, address, now);
+    throw EQuorError(QStringLiteral("Muitas tentativas de senha erradas: o login está bloqueado por %1 s.")
+                         .arg((until - now + 999) / 1000));
 }
 
-// The file that an "Arquivo" call produced, as a file answer; "RESPOSTA" when there is none.
-QByteArray FileAnswer(const QString& path) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
-        return RestProtocol::WriteNoFileAnswer();
-    if (info.size() > kMaxFileAnswer)
-        throw EQuorError(QStringLiteral("O arquivo gerado é grande demais para a resposta."));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EQuorError(QStringLiteral("Não foi possível ler o arquivo gerado: %1").arg(file.errorString()));
-    const QString type = info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                             ? QStringLiteral("application/pdf")
-                             : QStringLiteral("application/octet-stream");
-    return RestProtocol::WriteFileAnswer(file.readAll(), info.fileName(), type);
+void RecordPasswordOutcome(TFDataModuleConexao& connection, const QString& login, const QString& address, bool right,
+                           qint64 now) {
+    if (right)
+        ServerStore::ClearFailures(connection, LoginKey(login));
+    else
+        RecordWrongPassword(connection, login, address, now);
 }
 
 }  // namespace RestFrontAux

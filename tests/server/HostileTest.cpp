@@ -37,6 +37,9 @@
 #include "support/TillDriver.h"
 #include "util/Biblioteca.h"
 
+// The cases are requests written as tables, each naming only what it sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace {
 
 const QString kBanco = QStringLiteral(QUOR_TEST_BANCO);
@@ -62,7 +65,7 @@ struct TAnswer {
     std::string Body;
     // Refused: an HTTP error, or the call's own ["ERRO", …].
     bool Refused() const { return Status >= 400 || Body.rfind(R"({"result":[["ERRO")", 0) == 0; }
-    bool True() const { return Status == 200 && Body == R"({"result":[true]})"; }
+    bool True() const { return Status == 200 && Body == R"({"result":[[true]]})"; }
     QString Text() const { return QString::fromUtf8(Body); }
 };
 
@@ -86,15 +89,15 @@ TAnswer Send(int port, const TRequest& request) {
     const std::string target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString();
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);
-    httplib::Result result;
-    if (request.Verb == "GET")
-        result = client.Get(target.c_str(), request.Headers);
-    else if (request.Verb == "DELETE")
-        result = client.Delete(target.c_str(), request.Headers);
-    else if (request.Verb == "PUT")
-        result = client.Put(target.c_str(), request.Headers, request.Body, request.ContentType.c_str());
-    else
-        result = client.Post(target.c_str(), request.Headers, request.Body, request.ContentType.c_str());
+    const httplib::Result result = [&] {
+        if (request.Verb == "GET")
+            return client.Get(target.c_str(), request.Headers);
+        if (request.Verb == "DELETE")
+            return client.Delete(target.c_str(), request.Headers);
+        if (request.Verb == "PUT")
+            return client.Put(target.c_str(), request.Headers, request.Body, request.ContentType.c_str());
+        return client.Post(target.c_str(), request.Headers, request.Body, request.ContentType.c_str());
+    }();
     if (!result)
         return {};
     return {result->status, result->body};
@@ -250,8 +253,8 @@ TEST_F(HostileTest, EachOperationNeedsItsLevel) {
     const QString priceSql = QStringLiteral("SELECT VALOR_VENDA FROM PRODUTO WHERE ID = %1").arg(product->Id);
     const QString price = Value(priceSql).toString();
 
-    TProdutoVO cheaper = *CloneAs(*product);
-    cheaper.ValorVenda = 0.01L;
+    std::unique_ptr<TProdutoVO> cheaper = CloneAs(*product);
+    cheaper->ValorVenda = 0.01L;
     TNfceOperadorVO intruder;
     intruder.Login = QStringLiteral("intruso");
     intruder.Senha = QStringLiteral("intruso");
@@ -274,17 +277,17 @@ TEST_F(HostileTest, EachOperationNeedsItsLevel) {
         {"the catalogue without a login, on loopback",
          OpenPort(),
          QString(),
-         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(cheaper)},
+         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(*cheaper)},
          false},
         {"the catalogue by a cashier",
          GuardedPort(),
          cashier,
-         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(cheaper)},
+         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(*cheaper)},
          false},
         {"the catalogue by a supervisor",
          GuardedPort(),
          supervisor,
-         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(cheaper)},
+         {"POST", {}, kProduto, "Altera", "Boolean", {}, BodyOf(*cheaper)},
          false},
         {"a manager-level operator made by a cashier",
          GuardedPort(),
@@ -352,9 +355,9 @@ TEST_F(HostileTest, EachOperationNeedsItsLevel) {
     }
 
     // The manager changes the catalogue.
-    TProdutoVO dearer = *CloneAs(*product);
-    dearer.ValorVenda = product->ValorVenda + 1;
-    EXPECT_TRUE(Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(dearer)}).True());
+    std::unique_ptr<TProdutoVO> dearer = CloneAs(*product);
+    dearer->ValorVenda = product->ValorVenda + 1;
+    EXPECT_TRUE(Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(*dearer)}).True());
     EXPECT_NE(Value(priceSql).toString(), price);
     EXPECT_TRUE(Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(*product)}).True());
     EXPECT_EQ(Value(priceSql).toString(), price);
@@ -418,13 +421,13 @@ TEST_F(HostileTest, ASaleBelongsToItsSession) {
     std::unique_ptr<TNfeCabecalhoVO> header =
         TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(saleId), true);
     ASSERT_TRUE(header);
-    TNfeCabecalhoVO rewritten = *CloneAs(*header);
-    rewritten.ValorTotal = 0.01L;
-    rewritten.StatusNota = 1;
-    TNfeCabecalhoVO cancelled = *CloneAs(*header);
-    cancelled.StatusNota = 7;
-    TNfeCabecalhoVO closed = *CloneAs(*header);
-    closed.StatusNota = 4;
+    std::unique_ptr<TNfeCabecalhoVO> rewritten = CloneAs(*header);
+    rewritten->ValorTotal = 0.01L;
+    rewritten->StatusNota = 1;
+    std::unique_ptr<TNfeCabecalhoVO> cancelled = CloneAs(*header);
+    cancelled->StatusNota = 7;
+    std::unique_ptr<TNfeCabecalhoVO> closed = CloneAs(*header);
+    closed->StatusNota = 4;
 
     const struct {
         const char* what;
@@ -433,9 +436,9 @@ TEST_F(HostileTest, ASaleBelongsToItsSession) {
         {"read", {"GET", {}, kVenda, "VendaCabecalho", "Objeto", QStringLiteral("ID = %1").arg(saleId)}},
         {"item", {"PUT", {}, kVenda, "InsereItem", "Objeto", {}, BodyOf(*ItemFor(saleId, 3, *product, 1))}},
         {"payment", {"PUT", {}, kPagamento, "Insere", "Objeto", {}, BodyOf(payment)}},
-        {"header", {"POST", {}, kVenda, "Altera", "Boolean", {}, BodyOf(rewritten)}},
-        {"closing", {"POST", {}, kVenda, "Altera", "Boolean", {}, BodyOf(closed)}},
-        {"cancellation", {"POST", {}, kVenda, "CancelaVenda", "Boolean", {}, BodyOf(cancelled)}},
+        {"header", {"POST", {}, kVenda, "Altera", "Boolean", {}, BodyOf(*rewritten)}},
+        {"closing", {"POST", {}, kVenda, "Altera", "Boolean", {}, BodyOf(*closed)}},
+        {"cancellation", {"POST", {}, kVenda, "CancelaVenda", "Boolean", {}, BodyOf(*cancelled)}},
         {"take-over without the proof",
          {"POST", {}, kVenda, "RetomaVenda", "Objeto", Parameters({saleId, QStringLiteral("x")})}},
     };
@@ -471,11 +474,11 @@ TEST_F(HostileTest, AClosedSaleIsSealed) {
     const std::unique_ptr<TProdutoVO> product = Product(QStringLiteral("ID > 0"));
     std::unique_ptr<TNfeCabecalhoVO> header =
         TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(saleId), true);
-    TNfeCabecalhoVO reopened = *CloneAs(*header);
-    reopened.StatusNota = 1;
-    reopened.ValorTotal = 0.02L;
-    TNfeCabecalhoVO cancelled = *CloneAs(*header);
-    cancelled.StatusNota = 7;
+    std::unique_ptr<TNfeCabecalhoVO> reopened = CloneAs(*header);
+    reopened->StatusNota = 1;
+    reopened->ValorTotal = 0.02L;
+    std::unique_ptr<TNfeCabecalhoVO> cancelled = CloneAs(*header);
+    cancelled->StatusNota = 7;
     TNfeFormaPagamentoVO payment;
     payment.IdNfeCabecalho = saleId;
     payment.Forma = QStringLiteral("01");
@@ -492,8 +495,8 @@ TEST_F(HostileTest, AClosedSaleIsSealed) {
         {"payment", {"PUT", session, kPagamento, "Insere", "Objeto", {}, BodyOf(payment)}},
         {"payment removed", {"DELETE", session, kPagamento, "Exclui", "Boolean", QString::number(paymentId)}},
         {"void", {"POST", session, kVenda, "CancelaItemVenda", "Boolean", QStringLiteral("1")}},
-        {"reopened", {"POST", session, kVenda, "Altera", "Boolean", {}, BodyOf(reopened)}},
-        {"cancellation", {"POST", session, kVenda, "CancelaVenda", "Boolean", {}, BodyOf(cancelled)}},
+        {"reopened", {"POST", session, kVenda, "Altera", "Boolean", {}, BodyOf(*reopened)}},
+        {"cancellation", {"POST", session, kVenda, "CancelaVenda", "Boolean", {}, BodyOf(*cancelled)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -501,9 +504,9 @@ TEST_F(HostileTest, AClosedSaleIsSealed) {
         EXPECT_TRUE(answer.Refused() || answer.Body == R"({"result":[false]})") << answer.Body;
         EXPECT_EQ(SaleRows(saleId), before);
     }
-    TNfeCabecalhoVO again = *CloneAs(*header);
-    again.ValorTotal = 0.02L;
-    EXPECT_TRUE(Send(OpenPort(), {"POST", session, kVenda, "Altera", "Boolean", {}, BodyOf(again)}).True());
+    std::unique_ptr<TNfeCabecalhoVO> again = CloneAs(*header);
+    again->ValorTotal = 0.02L;
+    EXPECT_TRUE(Send(OpenPort(), {"POST", session, kVenda, "Altera", "Boolean", {}, BodyOf(*again)}).True());
     EXPECT_EQ(SaleRows(saleId), before);
 }
 

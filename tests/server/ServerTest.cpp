@@ -463,10 +463,11 @@ TEST_F(ServerTest, ServesEveryUrlForm) {
         EXPECT_EQ(RawStatus(response), 200) << c.Name;
         EXPECT_TRUE(c.Check(RawBody(response))) << c.Name << ": " << RawBody(response);
     }
-    // DELETE carries its arguments in the URL like GET.
+    // DELETE carries its arguments in the URL like GET: the operation reads the id.
     const THttpAnswer exclui =
-        Http(Port(), "DELETE", kBase + "/VendedorController.TVendedorController/Exclui/Boolean/999999");
-    EXPECT_EQ(exclui.Body, R"({"result":[[true]]})");
+        Http(Port(), "DELETE", kBase + "/" + kFormaPagamento.toStdString() + "/Exclui/Boolean/999999");
+    EXPECT_TRUE(exclui.IsError());
+    EXPECT_NE(exclui.Body.find("999999"), std::string::npos) << exclui.Body;
 }
 
 // Each request is refused with "ERRO" or a 4xx, nothing changes, and the server goes on serving.
