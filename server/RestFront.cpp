@@ -297,6 +297,79 @@ void RecordPasswordOutcome(TFDataModuleConexao& connection, const QString& login
         RecordWrongPassword(connection, login, address, now);
 }
 
+// The texts of the URL typed to the operation's signature. A missing trailing
+// text is read as empty (an empty argument leaves nothing in the URL); pieces
+// past the last argument, when that is a text, are its own "|" put back (the
+// product lookup reads "15|x" as one text).
+TParametros TypedArguments(const QString& method, const TAssinatura& signature, QStringList texts, TVO* body,
+                           bool withBody) {
+    const std::size_t fromUrl = signature.size() - (withBody ? 1 : 0);
+    if (!signature.empty() && signature.back() == TTipoArgumento::Texto && fromUrl > 0 &&
+        static_cast<std::size_t>(texts.size()) > fromUrl) {
+        const qsizetype last = static_cast<qsizetype>(fromUrl) - 1;
+        texts[last] = texts.mid(last).join(QLatin1Char('|'));
+        texts.erase(texts.begin() + last + 1, texts.end());
+    }
+    TParametros arguments;
+    std::size_t next = 0;
+    if (withBody) {
+        if (signature.empty() || signature.front() != TTipoArgumento::Objeto)
+            throw EQuorError(QStringLiteral("%1 não recebe um objeto no corpo da requisição.").arg(method));
+        arguments.emplace_back(body);
+        next = 1;
+    }
+    const std::size_t available = next + static_cast<std::size_t>(texts.size());
+    if (available > signature.size())
+        throw EQuorError(
+            QStringLiteral("%1 espera %2 argumento(s) e recebeu %3").arg(method).arg(signature.size()).arg(available));
+    for (std::size_t position = next; position < signature.size(); ++position) {
+        const qsizetype index = static_cast<qsizetype>(position - next);
+        const bool given = index < texts.size();
+        switch (signature[position]) {
+        case TTipoArgumento::Texto:
+            arguments.emplace_back(given ? texts[index] : QString());
+            break;
+        case TTipoArgumento::Inteiro: {
+            bool ok = false;
+            const int number = given ? texts[index].trimmed().toInt(&ok) : 0;
+            if (!ok)
+                throw EQuorError(
+                    QStringLiteral("Argumento %1 de %2: esperado um número inteiro.").arg(position + 1).arg(method));
+            arguments.emplace_back(number);
+            break;
+        }
+        case TTipoArgumento::Logico:
+            if (!given)
+                throw EQuorError(
+                    QStringLiteral("Argumento %1 de %2: esperado um valor lógico.").arg(position + 1).arg(method));
+            arguments.emplace_back(texts[index]);
+            break;
+        case TTipoArgumento::Objeto:
+        case TTipoArgumento::Lista:
+            throw EQuorError(QStringLiteral("Argumento %1 de %2: um objeto só viaja no corpo de PUT ou POST.")
+                                 .arg(position + 1)
+                                 .arg(method));
+        }
+    }
+    return arguments;
+}
+
+// The file that an "Arquivo" call produced, as a file answer; "RESPOSTA" when there is none.
+QByteArray FileAnswer(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return RestProtocol::WriteNoFileAnswer();
+    if (info.size() > kMaxFileAnswer)
+        throw EQuorError(QStringLiteral("O arquivo gerado é grande demais para a resposta."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EQuorError(QStringLiteral("Não foi possível ler o arquivo gerado: %1").arg(file.errorString()));
+    const QString type = info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("application/pdf")
+                             : QStringLiteral("application/octet-stream");
+    return RestProtocol::WriteFileAnswer(file.readAll(), info.fileName(), type);
+}
+
 }  // namespace RestFrontAux
 
 using namespace RestFrontAux;

@@ -357,7 +357,8 @@ TEST_F(HostileTest, EachOperationNeedsItsLevel) {
     // The manager changes the catalogue.
     std::unique_ptr<TProdutoVO> dearer = CloneAs(*product);
     dearer->ValorVenda = product->ValorVenda + 1;
-    EXPECT_TRUE(Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(*dearer)}).True());
+    const TAnswer changed = Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(*dearer)});
+    EXPECT_TRUE(changed.True()) << changed.Status << " " << changed.Body;
     EXPECT_NE(Value(priceSql).toString(), price);
     EXPECT_TRUE(Send(GuardedPort(), {"POST", manager, kProduto, "Altera", "Boolean", {}, BodyOf(*product)}).True());
     EXPECT_EQ(Value(priceSql).toString(), price);
