@@ -169,8 +169,9 @@ TEST_F(HttpFrontTest, TheBodyLimitIgnoresTheContentType) {
         EXPECT_EQ(RawStatus(response), c.Status) << c.Name << ": " << response.substr(0, 300);
         EXPECT_TRUE(IsEnvelopeError(RawBody(response))) << c.Name << ": " << response.substr(0, 300);
         // Read whole and parsed: the front's own refusal of this payment, word for word.
-        if (c.Status == 200)
+        if (c.Status == 200) {
             EXPECT_EQ(RawBody(response), RawBody(reference)) << c.Name;
+        }
     }
     EXPECT_EQ(TTillClient(Port()).Get(kBase), 200);
 }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -132,6 +133,54 @@ public:
 
 private:
     std::vector<std::unique_ptr<TRawConnection>> m_connections;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Bursts of connections opened at once, every interval until destroyed: each
+// asks for the base URL and reads the answer, as a crowd of tills coming back
+// after a network blip would.
+class TBursts {
+public:
+    TBursts(int port, int size, std::chrono::milliseconds interval) {
+        m_thread = std::thread([this, port, size, interval] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (!m_stop) {
+                lock.unlock();
+                std::vector<std::unique_ptr<TRawConnection>> burst;
+                for (int i = 0; i < size; ++i)
+                    burst.push_back(std::make_unique<TRawConnection>(port, 30));
+                for (const std::unique_ptr<TRawConnection>& connection : burst)
+                    connection->Send("GET /datasnap/restQuor/TController/ObjetoJson/ HTTP/1.1\r\nHost: x\r\n"
+                                     "Connection: close\r\n\r\n");
+                for (const std::unique_ptr<TRawConnection>& connection : burst)
+                    (RawStatus(connection->ReadUntilClosed()) == 200 ? m_answered : m_refused)++;
+                burst.clear();
+                lock.lock();
+                m_wake.wait_for(lock, interval, [this] { return m_stop; });
+            }
+        });
+    }
+    ~TBursts() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    TBursts(const TBursts&) = delete;
+    TBursts& operator=(const TBursts&) = delete;
+
+    int Answered() const { return m_answered; }
+    // Answered otherwise than 200, or not at all.
+    int Refused() const { return m_refused; }
+
+private:
+    std::atomic<int> m_answered = 0;
+    std::atomic<int> m_refused = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
