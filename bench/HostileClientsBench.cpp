@@ -45,11 +45,11 @@ void BM_TillsAmongHostileClients(benchmark::State& state) {
         password = LoadDatabase::Reset(connection, folder.path());
     }
     // The crowd comes from the tills' own address here: the limit per address must let it in.
-    TServerProcess server({QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
-                           QDir(folder.path()).filePath(TFDataModuleConexao::ArquivoParametros("Postgres")),
-                           QStringLiteral("--per-address-limit"), QStringLiteral("2000"),
-                           QStringLiteral("--max-connections"), QStringLiteral("2000"), QStringLiteral("--log-level"),
-                           QStringLiteral("warning")});
+    TServerProcess server(
+        {QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
+         QDir(folder.path()).filePath(TFDataModuleConexao::ArquivoParametros("Postgres")),
+         QStringLiteral("--per-address-limit"), QStringLiteral("2000"), QStringLiteral("--max-connections"),
+         QStringLiteral("2000"), QStringLiteral("--log-level"), QStringLiteral("warning")});
     const int sales =
         qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 20;
     const int threadsBefore = ThreadsOf(server.ProcessId());

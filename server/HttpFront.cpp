@@ -68,6 +68,11 @@ void RaiseDescriptorLimit() {
     }
 }
 
+}  // namespace
+
+// Named, not anonymous: the server class below, which has external linkage, holds them.
+namespace HttpFrontParts {
+
 // One TCP connection, for the limits: where it comes from and whether it was
 // let in.
 struct TPeer {
@@ -94,7 +99,10 @@ struct TExchange {
     TRestResponse Answer;  // written by the worker before it resumes the connection
 };
 
-}  // namespace
+}  // namespace HttpFrontParts
+
+using HttpFrontParts::TExchange;
+using HttpFrontParts::TPeer;
 
 class THttpFront::TServer {
 public:
@@ -190,11 +198,12 @@ private:
             peer->Address = AddressText(address ? address->client_addr : nullptr);
             const int fromAddress = ++self->m_perAddress[peer->Address];
             ++self->m_open;
-            peer->TurnedAway = self->m_open > self->m_settings.MaxConnections ||
-                               fromAddress > self->m_settings.PerAddressLimit;
+            peer->TurnedAway =
+                self->m_open > self->m_settings.MaxConnections || fromAddress > self->m_settings.PerAddressLimit;
             // An answer leaves in more than one write: with Nagle's algorithm the
             // last one waits for the client's delayed acknowledgement.
-            if (const MHD_ConnectionInfo* socket = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+            if (const MHD_ConnectionInfo* socket =
+                    MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD)) {
                 const int on = 1;
                 ::setsockopt(socket->connect_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             }
@@ -306,14 +315,14 @@ private:
     // The whole request is in: to a worker, or 503 when the queue is full.
     MHD_Result Dispatch(TExchange& exchange) {
         if (exchange.TooLarge)
-            return Refuse(exchange, 413,
-                          QStringLiteral("Requisição recusada (HTTP 413): o corpo passa de %1 bytes.")
-                              .arg(m_settings.BodyLimit));
+            return Refuse(
+                exchange, 413,
+                QStringLiteral("Requisição recusada (HTTP 413): o corpo passa de %1 bytes.").arg(m_settings.BodyLimit));
         {
             const std::lock_guard<std::mutex> lock(m_queueMutex);
             if (m_queue.size() >= static_cast<std::size_t>(m_settings.QueueLimit) || m_workersEnd) {
-                ServerLog::Warning(QStringLiteral("HTTP: %1 calls waiting for a worker; answering 503.")
-                                       .arg(m_queue.size()));
+                ServerLog::Warning(
+                    QStringLiteral("HTTP: %1 calls waiting for a worker; answering 503.").arg(m_queue.size()));
             } else {
                 // Suspended before any worker can see it: the worker's resume always finds it suspended.
                 MHD_suspend_connection(exchange.Connection);
@@ -360,8 +369,7 @@ private:
         return queued;
     }
 
-    static void Completed(void* cls, MHD_Connection* connection, void** requestCls,
-                          MHD_RequestTerminationCode code) {
+    static void Completed(void* cls, MHD_Connection* connection, void** requestCls, MHD_RequestTerminationCode code) {
         auto* self = static_cast<TServer*>(cls);
         auto* exchange = static_cast<TExchange*>(*requestCls);
         if (!exchange)
@@ -402,22 +410,19 @@ private:
                 exchange = m_queue.front();
                 m_queue.pop_front();
             }
-            const TRestRequest request{exchange->Method,
-                                       exchange->Target,
-                                       exchange->Body,
-                                       exchange->Peer ? exchange->Peer->Address : QString(),
-                                       exchange->Origin,
-                                       exchange->FetchSite};
+            const TRestRequest request{exchange->Method, exchange->Target,
+                                       exchange->Body,   exchange->Peer ? exchange->Peer->Address : QString(),
+                                       exchange->Origin, exchange->FetchSite};
             try {
                 exchange->Answer = m_front.Handle(request);
             } catch (const std::exception& error) {
                 ServerLog::Error(QStringLiteral("HTTP: a call failed outside the front: %1").arg(error.what()));
-                exchange->Answer = {500, RestProtocol::WriteErrorAnswer(
-                                             QStringLiteral("Requisição recusada (HTTP 500)."))};
+                exchange->Answer = {500,
+                                    RestProtocol::WriteErrorAnswer(QStringLiteral("Requisição recusada (HTTP 500)."))};
             } catch (...) {
                 ServerLog::Error(QStringLiteral("HTTP: a call failed outside the front."));
-                exchange->Answer = {500, RestProtocol::WriteErrorAnswer(
-                                             QStringLiteral("Requisição recusada (HTTP 500)."))};
+                exchange->Answer = {500,
+                                    RestProtocol::WriteErrorAnswer(QStringLiteral("Requisição recusada (HTTP 500)."))};
             }
             // The event thread calls Access() again for this request and sends the answer.
             MHD_resume_connection(exchange->Connection);
@@ -457,8 +462,8 @@ THttpFront::~THttpFront() {
 }
 
 void THttpFront::Bind() {
-    const QString where = m_settings.Port == 0 ? m_settings.Bind
-                                               : QStringLiteral("%1:%2").arg(m_settings.Bind).arg(m_settings.Port);
+    const QString where =
+        m_settings.Port == 0 ? m_settings.Bind : QStringLiteral("%1:%2").arg(m_settings.Bind).arg(m_settings.Port);
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -470,8 +475,8 @@ void THttpFront::Bind() {
         throw EQuorError(QStringLiteral("Não foi possível escutar em %1.").arg(where));
     int listener = -1;
     for (const addrinfo* address = found; address && listener < 0; address = address->ai_next) {
-        listener = ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                            address->ai_protocol);
+        listener =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
         if (listener < 0)
             continue;
         const int on = 1;

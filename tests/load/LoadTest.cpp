@@ -176,10 +176,10 @@ TEST_F(LoadTest, TillsSellThroughSlowAndBurstingClients) {
         file.write((DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')) + '\n').toUtf8());
     }
     // The crowd comes from the tills' own address here: the limit per address must let it in.
-    TServerProcess server({QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
-                           params, QStringLiteral("--per-address-limit"), QStringLiteral("2000"),
-                           QStringLiteral("--max-connections"), QStringLiteral("2000"), QStringLiteral("--log-level"),
-                           QStringLiteral("warning")});
+    TServerProcess server({QStringLiteral("--database"), QStringLiteral("Postgres"),
+                           QStringLiteral("--database-params"), params, QStringLiteral("--per-address-limit"),
+                           QStringLiteral("2000"), QStringLiteral("--max-connections"), QStringLiteral("2000"),
+                           QStringLiteral("--log-level"), QStringLiteral("warning")});
     const std::vector<TTillServer> servers = {{QStringLiteral("127.0.0.1"), server.Port()}};
     const int sales = std::max(2, SalesPerTill() / 5);
 

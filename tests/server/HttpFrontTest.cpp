@@ -19,8 +19,7 @@ namespace {
 const std::string kBase = "/datasnap/restQuor/TController/ObjetoJson/";
 const std::string kTipos =
     kBase + "/NfceTipoPagamentoController.TNfceTipoPagamentoController/ConsultaLista/Lista/ID%3E0";
-const std::string kInserePagamento =
-    kBase + "/NfeFormaPagamentoController.TNfeFormaPagamentoController/Insere/Objeto/";
+const std::string kInserePagamento = kBase + "/NfeFormaPagamentoController.TNfeFormaPagamentoController/Insere/Objeto/";
 
 QStringList Options(std::initializer_list<const char*> options) {
     QStringList list;
