@@ -95,14 +95,16 @@ std::string Exchange(int port, const char* data, std::size_t size) {
 }
 
 // Each answer in the bytes received: a status line, and the envelope when it
-// says JSON. An answer to HEAD has a length and no body: past one, only the
-// first answer is read.
-void CheckAnswers(const std::string& received, bool all) {
+// says JSON. An answer to HEAD has a length and no body, so after a HEAD only
+// the first status line can be told apart.
+void CheckAnswers(const std::string& received, bool afterHead) {
     std::size_t at = 0;
     while (at < received.size()) {
         const std::string rest = received.substr(at);
         FuzzSupport::Check(rest.rfind("HTTP/1.", 0) == 0 && rest.size() >= 12, "an answer is not HTTP",
                            QString::fromStdString(rest.substr(0, 200)));
+        if (afterHead)
+            return;
         const std::size_t headEnd = rest.find("\r\n\r\n");
         FuzzSupport::Check(headEnd != std::string::npos, "an answer has no end of its head",
                            QString::fromStdString(rest.substr(0, 200)));
@@ -116,8 +118,6 @@ void CheckAnswers(const std::string& received, bool all) {
             FuzzSupport::Check(body.rfind(R"({"result":[)", 0) == 0, "a JSON answer without the envelope",
                                QString::fromStdString(rest.substr(0, 300)));
         at += headEnd + 4 + length;
-        if (!all)
-            return;
     }
 }
 
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::Start();
     static TLoopbackServer server;
     const std::string_view input = FuzzSupport::Text(data, size);
-    CheckAnswers(Exchange(server.Port(), input.data(), input.size()), input.find("HEAD") == std::string_view::npos);
+    CheckAnswers(Exchange(server.Port(), input.data(), input.size()), input.find("HEAD") != std::string_view::npos);
     static const std::string probe =
         "GET /datasnap/restQuor/TController/ObjetoJson/ HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     const std::string answer = Exchange(server.Port(), probe.data(), probe.size());
