@@ -109,7 +109,8 @@ void CheckAnswers(const std::string& received, bool afterHead) {
         FuzzSupport::Check(headEnd != std::string::npos, "an answer has no end of its head",
                            QString::fromStdString(rest.substr(0, 200)));
         const std::string head = rest.substr(0, headEnd);
-        std::size_t length = 0;
+        // Without a length the body runs to the close.
+        std::size_t length = rest.size() - headEnd - 4;
         const std::size_t lengthAt = head.find("Content-Length: ");
         if (lengthAt != std::string::npos)
             length = std::stoul(head.substr(lengthAt + 16));
