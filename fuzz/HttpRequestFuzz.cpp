@@ -3,8 +3,8 @@
 // body limit and short time-outs) gets the input as raw bytes on a connection
 // of its own, the writing side then closed.
 //
-// Whatever comes back is HTTP: a status line, and for every JSON answer the
-// envelope. After each input the server still answers the base URL.
+// Whatever comes back is HTTP: a status line, and for every answer of ours
+// the envelope. After each input the server still answers the base URL.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -115,9 +115,12 @@ void CheckAnswers(const std::string& received, bool afterHead) {
         if (lengthAt != std::string::npos)
             length = std::stoul(head.substr(lengthAt + 16));
         const std::string body = rest.substr(headEnd + 4, length);
-        if (head.find("application/json") != std::string::npos)
-            FuzzSupport::Check(body.rfind(R"({"result":[)", 0) == 0, "a JSON answer without the envelope",
-                               QString::fromStdString(rest.substr(0, 300)));
+        // The library's own refusals (a malformed request line or length) are
+        // HTML, and it may write their head twice: only our answers are read on.
+        if (head.find("application/json") == std::string::npos)
+            return;
+        FuzzSupport::Check(body.rfind(R"({"result":[)", 0) == 0, "a JSON answer without the envelope",
+                           QString::fromStdString(rest.substr(0, 300)));
         at += headEnd + 4 + length;
     }
 }
