@@ -85,7 +85,7 @@ void BM_TillsAmongHostileClients(benchmark::State& state) {
     state.counters["sigterm_ms"] = static_cast<double>(stopMs);
     state.counters["exit_code"] = exitCode;
     if (crowd) {
-        state.counters["slow_still_open"] = slow->Connected() - slow->Closed();
+        state.counters["slow_open_after_stop"] = slow->Connected() - slow->Closed();
         state.counters["burst_answered"] = bursts->Answered();
         state.counters["burst_refused"] = bursts->Refused();
     }
