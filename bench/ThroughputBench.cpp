@@ -149,7 +149,7 @@ void BM_SixteenTills(benchmark::State& state) {
     state.counters["ratio_to_db_only"] = figures.ItemsPerSecond() / databaseOnly;
 }
 
-// The argument is the server's worker count: one per till keeps every till served.
+// The argument is the server's worker count.
 BENCHMARK(BM_SixteenTills)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
+#include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -22,7 +24,10 @@ const TIntOption kIntOptions[] = {
     {"list-limit", &TServerSettings::ListLimit, 1, 10000000},
     {"read-timeout", &TServerSettings::ReadTimeoutSeconds, 1, 3600},
     {"write-timeout", &TServerSettings::WriteTimeoutSeconds, 1, 3600},
+    {"idle-timeout", &TServerSettings::IdleTimeoutSeconds, 1, 3600},
     {"max-connections", &TServerSettings::MaxConnections, 1, 100000},
+    {"per-address-limit", &TServerSettings::PerAddressLimit, 1, 100000},
+    {"queue-limit", &TServerSettings::QueueLimit, 1, 100000},
     {"discount-limit", &TServerSettings::DiscountLimitPercent, 0, 100},
 };
 
@@ -61,6 +66,10 @@ private:
 
 }  // namespace
 
+int TServerSettings::DefaultWorkers() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 64);
+}
+
 bool TServerSettings::IsLoopback() const {
     const QString host = Bind.trimmed();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
@@ -80,7 +89,8 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
          QStringLiteral("ADDRESS")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default 8080)."), QStringLiteral("N")},
-        {QStringLiteral("workers"), QStringLiteral("Worker threads, each with its own connection (default 16)."),
+        {QStringLiteral("workers"),
+         QStringLiteral("Worker threads, each with its own database connection (default: one per core)."),
          QStringLiteral("N")},
         {QStringLiteral("database"),
          QStringLiteral("Database kind: SQLite (default), Postgres, MySQL, Firebird, Interbase, MSSQL, Oracle, DB2."),
@@ -101,11 +111,20 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
          QStringLiteral("N")},
         {QStringLiteral("body-limit"), QStringLiteral("Largest request body in bytes (default 4 MiB)."),
          QStringLiteral("BYTES")},
-        {QStringLiteral("read-timeout"), QStringLiteral("Seconds to wait for a client's data (default 10)."),
+        {QStringLiteral("read-timeout"),
+         QStringLiteral("Seconds to wait for a client's data once its request has begun (default 10)."),
          QStringLiteral("SECONDS")},
         {QStringLiteral("write-timeout"), QStringLiteral("Seconds to wait while sending (default 10)."),
          QStringLiteral("SECONDS")},
-        {QStringLiteral("max-connections"), QStringLiteral("Connections served at once (default 64)."),
+        {QStringLiteral("idle-timeout"),
+         QStringLiteral("Seconds a connection may wait before its first request or between requests (default 30)."),
+         QStringLiteral("SECONDS")},
+        {QStringLiteral("max-connections"), QStringLiteral("Open connections at once (default 1024)."),
+         QStringLiteral("N")},
+        {QStringLiteral("per-address-limit"), QStringLiteral("Open connections from one address (default 64)."),
+         QStringLiteral("N")},
+        {QStringLiteral("queue-limit"),
+         QStringLiteral("Calls waiting for a worker; past it a call is answered 503 (default 256)."),
          QStringLiteral("N")},
         {QStringLiteral("discount-limit"),
          QStringLiteral("Percent of a sale's value that a cashier may give as discount; more needs a supervisor "

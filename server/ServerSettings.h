@@ -9,9 +9,10 @@
 struct TServerSettings {
     QString Bind = QStringLiteral("127.0.0.1");
     int Port = 8080;
-    // A till's kept-alive connection holds a worker until it has been idle for
-    // the keep-alive time (2 s): one worker per till keeps every till served.
-    int Workers = 16;
+    // Threads that run the calls, each with its own database connection. A
+    // connection holds none while it waits or sends slowly, so the machine's
+    // cores set the count, not the number of tills.
+    int Workers = DefaultWorkers();
     // "SQLite" (the embedded default, a file in DataDir) or another kind of
     // the connection module, whose parameter file is DatabaseParams (or
     // "<Kind>_DBExpress_conn.txt" in DataDir).
@@ -26,10 +27,19 @@ struct TServerSettings {
     // Past this many rows a list answer is refused and asks for pages.
     int ListLimit = 10000;
     qint64 BodyLimit = 4 * 1024 * 1024;
+    // Once a request has begun, the longest silence of the client.
     int ReadTimeoutSeconds = 10;
     int WriteTimeoutSeconds = 10;
-    // Connections served at once; the ones past it are closed on arrival.
-    int MaxConnections = 64;
+    // The longest silence of a connection with no request under way: before
+    // its first request and between kept-alive ones.
+    int IdleTimeoutSeconds = 30;
+    // Open connections at once, and from one address. Past either, a
+    // connection's request is answered 503; well past, the connection is
+    // closed on arrival. A waiting connection costs a socket, not a worker.
+    int MaxConnections = 1024;
+    int PerAddressLimit = 64;
+    // Calls waiting for a worker; past it a call is answered 503 at once.
+    int QueueLimit = 256;
     // The share of a sale that a cashier may give as discount without a supervisor.
     int DiscountLimitPercent = 10;
     // Web origins whose pages may call the server; a request from any other
@@ -40,6 +50,7 @@ struct TServerSettings {
     // The approximate-tax table (Lei 12.741/2012) to import, then exit.
     QString ImportTaxTable;
 
+    static int DefaultWorkers();
     bool IsLoopback() const;
     // Outside loopback every call needs a logged-in session.
     bool LoginRequired() const { return RequireLogin || !IsLoopback(); }

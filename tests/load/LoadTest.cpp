@@ -3,6 +3,7 @@
 // in the database. QUOR_LOAD_SALES sets the sales per till (50 by default;
 // scripts/load asks for more).
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <map>
 
+#include "../server/RawHttp.h"
 #include "../server/ServerProcess.h"
 #include "controller/RegisterControllers.h"
 #include "support/DbFixture.h"
@@ -106,7 +108,7 @@ TEST_F(LoadTest, SixteenTillsOverTwoServersLeaveEverySaleWhole) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
         file.write((DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')) + '\n').toUtf8());
     }
-    // Each till keeps its connection, and a connection holds a worker: one worker per till of the server.
+    // Eight workers a server: the database, not the tills' connections, sets how many calls run at once.
     const QStringList options = {QStringLiteral("--database"),        QStringLiteral("Postgres"),
                                  QStringLiteral("--database-params"), params,
                                  QStringLiteral("--workers"),         QString::number(kTills / 2),
@@ -156,4 +158,59 @@ TEST_F(LoadTest, SixteenTillsOverTwoServersLeaveEverySaleWhole) {
     EXPECT_EQ(Orphans(Table(TNfeFormaPagamentoVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
     EXPECT_EQ(Orphans(Table(TNfeDestinatarioVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
     EXPECT_EQ(Orphans(QStringLiteral("QUOR_SERVIDOR_VENDA"), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+}
+
+// Four hundred connections that trickle a byte a second and bursts of two
+// hundred connections at once, all from loopback, while sixteen tills sell:
+// every till call is answered, the calls are not much slower than without the
+// crowd, the crowd costs the server no thread, and SIGTERM with the crowd
+// still connected ends the server within 5 s. (bench/HostileClientsBench.cpp
+// has the figures.)
+TEST_F(LoadTest, TillsSellThroughSlowAndBurstingClients) {
+    QTemporaryDir folder;
+    const QString password = LoadDatabase::Reset(Connection(), folder.path());
+    const QString params = folder.filePath(QStringLiteral("params.txt"));
+    {
+        QFile file(params);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write((DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')) + '\n').toUtf8());
+    }
+    // The crowd comes from the tills' own address here: the limit per address must let it in.
+    TServerProcess server({QStringLiteral("--database"), QStringLiteral("Postgres"),
+                           QStringLiteral("--database-params"), params, QStringLiteral("--per-address-limit"),
+                           QStringLiteral("2000"), QStringLiteral("--max-connections"), QStringLiteral("2000"),
+                           QStringLiteral("--log-level"), QStringLiteral("warning")});
+    const std::vector<TTillServer> servers = {{QStringLiteral("127.0.0.1"), server.Port()}};
+    const int sales = std::max(2, SalesPerTill() / 5);
+
+    const TLoadFigures quiet = RunTills(servers, kTills, sales, kItems, QStringLiteral("demo"), password);
+    std::cout << "[ quiet    ] " << quiet.Summary().toStdString() << std::endl;
+    ASSERT_TRUE(quiet.Errors.isEmpty()) << quiet.Errors.mid(0, 10).join('\n').toStdString();
+    const int threadsQuiet = ThreadsOf(server.ProcessId());
+
+    TTricklers slow(server.Port(), 400);
+    ASSERT_EQ(slow.Connected(), 400);
+    TBursts bursts(server.Port(), 200, std::chrono::milliseconds(500));
+    const TLoadFigures crowded = RunTills(servers, kTills, sales, kItems, QStringLiteral("demo"), password);
+    const int threadsCrowded = ThreadsOf(server.ProcessId());
+    std::cout << "[ crowded  ] " << crowded.Summary().toStdString() << "; server threads " << threadsQuiet << " -> "
+              << threadsCrowded << "; bursts answered " << bursts.Answered() << ", refused " << bursts.Refused()
+              << std::endl;
+    EXPECT_TRUE(crowded.Errors.isEmpty()) << crowded.Errors.mid(0, 10).join('\n').toStdString();
+    EXPECT_EQ(crowded.Sales, kTills * sales);
+    // Generous, for a loaded machine and the sanitizers: the figures themselves are the benchmark's.
+    EXPECT_LE(crowded.ItemPercentile(99), 3 * quiet.ItemPercentile(99) + 250);
+    EXPECT_LE(threadsCrowded, threadsQuiet + 4);
+    EXPECT_GT(bursts.Answered(), 0);
+    EXPECT_EQ(slow.Closed(), 0);
+
+    QElapsedTimer stopping;
+    stopping.start();
+    server.Terminate();
+    // Ended by itself, in time. Its exit code is not checked here: after sales
+    // that signed invoices, LeakSanitizer reports OpenSSL's own allocations at
+    // exit (indirect only); the clean exit is checked by the server tests.
+    EXPECT_NE(server.WaitFinished(), -1) << server.Log().right(3000).toStdString();
+    std::cout << "[ stop     ] SIGTERM to exit: " << stopping.elapsed() << " ms" << std::endl;
+    EXPECT_LT(stopping.elapsed(), 5000);
 }

@@ -8,7 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 class TRawConnection {
 public:
@@ -47,6 +56,12 @@ public:
         }
     }
     bool ClosedByServer() const { return m_closedByServer; }
+    // True once the server has closed the connection, without waiting.
+    bool ClosedNow() {
+        char byte = 0;
+        const ssize_t count = ::recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return count == 0 || (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
 
 private:
     int m_socket = -1;
@@ -71,4 +86,113 @@ inline int RawStatus(const std::string& response) {
 inline std::string RawBody(const std::string& response) {
     const std::size_t end = response.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : response.substr(end + 4);
+}
+
+// Clients that send a request one byte at a time, a byte on each connection
+// every interval, and never finish it: what a slow or hostile network does.
+class TTricklers {
+public:
+    TTricklers(int port, int count, std::chrono::milliseconds interval = std::chrono::seconds(1)) {
+        for (int i = 0; i < count; ++i)
+            m_connections.push_back(std::make_unique<TRawConnection>(port));
+        m_thread = std::thread([this, interval] {
+            const std::string request = "GET /datasnap/restQuor/TController/ObjetoJson/ HTTP/1.1\r\nX-Slow: ";
+            std::unique_lock<std::mutex> lock(m_mutex);
+            for (std::size_t at = 0; !m_stop; ++at) {
+                const char byte = at < request.size() ? request[at] : 'x';
+                for (const std::unique_ptr<TRawConnection>& connection : m_connections)
+                    connection->Send(std::string(1, byte));
+                m_wake.wait_for(lock, interval, [this] { return m_stop; });
+            }
+        });
+    }
+    ~TTricklers() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    TTricklers(const TTricklers&) = delete;
+    TTricklers& operator=(const TTricklers&) = delete;
+
+    int Connected() const {
+        int connected = 0;
+        for (const std::unique_ptr<TRawConnection>& connection : m_connections)
+            connected += connection->Connected() ? 1 : 0;
+        return connected;
+    }
+    // How many the server has closed so far.
+    int Closed() {
+        int closed = 0;
+        for (const std::unique_ptr<TRawConnection>& connection : m_connections)
+            closed += connection->ClosedNow() ? 1 : 0;
+        return closed;
+    }
+
+private:
+    std::vector<std::unique_ptr<TRawConnection>> m_connections;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Bursts of connections opened at once, every interval until destroyed: each
+// asks for the base URL and reads the answer, as a crowd of tills coming back
+// after a network blip would.
+class TBursts {
+public:
+    TBursts(int port, int size, std::chrono::milliseconds interval) {
+        m_thread = std::thread([this, port, size, interval] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (!m_stop) {
+                lock.unlock();
+                std::vector<std::unique_ptr<TRawConnection>> burst;
+                for (int i = 0; i < size; ++i)
+                    burst.push_back(std::make_unique<TRawConnection>(port, 30));
+                for (const std::unique_ptr<TRawConnection>& connection : burst)
+                    connection->Send("GET /datasnap/restQuor/TController/ObjetoJson/ HTTP/1.1\r\nHost: x\r\n"
+                                     "Connection: close\r\n\r\n");
+                for (const std::unique_ptr<TRawConnection>& connection : burst)
+                    (RawStatus(connection->ReadUntilClosed()) == 200 ? m_answered : m_refused)++;
+                burst.clear();
+                lock.lock();
+                m_wake.wait_for(lock, interval, [this] { return m_stop; });
+            }
+        });
+    }
+    ~TBursts() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    TBursts(const TBursts&) = delete;
+    TBursts& operator=(const TBursts&) = delete;
+
+    int Answered() const { return m_answered; }
+    // Answered otherwise than 200, or not at all.
+    int Refused() const { return m_refused; }
+
+private:
+    std::atomic<int> m_answered = 0;
+    std::atomic<int> m_refused = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// The threads of a process now, from /proc; -1 when it cannot be read.
+inline int ThreadsOf(long long processId) {
+    std::ifstream status("/proc/" + std::to_string(processId) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::stoi(line.substr(8));
+    return -1;
 }

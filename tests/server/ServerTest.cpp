@@ -190,6 +190,7 @@ protected:
         g_shared = new TShared;
         const QStringList common = {QStringLiteral("--workers"),      QStringLiteral("3"),
                                     QStringLiteral("--read-timeout"), QStringLiteral("2"),
+                                    QStringLiteral("--idle-timeout"), QStringLiteral("5"),
                                     QStringLiteral("--body-limit"),   QStringLiteral("65536")};
         if (Embedded()) {
             // The first start creates the schema and the demo data itself.
@@ -551,8 +552,9 @@ TEST_F(ServerTest, InjectionFiltersChangeNothing) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-// A client that sends part of a request and stops holds one worker until the
-// read time-out, never the server; then its connection is closed.
+// A client that sends part of a request and stops holds no worker; its
+// connection is closed once it has been silent for the idle time-out (before
+// its request line is whole) or the read time-out (after).
 TEST_F(ServerTest, StalledClientIsCutOff) {
     TRawConnection stalled(Port());
     ASSERT_TRUE(stalled.Connected());
@@ -643,10 +645,9 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
     }));
 }
 
-// Past the connection limit a connection is answered 503 at once instead of
-// waiting behind the ones that hold the workers. On a server of its own: a
-// kept-alive connection left by an earlier test would hold one of the workers
-// for a while and change what the limit lets in.
+// Past the connection limit a connection is answered 503 at once, with the
+// envelope, instead of waiting. On a server of its own: a kept-alive
+// connection left by an earlier test would count against the limit for a while.
 TEST_F(ServerTest, TurnsAwayConnectionsPastTheLimit) {
     const TServerProcess limited(QStringList{QStringLiteral("--workers"), QStringLiteral("2"),
                                              QStringLiteral("--max-connections"), QStringLiteral("2")} +
@@ -668,7 +669,7 @@ TEST_F(ServerTest, TurnsAwayConnectionsPastTheLimit) {
         EXPECT_EQ(RawStatus(response), 503) << response;
         EXPECT_EQ(RawBody(response).rfind(R"({"result":[["ERRO")", 0), 0u) << response;
     }
-    // The held connections are gone: the server serves again once their workers notice.
+    // The held connections are gone: the server serves again once it sees them close.
     int status = 0;
     for (int attempt = 0; attempt < 100 && status != 200; ++attempt)
         status = Http(port, "GET", kBase).Status;

@@ -49,6 +49,19 @@ TEST(ServerSettingsTest, CommandLineOverridesTheIniFile) {
     EXPECT_TRUE(settings.LoginRequired());
 }
 
+// The HTTP limits come from the ini file like the rest, the command line over them.
+TEST(ServerSettingsTest, ReadsTheConnectionLimitsAndTimeOuts) {
+    TServerSettings settings;
+    const TSettingsOutcome outcome =
+        Read({"--queue-limit", "7"},
+             {"[Server]", "per-address-limit=3", "max-connections=50", "idle-timeout=45", "queue-limit=9"}, settings);
+    ASSERT_EQ(outcome.What, TSettingsOutcome::Kind::Run) << outcome.Message.toStdString();
+    EXPECT_EQ(settings.PerAddressLimit, 3);
+    EXPECT_EQ(settings.MaxConnections, 50);
+    EXPECT_EQ(settings.IdleTimeoutSeconds, 45);
+    EXPECT_EQ(settings.QueueLimit, 7);
+}
+
 TEST(ServerSettingsTest, DefaultsServeLoopbackWithoutLogin) {
     TServerSettings settings;
     ASSERT_EQ(Read({}, {}, settings).What, TSettingsOutcome::Kind::Run);
@@ -109,6 +122,9 @@ TEST(ServerSettingsTest, RefusesBadValuesAndAnswersHelp) {
         {{"--port", "http"}, {}, TSettingsOutcome::Kind::Error},
         {{"--port", "70000"}, {}, TSettingsOutcome::Kind::Error},
         {{"--workers", "0"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--per-address-limit", "0"}, {}, TSettingsOutcome::Kind::Error},
+        {{"--idle-timeout", "0"}, {}, TSettingsOutcome::Kind::Error},
+        {{}, {"[Server]", "queue-limit=lots"}, TSettingsOutcome::Kind::Error},
         {{"--log-level", "verbose"}, {}, TSettingsOutcome::Kind::Error},
         {{"--import-tax-table", " "}, {}, TSettingsOutcome::Kind::Error},
         {{"--import-tax-table"}, {}, TSettingsOutcome::Kind::Error},
