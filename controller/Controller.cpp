@@ -43,10 +43,11 @@ void Guarded(Body&& body) {
     try {
         body();
     } catch (const EQuorError& error) {
-        // What the message leaves out (a statement, the driver's text) is for the log only.
-        if (!error.Detail().isEmpty())
-            qWarning().noquote() << error.Message() << error.Detail();
-        ShowError(error.Message());
+        // The till's own operator reads what the database said; the statement is for the log.
+        if (!error.Statement().isEmpty())
+            qWarning().noquote() << error.Message() << error.Detail() << "Comando:" << error.Statement();
+        ShowError(error.Detail().isEmpty() ? error.Message()
+                                           : error.Message() + QStringLiteral(" (") + error.Detail() + QLatin1Char(')'));
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }

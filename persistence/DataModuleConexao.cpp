@@ -253,6 +253,5 @@ TFDataModuleConexao::TComandoPreparado& TFDataModuleConexao::ComandoPreparado(co
 }
 
 void FalhaComando(const QString& pErroDriver, const QString& pSql) {
-    throw EQuorError(QStringLiteral("O banco de dados recusou a operação."),
-                     QStringLiteral("%1\nComando: %2").arg(pErroDriver.trimmed(), pSql));
+    throw EQuorError(QStringLiteral("O banco de dados recusou a operação."), pErroDriver.trimmed(), pSql);
 }

@@ -552,10 +552,12 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         return {200, RestProtocol::WriteEmptyAnswer()};
     } catch (const EQuorError& error) {
         DropDeadConnection();
-        return FailureAnswer(200, error.Message(),
-                             error.Detail().isEmpty() ? error.Message()
-                                                      : error.Message() + QStringLiteral(" | ") + error.Detail(),
-                             where);
+QString logged = error.Message();
+        if (!error.Detail().isEmpty())
+            logged += QStringLiteral(" | ") + error.Detail();
+        if (!error.Statement().isEmpty())
+            logged += QStringLiteral(" | Comando: ") + error.Statement();
+        return FailureAnswer(200, error.Message(), logged, where);
     } catch (const std::exception& error) {
         DropDeadConnection();
         return FailureAnswer(200, QStringLiteral("Erro interno do servidor."), QString::fromUtf8(error.what()), where);

@@ -115,11 +115,15 @@ TEST_F(DispatchRest, PutAndPostSendTheFirstObjectAsUtf8Json) {
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->ToJSON(), kCaixaJson);
     }
-    // Without an object there is nothing to send.
+    // Without an object the arguments travel in the URL and the body is empty:
+    // an operation that writes is never sent as GET.
     server.ClearRequests();
+    server.SetAnswer(Envelope("[" + kCaixaJson + "]"));
     TController::ExecutarMetodo(kController, "Insere", {"texto"}, "PUT", "Objeto");
-    EXPECT_TRUE(server.Requests().empty());
-    ASSERT_EQ(box.shown.size(), 1u);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.LastRequest().method, "PUT");
+    EXPECT_EQ(server.LastRequest().path, Path("/TesteRestController.TTesteRestController/Insere/Objeto/texto"));
+    EXPECT_TRUE(server.LastRequest().body.empty());
 }
 
 // A request sends secrets blank unless the call sets a password and says so.

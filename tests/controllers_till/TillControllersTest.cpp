@@ -106,7 +106,7 @@ TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
          {"Consulta", "ConsultaLista", "ConsultaObjeto", "TratarListaRetorno", "VendaCabecalho", "VendaDetalhe",
           "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "GerarNFe", "GerarXml", "RetomaVenda"}},
         {kMovimento, mais({"IniciaMovimento"})},
-        {kOperador, mais({"Usuario"})},
+        {kOperador, mais({"Usuario", "AlteraSenha"})},
         {kTurno, comum},
         {kSangria, comum},
         {kSuprimento, comum},

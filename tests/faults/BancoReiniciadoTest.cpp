@@ -54,7 +54,7 @@ TEST(BancoReiniciado, TheServerReconnectsOnTheNextRequestAndEachFailedOneAnswers
     chamada.Method = QStringLiteral("ConsultaObjeto");
     chamada.Kind = QStringLiteral("Objeto");
     chamada.Parameters = QStringLiteral("1=1");
-    const QByteArray numero = http.Get(RestProtocol::CallUrl(servidor.BaseUrl(), chamada));
+    const QByteArray numero = http.Post(RestProtocol::CallUrl(servidor.BaseUrl(), chamada), QByteArray());
     EXPECT_FALSE(Erro(numero)) << numero.toStdString();
     EXPECT_TRUE(numero.contains("{")) << numero.toStdString();
 }

@@ -105,7 +105,7 @@ TEST_P(TRetomada, TheTillTakesItsOpenSaleBackAfterANewStart) {
     EXPECT_EQ(NoBanco(QStringLiteral("SELECT COUNT(*)") + daVenda).toInt(), 3);
 
     // The sale is the new session's own: the cancellation of an item finds it.
-    TController::ExecutarMetodo(kVenda, QStringLiteral("CancelaItemVenda"), {3}, QStringLiteral("GET"),
+    TController::ExecutarMetodo(kVenda, QStringLiteral("CancelaItemVenda"), {3}, QStringLiteral("DELETE"),
                                 QStringLiteral("Boolean"));
     EXPECT_TRUE(TController::RetornoBoolean());
     EXPECT_EQ(NoBanco(QStringLiteral("SELECT COUNT(*)") + daVenda).toInt(), 2);
@@ -209,7 +209,7 @@ TEST_P(TRetomada, TheServerHandsASaleOnlyToTheTillThatStartedItAndOnlyWhileOpen)
         TCallContextScope escopo(outro);
         caixa.shown.clear();
         TController::ExecutarMetodo(kVenda, QStringLiteral("RetomaVenda"), {registrada->Id, prova},
-                                    QStringLiteral("GET"), QStringLiteral("Objeto"));
+                                    QStringLiteral("POST"), QStringLiteral("Objeto"));
         return TController::TakeObjetoRetorno();
     };
 

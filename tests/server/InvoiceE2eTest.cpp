@@ -74,7 +74,7 @@ protected:
     // A new sale's header as a till makes it: the next number, a key with a random cNF.
     std::unique_ptr<TNfeCabecalhoVO> Abrir(const QString& cpf = QString()) {
         const auto numeracao =
-            TController::BuscarObjetoAs<TNfeNumeroVO>(kNumero, QStringLiteral("ConsultaObjeto"), {"1=1"}, "GET");
+            TController::BuscarObjetoAs<TNfeNumeroVO>(kNumero, QStringLiteral("ConsultaObjeto"), {"1=1"}, "POST");
         EXPECT_TRUE(numeracao);
         if (!numeracao)
             return nullptr;

@@ -299,8 +299,11 @@ TEST_F(ServerTest, StartUpLoadsGiveWhatTwoTiersGive) {
 
 TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     // Numbering: each call takes the next number, whichever tier asks.
-    const std::unique_ptr<TVO> numero3 = Fetch(kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")});
-    const std::unique_ptr<TVO> numero2 = TwoTier([&] { return Fetch(kNumero, "ConsultaObjeto", {"1=1"}); });
+    // Taking the next number writes: it goes as POST.
+    const std::unique_ptr<TVO> numero3 =
+        TController::BuscarObjeto(kNumero, QStringLiteral("ConsultaObjeto"), {QStringLiteral("1=1")}, "POST");
+    const std::unique_ptr<TVO> numero2 =
+        TwoTier([&] { return TController::BuscarObjeto(kNumero, "ConsultaObjeto", {"1=1"}, "POST"); });
     ASSERT_TRUE(numero3 && numero2);
     const auto& n3 = dynamic_cast<const TNfeNumeroVO&>(*numero3);
     EXPECT_EQ(n3.Serie, QStringLiteral("001"));
@@ -636,7 +639,7 @@ TEST_F(ServerTest, TwoServersServeTheSameTill) {
     EXPECT_TRUE(m_box.shown.front().text.contains(QStringLiteral("nº 900 só é emitido")))
         << m_box.shown.front().text.toStdString();
     m_box.Clear();
-    TController::ExecutarMetodo(kVenda, QStringLiteral("CancelaItemVenda"), {1}, "GET", "Boolean");
+    TController::ExecutarMetodo(kVenda, QStringLiteral("CancelaItemVenda"), {1}, "DELETE", "Boolean");
     EXPECT_TRUE(m_box.Empty()) << m_box.shown.front().text.toStdString();
     EXPECT_TRUE(TController::RetornoBoolean());
     EXPECT_FALSE(TwoTier([&] {
