@@ -46,8 +46,9 @@ void Guarded(Body&& body) {
         // The till's own operator reads what the database said; the statement is for the log.
         if (!error.Statement().isEmpty())
             qWarning().noquote() << error.Message() << error.Detail() << "Comando:" << error.Statement();
-        ShowError(error.Detail().isEmpty() ? error.Message()
-                                           : error.Message() + QStringLiteral(" (") + error.Detail() + QLatin1Char(')'));
+        ShowError(error.Detail().isEmpty()
+                      ? error.Message()
+                      : error.Message() + QStringLiteral(" (") + error.Detail() + QLatin1Char(')'));
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }

@@ -137,7 +137,7 @@ std::unique_ptr<TNfeNumeroVO> AvancarNumUnicoComando(TFDataModuleConexao& conexa
         return TGenericVO<TNfeNumeroVO>::FromDBXReader(*reader);
     } catch (const EQuorError& erro) {
         // A lock given up or a lost connection: another attempt may succeed.
-        throw EConflito(erro.Message());
+        throw EConflito(erro.Message(), erro.Detail(), erro.Statement());
     }
 }
 
@@ -161,7 +161,7 @@ std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const 
         try {
             id = TQuorORM::Inserir(primeira);
         } catch (const EQuorError& erro) {
-            throw EConflito(erro.Message());
+            throw EConflito(erro.Message(), erro.Detail(), erro.Statement());
         }
     } else {
         // Only the row that the filter chose moves on, and that row is the one read back.
@@ -178,7 +178,7 @@ std::unique_ptr<TNfeNumeroVO> ProximoNumero(TFDataModuleConexao& conexao, const 
     try {
         transacao.Commit();
     } catch (const EQuorError& erro) {
-        throw EConflito(erro.Message());
+        throw EConflito(erro.Message(), erro.Detail(), erro.Statement());
     }
     return numeracao;
 }
@@ -217,7 +217,7 @@ std::unique_ptr<TNfeNumeroVO> TNfeNumeroController::ConsultaObjeto(const QString
             return Numeracao::ProximoNumero(conexao, pFiltro);
         } catch (const Numeracao::EConflito& conflito) {
             if (!podeRepetir || tentativa >= Numeracao::kTentativas)
-                throw EQuorError(conflito.Message());
+                throw EQuorError(conflito.Message(), conflito.Detail(), conflito.Statement());
             Numeracao::EsperarAntesDaTentativa(tentativa);
         }
     }

@@ -552,7 +552,7 @@ TRestResponse TRestFront::Handle(const TRestRequest& request) const {
         return {200, RestProtocol::WriteEmptyAnswer()};
     } catch (const EQuorError& error) {
         DropDeadConnection();
-QString logged = error.Message();
+        QString logged = error.Message();
         if (!error.Detail().isEmpty())
             logged += QStringLiteral(" | ") + error.Detail();
         if (!error.Statement().isEmpty())

@@ -10,8 +10,7 @@
 // sends those to its caller.
 class EQuorError : public std::runtime_error {
 public:
-    explicit EQuorError(const QString& message, const QString& detail = QString(),
-                        const QString& statement = QString())
+    explicit EQuorError(const QString& message, const QString& detail = QString(), const QString& statement = QString())
         : std::runtime_error(message.toStdString()), m_message(message), m_detail(detail), m_statement(statement) {}
 
     const QString& Message() const noexcept { return m_message; }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -138,6 +139,16 @@ TEST_F(HttpFrontTest, TricklingConnectionsHoldNoWorker) {
     EXPECT_EQ(till.Get(kTipos), 200);
 }
 
+namespace {
+
+// An answer without the id that each refusal gets, to compare two refusals.
+std::string WithoutErrorId(const std::string& body) {
+    static const std::regex id(R"( \(erro \w+\))");
+    return std::regex_replace(body, id, "");
+}
+
+}  // namespace
+
 // The body limit holds whatever the content type says: a form-encoded body
 // within it reaches the front whole, one past it is refused before it is read.
 // Neither changes the database.
@@ -169,7 +180,7 @@ TEST_F(HttpFrontTest, TheBodyLimitIgnoresTheContentType) {
         EXPECT_TRUE(IsEnvelopeError(RawBody(response))) << c.Name << ": " << response.substr(0, 300);
         // Read whole and parsed: the front's own refusal of this payment, word for word.
         if (c.Status == 200) {
-            EXPECT_EQ(RawBody(response), RawBody(reference)) << c.Name;
+            EXPECT_EQ(WithoutErrorId(RawBody(response)), WithoutErrorId(RawBody(reference))) << c.Name;
         }
     }
     EXPECT_EQ(TTillClient(Port()).Get(kBase), 200);
