@@ -200,6 +200,13 @@ protected:
         return rows;
     }
 
+    // The session that holds a sale, as the server recorded it.
+    static QString SessionOf(int saleId) {
+        return Value(
+                   QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE ID_NFE_CABECALHO = %1").arg(saleId))
+            .toString();
+    }
+
     // A session id bound by a login on the given server.
     static QString Login(int port, const QString& login, const QString& password) {
         const QString session = GeraHashMd5(GeraGuidTexto());
@@ -467,10 +474,7 @@ TEST_F(HostileTest, AClosedSaleIsSealed) {
     const int saleId = till->LastSaleId();
     ASSERT_EQ(Value(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(saleId)).toInt(), 4);
     const QString before = SaleRows(saleId);
-    const QString session = Value(QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE "
-                                                 "ID_NFE_CABECALHO = %1")
-                                      .arg(saleId))
-                                .toString();
+    const QString session = SessionOf(saleId);
     ASSERT_FALSE(session.isEmpty());
     const std::unique_ptr<TProdutoVO> product = Product(QStringLiteral("ID > 0"));
     std::unique_ptr<TNfeCabecalhoVO> header =
@@ -517,10 +521,7 @@ TEST_F(HostileTest, AClosedSaleIsSealed) {
 TEST_F(HostileTest, TheServerPricesTheItems) {
     const std::unique_ptr<TTill> till = TillWithSale(0);
     const int saleId = till->LastSaleId();
-    const QString session = Value(QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE "
-                                                 "ID_NFE_CABECALHO = %1")
-                                      .arg(saleId))
-                                .toString();
+    const QString session = SessionOf(saleId);
     const std::unique_ptr<TProdutoVO> product = Product(QStringLiteral("VALOR_VENDA > 20"));
     ASSERT_TRUE(product);
     const long double catalogue = product->ValorVenda;
@@ -617,10 +618,7 @@ TEST_F(HostileTest, TheDatabaseAssignsTheIds) {
 TEST_F(HostileTest, BrowsersAreKeptOut) {
     const std::unique_ptr<TTill> till = TillWithSale(1);
     const int saleId = till->LastSaleId();
-    const QString session = Value(QStringLiteral("SELECT ID_SESSAO FROM QUOR_SERVIDOR_VENDA WHERE "
-                                                 "ID_NFE_CABECALHO = %1")
-                                      .arg(saleId))
-                                .toString();
+    const QString session = SessionOf(saleId);
     TNfeFormaPagamentoVO payment;
     payment.IdNfeCabecalho = saleId;
     payment.Forma = QStringLiteral("01");
