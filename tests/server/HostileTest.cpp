@@ -382,32 +382,23 @@ TEST_F(HostileTest, OwnPasswordNeedsTheCurrentOne) {
     const QString hashSql = QStringLiteral("SELECT SENHA FROM NFCE_OPERADOR WHERE LOGIN = 'troca'");
     const QString before = Value(hashSql).toString();
 
-    const TAnswer wrong =
-        Send(GuardedPort(), {"POST",
-                             {},
-                             kOperador,
-                             "AlteraSenha",
-                             "Boolean",
-                             Parameters({QStringLiteral("troca"), QStringLiteral("errada"), QStringLiteral("nova")})});
+    const auto change = [](const std::string& verb, const char* current) {
+        return Send(GuardedPort(),
+                    {verb,
+                     {},
+                     kOperador,
+                     "AlteraSenha",
+                     "Boolean",
+                     Parameters({QStringLiteral("troca"), QString::fromLatin1(current), QStringLiteral("nova")})});
+    };
+    const TAnswer wrong = change("POST", "errada");
     EXPECT_FALSE(wrong.True()) << wrong.Body;
     EXPECT_EQ(Value(hashSql).toString(), before);
-    const TAnswer onGet =
-        Send(GuardedPort(), {"GET",
-                             {},
-                             kOperador,
-                             "AlteraSenha",
-                             "Boolean",
-                             Parameters({QStringLiteral("troca"), QStringLiteral("antiga"), QStringLiteral("nova")})});
+    const TAnswer onGet = change("GET", "antiga");
     EXPECT_EQ(onGet.Status, 405) << onGet.Body;
     EXPECT_EQ(Value(hashSql).toString(), before);
 
-    const TAnswer right =
-        Send(GuardedPort(), {"POST",
-                             {},
-                             kOperador,
-                             "AlteraSenha",
-                             "Boolean",
-                             Parameters({QStringLiteral("troca"), QStringLiteral("antiga"), QStringLiteral("nova")})});
+    const TAnswer right = change("POST", "antiga");
     EXPECT_TRUE(right.True()) << right.Body;
     Login(GuardedPort(), QStringLiteral("troca"), QStringLiteral("nova"));
 }
