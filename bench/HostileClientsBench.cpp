@@ -28,28 +28,18 @@ constexpr int kItemsPerSale = 3;
 
 void BM_TillsAmongHostileClients(benchmark::State& state) {
     const bool crowd = state.range(0) != 0;
-    QStringList lines;
+    std::optional<LoadDatabase::TPostgresDemo> database;
     try {
-        lines = DbFixture::LinhasParametros(QStringLiteral("Postgres"));
+        database.emplace();
     } catch (const EQuorError& error) {
         state.SkipWithError(error.Message().toStdString().c_str());
         return;
     }
-    QTemporaryDir folder;
-    DbFixture::EscreverArquivo(folder.path(), QStringLiteral("Postgres"), lines);
-    QString password;
-    {
-        TFDataModuleConexao connection(TFDataModuleConexao::TCriacao::SemConexao, folder.path());
-        connection.Conectar(QStringLiteral("Postgres"));
-        TSchema::CriarEsquema(connection);
-        password = LoadDatabase::Reset(connection, folder.path());
-    }
     // The crowd comes from the tills' own address here: the limit per address must let it in.
-    TServerProcess server(
-        {QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
-         QDir(folder.path()).filePath(TFDataModuleConexao::ArquivoParametros("Postgres")),
-         QStringLiteral("--per-address-limit"), QStringLiteral("2000"), QStringLiteral("--max-connections"),
-         QStringLiteral("2000"), QStringLiteral("--log-level"), QStringLiteral("warning")});
+    TServerProcess server(database->ServerOptions() +
+                          QStringList{QStringLiteral("--per-address-limit"), QStringLiteral("2000"),
+                                      QStringLiteral("--max-connections"), QStringLiteral("2000"),
+                                      QStringLiteral("--log-level"), QStringLiteral("warning")});
     const int sales =
         qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 20;
     const int threadsBefore = ThreadsOf(server.ProcessId());
@@ -63,7 +53,7 @@ void BM_TillsAmongHostileClients(benchmark::State& state) {
     int threadsDuring = 0;
     for (auto _ : state) {
         figures = RunTills({{QStringLiteral("127.0.0.1"), server.Port()}}, kTills, sales, kItemsPerSale,
-                           QStringLiteral("demo"), password);
+                           QStringLiteral("demo"), database->Password);
         threadsDuring = ThreadsOf(server.ProcessId());
         state.SetIterationTime(figures.Seconds);
     }

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
 #include "../tests/server/ServerProcess.h"
 #include "persistence/Schema.h"
@@ -82,43 +83,29 @@ double DatabaseOnlySalesPerSecond(int connections, int sales, QString& error) {
 }
 
 void BM_SixteenTills(benchmark::State& state) {
-    QStringList lines;
+    std::optional<LoadDatabase::TPostgresDemo> database;
     try {
-        lines = DbFixture::LinhasParametros(QStringLiteral("Postgres"));
+        database.emplace([](TFDataModuleConexao& connection) {
+            // Each closing makes, checks and signs the sale's invoice once the company has a certificate.
+            // QUOR_BENCH_NO_INVOICE leaves it out, to compare with the statements alone.
+            if (qEnvironmentVariableIsSet("QUOR_BENCH_NO_INVOICE"))
+                QSqlQuery(connection.getConexao())
+                    .exec(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = ''"));
+        });
     } catch (const EQuorError& error) {
         state.SkipWithError(error.Message().toStdString().c_str());
         return;
     }
-    QTemporaryDir folder;
-    DbFixture::EscreverArquivo(folder.path(), QStringLiteral("Postgres"), lines);
-    QString password;
-    {
-        TFDataModuleConexao connection(TFDataModuleConexao::TCriacao::SemConexao, folder.path());
-        connection.Conectar(QStringLiteral("Postgres"));
-        // A throwaway database: the schema as this build makes it, indexes included.
-        TSchema::CriarEsquema(connection);
-        password = LoadDatabase::Reset(connection, folder.path());
-        // Each closing makes, checks and signs the sale's invoice once the company has a certificate.
-        // QUOR_BENCH_NO_INVOICE leaves it out, to compare with the statements alone.
-        if (qEnvironmentVariableIsSet("QUOR_BENCH_NO_INVOICE"))
-            QSqlQuery(connection.getConexao())
-                .exec(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = ''"));
-    }
-    const QStringList options = {QStringLiteral("--database"),
-                                 QStringLiteral("Postgres"),
-                                 QStringLiteral("--database-params"),
-                                 QDir(folder.path()).filePath(TFDataModuleConexao::ArquivoParametros("Postgres")),
-                                 QStringLiteral("--workers"),
-                                 QString::number(state.range(0)),
-                                 QStringLiteral("--log-level"),
-                                 QStringLiteral("warning")};
+    const QStringList options =
+        database->ServerOptions() + QStringList{QStringLiteral("--workers"), QString::number(state.range(0)),
+                                                QStringLiteral("--log-level"), QStringLiteral("warning")};
     TServerProcess server(options);
     const int sales =
         qEnvironmentVariableIsSet("QUOR_BENCH_SALES") ? qEnvironmentVariableIntValue("QUOR_BENCH_SALES") : 100;
     TLoadFigures figures;
     for (auto _ : state) {
         figures = RunTills({{QStringLiteral("127.0.0.1"), server.Port()}}, kTills, sales, kItemsPerSale,
-                           QStringLiteral("demo"), password);
+                           QStringLiteral("demo"), database->Password);
         state.SetIterationTime(figures.Seconds);
     }
     if (!figures.Errors.isEmpty()) {

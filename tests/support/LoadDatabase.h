@@ -4,9 +4,12 @@
 // data stored, as a fresh quor-server database has it. For programs that link
 // the server's library (the server tests, the load test and the benchmarks).
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "fiscal/NfeXml.h"
 #include "model/CfopVO.h"
@@ -27,8 +30,10 @@
 #include "model/ProdutoVO.h"
 #include "model/UnidadeProdutoVO.h"
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Schema.h"
 #include "server/DemoSeed.h"
 #include "server/ServerStore.h"
+#include "support/DbFixture.h"
 #include "util/QuorError.h"
 
 namespace LoadDatabase {
@@ -71,5 +76,30 @@ inline QString Reset(TFDataModuleConexao& connection, const QString& certificate
     }
     return DemoSeed::Seed(connection, certificateFolder);
 }
+
+// A throwaway demo database on the PostgreSQL that QUOR_TEST_PG_* names, for
+// the benchmarks: the parameter file in a folder of its own, the schema as
+// this build makes it (indexes included), the demo data, and anything the
+// caller adds on the same connection. Throws EQuorError when no PostgreSQL is set.
+struct TPostgresDemo {
+    explicit TPostgresDemo(const std::function<void(TFDataModuleConexao&)>& prepare = {}) {
+        const QString kind = QStringLiteral("Postgres");
+        DbFixture::EscreverArquivo(Folder.path(), kind, DbFixture::LinhasParametros(kind));
+        TFDataModuleConexao connection(TFDataModuleConexao::TCriacao::SemConexao, Folder.path());
+        connection.Conectar(kind);
+        TSchema::CriarEsquema(connection);
+        Password = Reset(connection, Folder.path());
+        if (prepare)
+            prepare(connection);
+    }
+    // The options that point a quor-server at it.
+    QStringList ServerOptions() const {
+        return {QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
+                QDir(Folder.path()).filePath(TFDataModuleConexao::ArquivoParametros("Postgres"))};
+    }
+
+    QTemporaryDir Folder;
+    QString Password;  // the demo operator's
+};
 
 }  // namespace LoadDatabase
