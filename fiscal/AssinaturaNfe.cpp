@@ -165,6 +165,19 @@ QByteArray TextoDe(xmlNode* pNo) {
     return valor.trimmed();
 }
 
+// The first element named pNome at or below pNo, depth first.
+xmlNode* Procurar(xmlNode* pNo, const char* pNome) {
+    for (xmlNode* n = pNo; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(n->name, BAD_CAST pNome))
+            return n;
+        if (xmlNode* achado = Procurar(n->children, pNome))
+            return achado;
+    }
+    return nullptr;
+}
+
 // Whether the key's certificate is its own issuer: the demo certificate that
 // the program makes for itself, which no authority accepts for real invoices.
 bool Autoassinado(xmlSecKey* pChave) {
@@ -243,8 +256,15 @@ QString PastaSchemasPadrao() {
 }
 
 void Validar(const QByteArray& pXml, const QString& pPastaSchemas) {
+    ValidarSchema(pXml, QStringLiteral("nfe_v4.00.xsd"), pPastaSchemas);
+}
+
+void ValidarSchema(const QByteArray& pXml, const QString& pArquivoSchema, const QString& pPastaSchemas) {
     const QString pasta = pPastaSchemas.trimmed().isEmpty() ? PastaSchemasPadrao() : pPastaSchemas.trimmed();
-    const xmlSchema* schema = Schema(QDir(pasta).absoluteFilePath(QStringLiteral("nfe_v4.00.xsd")));
+    // A file name only: the schema is one of the folder's, never a path that a document or a caller chose.
+    if (pArquivoSchema.contains(QLatin1Char('/')) || pArquivoSchema.contains(QLatin1Char('\\')))
+        throw EQuorError(QStringLiteral("Schema inválido: %1").arg(pArquivoSchema));
+    const xmlSchema* schema = Schema(QDir(pasta).absoluteFilePath(pArquivoSchema));
     TDoc doc = LerDocumento(pXml);
     const std::unique_ptr<xmlSchemaValidCtxt, TLiberaValidacao> validacao(
         xmlSchemaNewValidCtxt(const_cast<xmlSchema*>(schema)));
@@ -262,8 +282,37 @@ void Validar(const QByteArray& pXml, const QString& pPastaSchemas) {
         },
         &erro);
     if (xmlSchemaValidateDoc(validacao.get(), doc.get()) != 0)
-        throw EQuorError(
-            QStringLiteral("NFC-e inválida pelo schema: %1").arg(erro.isEmpty() ? QStringLiteral("?") : erro));
+        throw EQuorError(QStringLiteral("%1 inválido pelo schema %2: %3")
+                             .arg(pArquivoSchema.startsWith(QLatin1String("nfe_")) ? QStringLiteral("NFC-e")
+                                                                                    : QStringLiteral("Documento"),
+                                  pArquivoSchema, erro.isEmpty() ? QStringLiteral("?") : erro));
+}
+
+QString TextoDoElemento(const QByteArray& pXml, const char* pNome) {
+    const TDoc doc = LerDocumento(pXml);
+    return QString::fromUtf8(TextoDe(Procurar(xmlDocGetRootElement(doc.get()), pNome)));
+}
+
+QByteArray Elemento(const QByteArray& pXml, const char* pNome) {
+    const TDoc doc = LerDocumento(pXml);
+    xmlNode* no = Procurar(xmlDocGetRootElement(doc.get()), pNome);
+    if (!no)
+        return {};
+    // A copy in a document of its own declares on its root the namespaces it uses, and only those: an
+    // envelope's namespaces would otherwise enter the canonical form of a signed part.
+    const TDoc proprio(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNode* copia = xmlDocCopyNode(no, proprio.get(), 1);
+    if (!copia)
+        throw EQuorError(QStringLiteral("Não foi possível copiar o elemento %1").arg(QLatin1String(pNome)));
+    xmlDocSetRootElement(proprio.get(), copia);
+    xmlDOMWrapCtxt* ajuste = xmlDOMWrapNewCtxt();
+    xmlDOMWrapReconcileNamespaces(ajuste, copia, 0);
+    xmlDOMWrapFreeCtxt(ajuste);
+    xmlBuffer* saida = xmlBufferCreate();
+    xmlNodeDump(saida, proprio.get(), copia, 0, 0);
+    QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(saida)), xmlBufferLength(saida));
+    xmlBufferFree(saida);
+    return bytes;
 }
 
 }  // namespace NfeXml

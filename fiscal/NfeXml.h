@@ -34,6 +34,19 @@ QString PastaSchemasPadrao();
 // carried with the program when empty). Throws EQuorError naming the first
 // element that does not fit and the schema's message.
 void Validar(const QByteArray& pXml, const QString& pPastaSchemas = QString());
+// The same against another of the authority's schemas (enviNFe_v4.00.xsd,
+// procNFe_v4.00.xsd, retEnviNFe_v4.00.xsd, …), a file name of the folder.
+void ValidarSchema(const QByteArray& pXml, const QString& pArquivoSchema, const QString& pPastaSchemas = QString());
+
+// The text of the first element of the document named pNome (its local name,
+// in any namespace, at any depth); empty when there is none. Throws EQuorError
+// when the document cannot be read.
+QString TextoDoElemento(const QByteArray& pXml, const char* pNome);
+// The first element named pNome with everything in it, written out as a
+// document of its own (without the XML declaration, namespaces it uses
+// declared on it), ready to be placed inside another message; empty when
+// there is none. A signed element keeps its signature valid.
+QByteArray Elemento(const QByteArray& pXml, const char* pNome);
 
 // The signed document of the sale, made once and kept: the first call builds,
 // signs and validates it with the company's invoice settings (certificate,
