@@ -284,7 +284,7 @@ void ValidarSchema(const QByteArray& pXml, const QString& pArquivoSchema, const 
     if (xmlSchemaValidateDoc(validacao.get(), doc.get()) != 0)
         throw EQuorError(QStringLiteral("%1 inválido pelo schema %2: %3")
                              .arg(pArquivoSchema.startsWith(QLatin1String("nfe_")) ? QStringLiteral("NFC-e")
-                                                                                    : QStringLiteral("Documento"),
+                                                                                   : QStringLiteral("Documento"),
                                   pArquivoSchema, erro.isEmpty() ? QStringLiteral("?") : erro));
 }
 

@@ -22,8 +22,8 @@ QByteArray Envelope(const QString& pService, const QByteArray& pMessage, const c
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                              "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
                              "<soap12:Body><") +
-           pWrapper + " xmlns=\"" + kWsdlNamespace + pService.toLatin1() + "\">" + WithoutDeclaration(pMessage) +
-           "</" + pWrapper + "></soap12:Body></soap12:Envelope>";
+           pWrapper + " xmlns=\"" + kWsdlNamespace + pService.toLatin1() + "\">" + WithoutDeclaration(pMessage) + "</" +
+           pWrapper + "></soap12:Body></soap12:Envelope>";
 }
 
 QByteArray Message(const QByteArray& pEnvelope, const char* pRoot) {
