@@ -409,6 +409,12 @@ void TFMenu::ConcluiEncerramentoVenda() {
         Aviso::Mostrar(kTituloAviso, QStringLiteral("Troco: %1").arg(FormataMoeda(troco)));
     // Only a closed sale has a DANFE: the viewer asks the sale for it.
     FDanfe->exec();
+    // An invoice that the authority rejected leaves the sale open, to be fixed and closed again.
+    if (m_venda->InProgress()) {
+        MostrarItens();
+        MostrarTotais();
+        return;
+    }
     m_venda->Finish();
     TelaPadrao();
 }

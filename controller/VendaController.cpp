@@ -11,6 +11,7 @@
 #include "controller/EntityController.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
+#include "fiscal/Authorization.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/IssuerClock.h"
@@ -553,7 +554,19 @@ QByteArray TVendaController::GerarXmlBytes() {
     const int idVenda = VendaDoDanfe();
     if (idVenda <= 0)
         throw EQuorError(QStringLiteral("Nenhuma venda para gerar a NFC-e"));
-    return NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+    NfeXml::Gerar(idVenda, TConfiguracaoDanfe::Ler(ArquivoConfiguracao()));
+    ExigirAutorizacao(idVenda);
+    return *NfeXml::Guardada(idVenda);
+}
+
+void TVendaController::ExigirAutorizacao(int pIdVenda) {
+    const Authorization::TOutcome resultado = Authorization::Authorize(pIdVenda, ArquivoConfiguracao());
+    if (!resultado.Authorized()) {
+        const std::unique_ptr<TNfeCabecalhoVO> venda(
+            TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false));
+        throw EQuorError(QStringLiteral("NFC-e nº %1: %2")
+                             .arg(venda ? venda->Numero : QString::number(pIdVenda), resultado.Message));
+    }
 }
 
 QByteArray TVendaController::GerarNFePdf() {
@@ -568,11 +581,12 @@ QByteArray TVendaController::GerarNFePdf() {
         throw EQuorError(QStringLiteral("O DANFE da NFC-e nº %1 só é emitido depois que a venda é encerrada e paga")
                              .arg(venda->Numero));
     const TConfiguracaoDanfe configuracao = TConfiguracaoDanfe::Ler(ArquivoConfiguracao());
-    QByteArray pdf = TDanfeNfce::GerarPdf(idVenda, configuracao);
-    // The invoice itself is made and kept with its DANFE once the company has a certificate to sign it.
-    if (NfeXml::TemCertificado(idVenda))
+    // The DANFE is printed only for an invoice that the authority authorized: it carries the protocol.
+    if (NfeXml::TemCertificado(idVenda)) {
         NfeXml::Gerar(idVenda, configuracao);
-    return pdf;
+        ExigirAutorizacao(idVenda);
+    }
+    return TDanfeNfce::GerarPdf(idVenda, configuracao);
 }
 
 int TVendaController::VendaDoDanfe() {

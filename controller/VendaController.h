@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controller/Controller.h"
+#include "fiscal/StatusNota.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeDetalheVO.h"
 
@@ -100,7 +101,13 @@ public:
     // what items and payments go to. Throws EQuorError otherwise.
     static std::unique_ptr<TNfeCabecalhoVO> VendaAberta(int pIdVenda);
 
+    // Has the kept invoice of the closed sale authorized by the tax authority
+    // ([Autorizador] of the settings file). Throws EQuorError with the
+    // authority's code and reason, or why it is still pending: the DANFE and
+    // the XML are delivered only for an authorized invoice.
+    static void ExigirAutorizacao(int pIdVenda);
+
     // A sale whose StatusNota is this value or above is no longer open: closing
     // writes 4, and the later states of an invoice are numbered above it.
-    static constexpr int StatusNotaEncerrada = 4;
+    static constexpr int StatusNotaEncerrada = StatusNota::Encerrada;
 };

@@ -41,30 +41,42 @@ std::unique_ptr<TNfeCabecalhoVO> Venda(int pIdVenda) {
     return venda;
 }
 
-bool TabelaExiste(TFDataModuleConexao& pConexao) {
+bool TabelaExiste(TFDataModuleConexao& pConexao, const QString& pTabela) {
     QSqlQuery consulta(pConexao.getConexao());
-    const bool existe = consulta.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(kTabela));
+    const bool existe = consulta.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(pTabela));
     consulta.finish();
     return existe;
 }
 
+void CriarSeFaltar(TFDataModuleConexao& pConexao, const QString& pTabela, const QString& pColunas) {
+    if (TabelaExiste(pConexao, pTabela))
+        return;
+    const QString sql =
+        QStringLiteral("CREATE TABLE %1 (%2)%3").arg(pTabela, pColunas, QLatin1String(pConexao.Dialeto().TableOptions));
+    QSqlQuery criar(pConexao.getConexao());
+    if (!criar.exec(sql) && !TabelaExiste(pConexao, pTabela))
+        throw EQuorError(
+            QStringLiteral("Não foi possível criar a tabela %1: %2").arg(pTabela, criar.lastError().text()));
+}
+
 }  // namespace
 
-// The table is the program's own, beside the model's: made on first use, on whichever kind the till or the
-// server runs. Another process making it meanwhile is no error.
+// The tables are the program's own, beside the model's: made on first use, on whichever kind the till or the
+// server runs. Another process making them meanwhile is no error. The kept documents, and what the authority
+// made of each (see Authorization).
 void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
-    if (TabelaExiste(pConexao))
-        return;
     const TDialect::TRow& dialeto = pConexao.Dialeto();
     if (dialeto.BinaryType[0] == '\0')
         throw EQuorError(QStringLiteral("O banco %1 não guarda NFC-e").arg(pConexao.getBanco()));
-    const QString sql = QStringLiteral("CREATE TABLE %1 (ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, "
-                                       "CHAVE_ACESSO VARCHAR(44) NOT NULL, XML %2 NOT NULL, GERADA BIGINT NOT NULL)%3")
-                            .arg(kTabela, QLatin1String(dialeto.BinaryType), QLatin1String(dialeto.TableOptions));
-    QSqlQuery criar(pConexao.getConexao());
-    if (!criar.exec(sql) && !TabelaExiste(pConexao))
-        throw EQuorError(
-            QStringLiteral("Não foi possível criar a tabela %1: %2").arg(kTabela, criar.lastError().text()));
+    CriarSeFaltar(pConexao, kTabela,
+                  QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
+                                 "XML %1 NOT NULL, GERADA BIGINT NOT NULL")
+                      .arg(QLatin1String(dialeto.BinaryType)));
+    CriarSeFaltar(pConexao, QStringLiteral("QUOR_NFE_AUTORIZACAO"),
+                  QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
+                                 "SITUACAO CHAR(1) NOT NULL, CSTAT INTEGER NOT NULL, XMOTIVO VARCHAR(255), "
+                                 "PROTOCOLO VARCHAR(20), RECEBIDA VARCHAR(30), RECIBO VARCHAR(20), "
+                                 "ATUALIZADA BIGINT NOT NULL"));
 }
 
 namespace {
@@ -138,6 +150,55 @@ void GravarCopia(const QString& pCaminho, const QByteArray& pXml) {
 
 }  // namespace
 
+namespace {
+
+// The folder of the copies, when the company keeps them, and a key that can name a file.
+QString PastaCopias(const TNfeCabecalhoVO& pVenda, const QString& pChave) {
+    const std::unique_ptr<TNfeConfiguracaoVO> configuracao = ConfiguracaoDaVenda(pVenda);
+    // The key is made of digits only, so the file name cannot leave the folder.
+    const bool chaveValida = pChave.size() == 44 && std::all_of(pChave.begin(), pChave.end(), [](QChar c) {
+                                 return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                             });
+    if (!configuracao || configuracao->SalvarXml.trimmed() != QLatin1String("S") || !chaveValida)
+        return {};
+    return configuracao->CaminhoSalvarXml.trimmed();
+}
+
+}  // namespace
+
+TCertificado CertificadoDaVenda(int pIdVenda) {
+    const std::unique_ptr<TNfeConfiguracaoVO> configuracao = ConfiguracaoDaVenda(*Venda(pIdVenda));
+    if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())
+        throw EQuorError(QStringLiteral("Sem certificado digital configurado para a NFC-e"));
+    return {configuracao->CertificadoDigitalCaminho.trimmed(), CertificatePassword::Read(*configuracao)};
+}
+
+void SubstituirGuardada(int pIdVenda, const QString& pChave, const QByteArray& pXml) {
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET XML = ?, GERADA = ? WHERE ID_NFE_CABECALHO = ? AND CHAVE_ACESSO = ?")
+            .arg(kTabela);
+    if (TQuorORM::ComandoSQLContando(sql, {pXml, QDateTime::currentMSecsSinceEpoch(), pIdVenda, pChave}) != 1)
+        throw EQuorError(QStringLiteral("A venda %1 não tem NFC-e guardada com a chave %2 para substituir")
+                             .arg(pIdVenda)
+                             .arg(pChave));
+}
+
+void DescartarGuardada(int pIdVenda) {
+    TQuorORM::ComandoSQLOuErro(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kTabela), {pIdVenda});
+}
+
+void GravarCopiaAutorizada(int pIdVenda, const QString& pChave, const QByteArray& pXml) {
+    const QString pasta = PastaCopias(*Venda(pIdVenda), pChave);
+    if (pasta.isEmpty())
+        return;
+    const QDir dir(pasta);
+    const QString autorizada = dir.filePath(pChave + QStringLiteral("-procNFe.xml"));
+    QFile::remove(autorizada);
+    GravarCopia(autorizada, pXml);
+    // The draft's copy would be taken for an invoice that was never authorized.
+    QFile::remove(dir.filePath(pChave + QStringLiteral("-nfe.xml")));
+}
+
 bool TemCertificado(int pIdVenda) {
     const std::unique_ptr<TNfeConfiguracaoVO> configuracao = ConfiguracaoDaVenda(*Venda(pIdVenda));
     return configuracao && !configuracao->CertificadoDigitalCaminho.trimmed().isEmpty();
@@ -156,19 +217,15 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     const std::unique_ptr<TNfeCabecalhoVO> venda = Venda(pIdVenda);
     const std::unique_ptr<TNfeConfiguracaoVO> configuracao = ConfiguracaoDaVenda(*venda);
     const QString chave = venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed();
-    // The key is made of digits only, so the file name cannot leave the folder.
-    const bool chaveValida = chave.size() == 44 && std::all_of(chave.begin(), chave.end(), [](QChar c) {
-                                 return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                             });
-    const QString copia =
-        configuracao && configuracao->SalvarXml.trimmed() == QLatin1String("S") && chaveValida
-            ? QDir(configuracao->CaminhoSalvarXml.trimmed()).filePath(chave + QStringLiteral("-nfe.xml"))
-            : QString();
+    const QString pasta = PastaCopias(*venda, chave);
+    const QString copia = pasta.isEmpty() ? QString() : QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml"));
 
     CriarTabelaGuardadas(conexao);
     if (std::optional<TGuardada> guardada = LerGuardada(conexao, pIdVenda)) {
         const QByteArray& xml = ConferirChave(*guardada, pIdVenda, chave);
-        GravarCopia(copia, xml);
+        // Once authorized, the kept document is the nfeProc, whose copy has a name of its own.
+        if (!xml.contains("<nfeProc"))
+            GravarCopia(copia, xml);
         return xml;
     }
     if (!configuracao || configuracao->CertificadoDigitalCaminho.trimmed().isEmpty())

@@ -12,7 +12,6 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlschemas.h>
-#include <openssl/provider.h>
 #include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
@@ -24,6 +23,7 @@
 #include <xmlsec/xmltree.h>
 
 #include "fiscal/NfeXml.h"
+#include "fiscal/OpenSslProviders.h"
 #include "util/QuorError.h"
 
 namespace AssinaturaNfeAux {
@@ -62,16 +62,12 @@ void GuardarErroXmlsec(const char*, int, const char*, const char* pObjeto, const
                        .simplified();
 }
 
-// Once per process. A1 files from the certifying authorities are often
-// encrypted with RC2-40, which OpenSSL 3 opens only with its legacy provider;
-// the default provider is loaded beside it because loading any provider
-// explicitly turns off the implicit default one.
+// Once per process.
 void IniciarXmlsec() {
     static std::once_flag iniciado;
     std::call_once(iniciado, [] {
         xmlInitParser();
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
+        EnsureOpenSslProviders();
         if (xmlSecInit() < 0 || xmlSecCheckVersion() != 1 || xmlSecOpenSSLAppInit(nullptr) < 0 ||
             xmlSecOpenSSLInit() < 0)
             throw EQuorError(QStringLiteral("Não foi possível iniciar a biblioteca de assinatura XML"));

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "fiscal/Authorization.h"
 #include "fiscal/Money.h"
 #include "fiscal/SaleMath.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -131,6 +132,7 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
     // Anything but production is printed as homologation: a receipt without
     // fiscal value must never pass for one that has it.
     dados.Ambiente = venda->Ambiente == 1 ? 1 : 2;
+    dados.Protocolo = Authorization::ProtocolLine(pIdVenda);
     dados.CodigoIbgeUf = venda->UfEmitente > 0 ? venda->UfEmitente : dados.Chave.left(2).toInt();
 
     // The header's company, or the first company when the sale names none.

@@ -47,6 +47,8 @@ struct TDadosDanfe {
     QDateTime DataHoraEmissao;
     // 1 production, 2 homologation.
     int Ambiente = 2;
+    // "Protocolo de autorização: …" once the authority authorized the invoice.
+    QString Protocolo;
     int CodigoIbgeUf = 0;
     std::vector<TItemDanfe> Itens;
     std::vector<TPagamentoDanfe> Pagamentos;

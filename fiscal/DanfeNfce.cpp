@@ -235,6 +235,8 @@ void Identificacao(TDiagramador& d, const TDadosDanfe& pDados) {
             Qt::AlignHCenter);
     d.Texto(QStringLiteral("Emissão: ") + pDados.DataHoraEmissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
             TFonte::Normal, Qt::AlignHCenter);
+    if (!pDados.Protocolo.isEmpty())
+        d.TextoQuebrado(pDados.Protocolo, TFonte::Normal, Qt::AlignHCenter);
     d.Texto(QStringLiteral("Via Consumidor"), TFonte::Normal, Qt::AlignHCenter);
     if (pDados.Ambiente == 2) {
         d.Espaco(1.5);

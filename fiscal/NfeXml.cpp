@@ -1,4 +1,5 @@
 #include "fiscal/NfeXml.h"
+#include "fiscal/StatusNota.h"
 
 #include <QDebug>
 #include <QTimeZone>
@@ -243,7 +244,6 @@ void EscreverRespTec(TEscritor& x, const TConfiguracaoDanfe& c, const QString& p
 }
 
 // A sale whose StatusNota is this or above has closed.
-constexpr int kStatusEncerrada = 4;
 
 }  // namespace NfeXmlAux
 
@@ -258,7 +258,7 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
         throw EQuorError(QStringLiteral("Venda %1 não encontrada para a NFC-e").arg(pIdVenda));
     // An invoice is the record of a finished sale: made earlier it would be
     // kept with the items and payments of that moment and handed out forever.
-    if (venda->StatusNota < kStatusEncerrada)
+    if (venda->StatusNota < StatusNota::Encerrada)
         throw EQuorError(
             QStringLiteral("A NFC-e da venda %1 só é gerada depois que a venda é encerrada e paga").arg(pIdVenda));
     const QString chave = Digitos(venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed());

@@ -56,12 +56,29 @@ QByteArray Elemento(const QByteArray& pXml, const char* pNome);
 // is "S" a copy goes to CaminhoSalvarXml as <key>-nfe.xml. Nothing is kept
 // when any step fails. Returns the kept document.
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
-// Creates the table of kept documents when it is missing (Gerar does so on
+// Creates the tables of kept documents and of their authorization when missing (Gerar does so on
 // first use; a server does it at its start, before any request).
 void CriarTabelaGuardadas(TFDataModuleConexao& pConexao);
 // The kept document of the sale, if it has one.
 std::optional<QByteArray> Guardada(int pIdVenda);
 // Whether the company of the sale has a certificate to sign its invoice with.
 bool TemCertificado(int pIdVenda);
+
+// The certificate of the sale's company: its file and the password that opens
+// it (kept beside it). Throws EQuorError when there is none.
+struct TCertificado {
+    QString Caminho;
+    QString Senha;
+};
+TCertificado CertificadoDaVenda(int pIdVenda);
+
+// The authorized invoice (the nfeProc) replaces the kept draft of the sale,
+// in the caller's transaction. Throws EQuorError when the sale has no kept
+// document with that key.
+void SubstituirGuardada(int pIdVenda, const QString& pChave, const QByteArray& pXml);
+// The kept draft of a rejected invoice goes: the sale is closed again later under a new key.
+void DescartarGuardada(int pIdVenda);
+// The copy of the authorized invoice in CaminhoSalvarXml, as <key>-procNFe.xml, in place of the draft's copy.
+void GravarCopiaAutorizada(int pIdVenda, const QString& pChave, const QByteArray& pXml);
 
 }  // namespace NfeXml

@@ -210,7 +210,8 @@ std::unique_ptr<TDBXReader> AbrirLidaDeUmaVez(const TQuorORM::TComando& comando)
 }
 
 // Runs a statement with bound values; pLerId reads the first column of the
-// first row it returns (or of SqlNovoId) as the new id.
+// first row it returns (or of SqlNovoId) as the new id. Otherwise the answer
+// is the number of rows the statement changed.
 int Executar(const TQuorORM::TComando& comando, bool lerId) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     std::unique_ptr<QSqlQuery> local;
@@ -252,6 +253,8 @@ int Executar(const TQuorORM::TComando& comando, bool lerId) {
             }
             id = query->value(0).toInt();
         }
+    } else {
+        id = query->numRowsAffected();
     }
     query->finish();
     return id;
@@ -754,6 +757,13 @@ void TQuorORM::ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pV
     comando.Sql = pConsulta;
     comando.Valores = pValores;
     Executar(comando, false);
+}
+
+int TQuorORM::ComandoSQLContando(const QString& pConsulta, const QVariantList& pValores) {
+    TComando comando;
+    comando.Sql = pConsulta;
+    comando.Valores = pValores;
+    return Executar(comando, false);
 }
 
 int TQuorORM::SelectMaxOuErro(const QString& pTabela, const QString& pFiltro) {

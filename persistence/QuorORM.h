@@ -135,6 +135,10 @@ public:
     // controllers): an SQL error throws EQuorError. The values are bound to
     // the placeholders of the statement in order.
     static void ComandoSQLOuErro(const QString& pConsulta, const QVariantList& pValores = {});
+    // The same, answering how many rows the statement changed: a claim
+    // ("UPDATE … WHERE state = the one read") is won by the caller that
+    // changed one row.
+    static int ComandoSQLContando(const QString& pConsulta, const QVariantList& pValores = {});
     // -1 when no row matches.
     static int SelectMaxOuErro(const QString& pTabela, const QString& pFiltro);
 

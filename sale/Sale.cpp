@@ -469,17 +469,8 @@ TSaleResult TSale::Close() {
     ForgetKept();
     // The closed sale as the server stored it: the discount spread over the
     // items, the totals, the change and the key are the server's from now on.
-    const int id = venda.Id;
-    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("VendaCabecalho"),
-                                {Filter::ToText(Filter::Build::c(&TNfeCabecalhoVO::Id) == id)}, SaleAux::kGet,
-                                SaleAux::kObjeto);
-    std::unique_ptr<TNfeCabecalhoVO> encerrada = SaleAux::TakeReturnedAs<TNfeCabecalhoVO>();
-    if (encerrada && encerrada->Id == id) {
-        SaleAux::EnsureList(encerrada->ListaNfeDetalheVO);
-        SaleAux::EnsureList(encerrada->ListaNfeFormaPagamentoVO);
-        const int itens = encerrada->ListaNfeDetalheVO->Count();
-        m_lastItem = itens > 0 ? (*encerrada->ListaNfeDetalheVO)[itens - 1] : nullptr;
-        m_session.SetVendaAtual(std::move(encerrada));
+    if (std::unique_ptr<TNfeCabecalhoVO> encerrada = ReadStored(venda.Id)) {
+        TakeStored(std::move(encerrada));
     } else {
         venda.StatusNota = TVendaController::StatusNotaEncerrada;
         venda.Troco = Change();
@@ -487,15 +478,48 @@ TSaleResult TSale::Close() {
     return TSaleResult::Done();
 }
 
-TSaleResult TSale::Danfe(QString& pPath) const {
+std::unique_ptr<TNfeCabecalhoVO> TSale::ReadStored(int pId) const {
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("VendaCabecalho"),
+                                {Filter::ToText(Filter::Build::c(&TNfeCabecalhoVO::Id) == pId)}, SaleAux::kGet,
+                                SaleAux::kObjeto);
+    std::unique_ptr<TNfeCabecalhoVO> stored = SaleAux::TakeReturnedAs<TNfeCabecalhoVO>();
+    if (!stored || stored->Id != pId)
+        return nullptr;
+    SaleAux::EnsureList(stored->ListaNfeDetalheVO);
+    SaleAux::EnsureList(stored->ListaNfeFormaPagamentoVO);
+    return stored;
+}
+
+void TSale::TakeStored(std::unique_ptr<TNfeCabecalhoVO> pStored) {
+    const int itens = pStored->ListaNfeDetalheVO->Count();
+    m_lastItem = itens > 0 ? (*pStored->ListaNfeDetalheVO)[itens - 1] : nullptr;
+    m_session.SetVendaAtual(std::move(pStored));
+}
+
+TSaleResult TSale::Danfe(QString& pPath) {
     pPath.clear();
     if (State() != TState::Closed)
         return TSaleResult::Refused(QStringLiteral("O DANFE só é emitido depois que a venda é encerrada: registre o "
                                                    "pagamento e emita a NFC-e."));
+    const QString numero = Current()->Numero;
     pPath = TController::BuscarArquivo(SaleAux::kVenda, QStringLiteral("GerarNFe"), {QString()}, SaleAux::kGet);
-    if (pPath.isEmpty())
-        return TSaleResult::Refused(QStringLiteral("O DANFE da NFC-e nº %1 não foi entregue.").arg(Current()->Numero));
-    return TSaleResult::Done();
+    if (!pPath.isEmpty())
+        return TSaleResult::Done();
+    // Rejected by the authority: the server opened the sale again, and so does the till.
+    std::unique_ptr<TNfeCabecalhoVO> stored = ReadStored(Current()->Id);
+    if (stored && stored->StatusNota < TVendaController::StatusNotaEncerrada) {
+        TakeStored(std::move(stored));
+        m_closed = false;
+        m_session.SetStatusCaixa(scVendaEmAndamento);
+        UpdateTotals();
+        Keep();
+        return TSaleResult::Refused(QStringLiteral("A NFC-e nº %1 não foi autorizada e a venda voltou a ficar aberta, "
+                                                   "com os itens e pagamentos que tinha: corrija e emita de novo.")
+                                        .arg(numero));
+    }
+    return TSaleResult::Refused(QStringLiteral("O DANFE da NFC-e nº %1 não foi entregue: a NFC-e ainda não foi "
+                                               "autorizada.")
+                                    .arg(numero));
 }
 
 void TSale::Finish() {

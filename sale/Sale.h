@@ -133,8 +133,13 @@ public:
     // server does not confirm is kept (PendingClosing) and the sale is over
     // for the till; the message says so.
     TSaleResult Close();
-    // The DANFE of the closed sale ("GerarNFe"): its path in pPath. Refused before the sale has closed.
-    TSaleResult Danfe(QString& pPath) const;
+    // The DANFE of the closed sale ("GerarNFe"), drawn once the authority
+    // authorized its invoice: its path in pPath. Refused before the sale has
+    // closed, and while the invoice is not authorized. An invoice that the
+    // authority rejected leaves the sale open again on the server (a new key
+    // for the same number); the sale here is then open again too, with its
+    // items and payments, to be closed once more.
+    TSaleResult Danfe(QString& pPath);
     // The closed sale is done with: the till is free for the next one.
     void Finish();
 
@@ -147,6 +152,10 @@ public:
 
 private:
     TNfeCabecalhoVO* Current() const;
+    // The sale as the server stores it now, with its items and payments; nullptr when it did not answer.
+    std::unique_ptr<TNfeCabecalhoVO> ReadStored(int pId) const;
+    // The stored copy becomes the session's sale.
+    void TakeStored(std::unique_ptr<TNfeCabecalhoVO> pStored);
     void Keep();
     // The sale released: no sale in the session, the till open.
     void Release();

@@ -78,7 +78,8 @@ bool TServerSettings::IsLoopback() const {
     return !address.isNull() && address.isLoopback();
 }
 
-TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& iniFile, TServerSettings& settings) {
+TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& defaultIniFile,
+                                    TServerSettings& settings) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Quor PDV application server: answers the REST calls of the point-of-sale client over one database.\n"
@@ -86,6 +87,10 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         "the options override them."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
+        {QStringLiteral("config"),
+         QStringLiteral("Settings file in place of QuorServer.ini beside the program (its [Server] keys, and the "
+                        "fiscal groups: [Fiscal], [Autorizador])."),
+         QStringLiteral("FILE")},
         {QStringLiteral("bind"), QStringLiteral("Address to listen on (default 127.0.0.1)."),
          QStringLiteral("ADDRESS")},
         {QStringLiteral("port"), QStringLiteral("TCP port (default 8080)."), QStringLiteral("N")},
@@ -149,6 +154,11 @@ TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString&
         return {TSettingsOutcome::Kind::Error,
                 QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first())};
 
+    const QString iniFile = parser.isSet(QStringLiteral("config"))
+                                ? QDir::current().absoluteFilePath(parser.value(QStringLiteral("config")))
+                                : defaultIniFile;
+    if (parser.isSet(QStringLiteral("config")) && !QFileInfo(iniFile).isFile())
+        return {TSettingsOutcome::Kind::Error, QStringLiteral("--config: no such file: %1").arg(iniFile)};
     settings.IniFile = QFileInfo(iniFile).absoluteFilePath();
     const QSettings ini(iniFile, QSettings::IniFormat);
     const TSources sources(ini, parser);

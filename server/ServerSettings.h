@@ -61,8 +61,9 @@ struct TSettingsOutcome {
     QString Message;  // the help text or the error
 };
 
-// Reads the ini file (absent: defaults), then the arguments (argv, the
-// program name first) over it. DataDir defaults to "data" beside the ini file;
+// Reads the ini file (--config, or defaultIniFile; absent: defaults), then
+// the arguments (argv, the program name first) over it. DataDir defaults to "data" beside the ini file;
 // a relative --data is taken from the current directory, a relative "data"
 // key of the ini file from the file's folder.
-TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& iniFile, TServerSettings& settings);
+TSettingsOutcome ReadServerSettings(const QStringList& arguments, const QString& defaultIniFile,
+                                    TServerSettings& settings);

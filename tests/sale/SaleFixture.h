@@ -22,6 +22,7 @@
 #include "persistence/DataModuleConexao.h"
 #include "sale/Sale.h"
 #include "session/SessaoUsuario.h"
+#include "support/LocalAuthority.h"
 #include "support/RecordingErrorBox.h"
 #include "util/QuorError.h"
 
@@ -57,7 +58,16 @@ private:
 
 class TVendaTeste : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { RegisterControllers(); }
+    // One local authority for the suite, and the demo company's A1 issued by its test CA: every closed sale is
+    // authorized over mutual TLS, as a till's would be.
+    static void SetUpTestSuite() {
+        RegisterControllers();
+        autoridade = std::make_unique<TLocalAuthority>();
+        const DadosDemonstracao::TDemoCompany& empresa = DadosDemonstracao::Company();
+        autoridade->IssueCertificate(CertificadoDaLoja(), empresa.RazaoSocial, empresa.Cnpj);
+    }
+    static void TearDownTestSuite() { autoridade.reset(); }
+    static QString CertificadoDaLoja() { return autoridade->DataDir() + QStringLiteral("/loja.pfx"); }
 
     void SetUp() override {
         ASSERT_TRUE(pasta.isValid());
@@ -68,10 +78,18 @@ public:
                       .arg(pasta.filePath(QStringLiteral("danfe/DANFeNFCe.pdf")))
                       .toUtf8());
         ini.close();
+        // Who authorizes the invoices: the settings of the process that transmits.
+        QFile fiscal(ArquivoFiscal());
+        ASSERT_TRUE(fiscal.open(QIODevice::Append));
+        fiscal.write(QStringLiteral("[Autorizador]\nUrl=%1\nCertificadoCA=%2\nTempoLimite=3\n")
+                         .arg(autoridade->Url(), autoridade->CaFile())
+                         .toUtf8());
+        fiscal.close();
+        autoridade->Reset();
 #if QUOR_SALE_CAMADAS == 3
         // The server keeps another zone's clock than this till: the invoice keeps the issuer's.
-        servidor =
-            std::make_unique<TServerProcess>(QStringList(), QString(), QStringList{QStringLiteral("TZ=Asia/Tokyo")});
+        servidor = std::make_unique<TServerProcess>(QStringList{QStringLiteral("--config"), ArquivoFiscal()}, QString(),
+                                                    QStringList{QStringLiteral("TZ=Asia/Tokyo")});
         AbrirBancoDoServidor();
 #else
         const QString dados = pasta.filePath(QStringLiteral("dados"));
@@ -87,6 +105,7 @@ public:
 #endif
         // The cases reckon ICMS by CST: an issuer of the normal regime, whatever the demo says.
         Sql(QStringLiteral("UPDATE EMPRESA SET CRT = '3'"));
+        Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(CertificadoDaLoja()));
         caixa = NovoCaixa();
         ASSERT_NE(caixa->Sessao().Configuracao(), nullptr);
         ASSERT_NE(caixa->Sessao().Movimento(), nullptr);
@@ -112,6 +131,10 @@ public:
 
     QString ArquivoCaixa() const {
         return pasta.filePath(QStringLiteral("QuorPDV.ini"));
+    }
+    // The settings of the process that signs and transmits: the till's in two tiers, the server's in three.
+    QString ArquivoFiscal() const {
+        return Camadas() == 3 ? pasta.filePath(QStringLiteral("QuorServer.ini")) : ArquivoCaixa();
     }
 
     // Another start of the till on the same settings file: a new session.
@@ -178,6 +201,7 @@ public:
         throw EQuorError(QStringLiteral("O caixa não carregou a forma de pagamento %1").arg(QLatin1String(pCodigo)));
     }
 
+    static inline std::unique_ptr<TLocalAuthority> autoridade;
     QTemporaryDir pasta;
     RecordingErrorBox box;
     std::unique_ptr<TCaixa> caixa;

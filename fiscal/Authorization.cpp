@@ -1,0 +1,486 @@
+#include "fiscal/Authorization.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include "fiscal/AccessKey.h"
+#include "fiscal/AuthorityClient.h"
+#include "fiscal/AuthorityServices.h"
+#include "fiscal/NfeXml.h"
+#include "fiscal/Soap.h"
+#include "fiscal/StatusNota.h"
+#include "model/NfeCabecalhoVO.h"
+#include "persistence/DataModuleConexao.h"
+#include "persistence/QuorORM.h"
+#include "persistence/Transacao.h"
+#include "util/QuorError.h"
+
+namespace Authorization {
+
+namespace {
+
+const QString kTable = QStringLiteral("QUOR_NFE_AUTORIZACAO");
+constexpr char kNfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
+
+QChar Letter(TState pState) {
+    switch (pState) {
+    case TState::Pending:
+        return QLatin1Char('P');
+    case TState::Sending:
+        return QLatin1Char('E');
+    case TState::Sent:
+        return QLatin1Char('U');
+    case TState::Authorized:
+        return QLatin1Char('A');
+    case TState::Denied:
+        return QLatin1Char('D');
+    case TState::Rejected:
+        return QLatin1Char('R');
+    }
+    return QLatin1Char('P');
+}
+
+TState StateOf(const QString& pLetter) {
+    switch (pLetter.isEmpty() ? 'P' : pLetter.at(0).toLatin1()) {
+    case 'E':
+        return TState::Sending;
+    case 'U':
+        return TState::Sent;
+    case 'A':
+        return TState::Authorized;
+    case 'D':
+        return TState::Denied;
+    case 'R':
+        return TState::Rejected;
+    default:
+        return TState::Pending;
+    }
+}
+
+bool IsAuthorization(int pCStat) {
+    return pCStat == 100 || pCStat == 150;
+}
+bool IsDenial(int pCStat) {
+    return pCStat == 110 || pCStat == 301 || pCStat == 302;
+}
+
+qint64 NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// What a web service answered, read out of its message.
+struct TAnswer {
+    int CStat = 0;
+    QString Reason;
+    QByteArray Prot;  // protNFe, when the answer carries one
+    QString Receipt;  // infRec/nRec of an asynchronous batch
+};
+
+TAnswer ReadAnswer(const QByteArray& pEnvelope, const char* pRoot) {
+    const QByteArray message = Soap::Message(pEnvelope, pRoot);
+    TAnswer answer;
+    answer.CStat = NfeXml::TextoDoElemento(message, "cStat").toInt();
+    answer.Reason = NfeXml::TextoDoElemento(message, "xMotivo");
+    answer.Prot = NfeXml::Elemento(message, "protNFe");
+    answer.Receipt = NfeXml::TextoDoElemento(message, "nRec");
+    return answer;
+}
+
+QByteArray Tag(const char* pName, const QString& pValue) {
+    return QByteArray("<") + pName + ">" + pValue.toUtf8() + "</" + pName + ">";
+}
+
+// One sale's conversation with the authority.
+class TAuthorizer {
+public:
+    TAuthorizer(int pIdVenda, const QString& pSettingsFile) : m_idVenda(pIdVenda) {
+        TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+        NfeXml::CriarTabelaGuardadas(conexao);
+        const std::optional<QByteArray> kept = NfeXml::Guardada(pIdVenda);
+        if (!kept)
+            throw EQuorError(QStringLiteral("A venda %1 não tem NFC-e assinada para autorizar").arg(pIdVenda));
+        m_nfe = NfeXml::Elemento(*kept, "NFe");
+        // infNFe's Id is "NFe" and the key.
+        const qsizetype at = m_nfe.indexOf("Id=\"NFe");
+        m_key = at < 0 ? QString() : QString::fromLatin1(m_nfe.mid(at + 7, 44));
+        if (!AccessKey::IsValid(m_key))
+            throw EQuorError(
+                QStringLiteral("A NFC-e guardada da venda %1 não tem chave de acesso válida").arg(pIdVenda));
+        m_environment = NfeXml::TextoDoElemento(m_nfe, "tpAmb").toInt();
+        m_settings = AuthorityServices::ReadSettings(pSettingsFile);
+        const NfeXml::TCertificado certificado = NfeXml::CertificadoDaVenda(pIdVenda);
+        m_certificate = AuthorityClient::LoadCertificate(certificado.Caminho, certificado.Senha);
+        m_realCertificate = !AuthorityClient::IsTestCertificate(m_certificate);
+    }
+
+    TOutcome Run();
+
+private:
+    std::optional<TRecord> ReadRecord() const;
+    // Moves the record from the state read to pTo; false when another caller moved it first.
+    bool Claim(const std::optional<TRecord>& pFrom, TState pTo);
+    void Write(TRecord pRecord);
+    TOutcome Outcome(const TRecord& pRecord) const;
+    TRecord Record(TState pState, int pCStat, const QString& pReason) const {
+        TRecord record;
+        record.State = pState;
+        record.Key = m_key;
+        record.CStat = pCStat;
+        record.Reason = pReason;
+        return record;
+    }
+
+    // Where a service goes, or why nothing may be sent.
+    AuthorityServices::TDestination Destination(const QString& pService) const;
+    AuthorityClient::TReply Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
+                                 QString& pRefusal) const;
+
+    TOutcome Send();
+    TOutcome Consult(const TRecord& pRecord);
+    TOutcome AskReceipt(const QString& pReceipt);
+    // The authority's word on the document (its protNFe), made final.
+    TOutcome Settle(const QByteArray& pProt, const TAnswer& pAnswer);
+    TOutcome Reject(int pCStat, const QString& pReason);
+    TOutcome LeftPending(const QString& pWhy);
+    TOutcome LeftUnknown(const QString& pWhy, const QString& pReceipt = {});
+
+    int m_idVenda;
+    QByteArray m_nfe;
+    QString m_key;
+    int m_environment = 2;
+    AuthorityServices::TSettings m_settings;
+    AuthorityClient::TClientCertificate m_certificate;
+    bool m_realCertificate = false;
+    qint64 m_claimedAt = 0;
+};
+
+std::optional<TRecord> TAuthorizer::ReadRecord() const {
+    return Read(m_idVenda);
+}
+
+void TAuthorizer::Write(TRecord pRecord) {
+    pRecord.UpdatedMs = NowMs();
+    TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET CHAVE_ACESSO = ?, SITUACAO = ?, CSTAT = ?, XMOTIVO = ?, "
+                                              "PROTOCOLO = ?, RECEBIDA = ?, RECIBO = ?, ATUALIZADA = ? WHERE "
+                                              "ID_NFE_CABECALHO = ?")
+                                   .arg(kTable),
+                               {pRecord.Key, QString(Letter(pRecord.State)), pRecord.CStat, pRecord.Reason.left(255),
+                                pRecord.Protocol, pRecord.Received, pRecord.Receipt, pRecord.UpdatedMs, m_idVenda});
+}
+
+bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
+    m_claimedAt = NowMs();
+    if (!pFrom) {
+        try {
+            TTransacao transacao;
+            TQuorORM::ComandoSQLOuErro(
+                QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, CHAVE_ACESSO, SITUACAO, CSTAT, "
+                               "ATUALIZADA) VALUES (?, ?, ?, 0, ?)")
+                    .arg(kTable),
+                {m_idVenda, m_key, QString(Letter(pTo)), m_claimedAt});
+            transacao.Commit();
+            return true;
+        } catch (const EQuorError&) {
+            // Another process made the row first: it is sending.
+            return false;
+        }
+    }
+    TTransacao transacao;
+    const int changed = TQuorORM::ComandoSQLContando(
+        QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE ID_NFE_CABECALHO = ? AND "
+                       "SITUACAO = ? AND ATUALIZADA = ?")
+            .arg(kTable),
+        {QString(Letter(pTo)), m_key, m_claimedAt, m_idVenda, QString(Letter(pFrom->State)), pFrom->UpdatedMs});
+    transacao.Commit();
+    return changed == 1;
+}
+
+TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
+    TOutcome outcome;
+    outcome.Record = pRecord;
+    switch (pRecord.State) {
+    case TState::Authorized:
+        break;
+    case TState::Denied:
+        outcome.Message = QStringLiteral("Uso denegado %1: %2. O número da NFC-e foi usado e a venda fica denegada.")
+                              .arg(pRecord.CStat)
+                              .arg(pRecord.Reason);
+        break;
+    case TState::Rejected:
+        outcome.Message = QStringLiteral("Rejeição %1: %2. A venda voltou a ficar aberta: corrija e encerre de novo.")
+                              .arg(pRecord.CStat)
+                              .arg(pRecord.Reason);
+        break;
+    case TState::Pending:
+        outcome.Message = QStringLiteral("A NFC-e está assinada e pendente de autorização: %1").arg(pRecord.Reason);
+        break;
+    case TState::Sending:
+    case TState::Sent:
+        outcome.Message = QStringLiteral("A NFC-e foi enviada ao autorizador e a resposta ainda não é conhecida (%1). "
+                                         "Ela será consultada antes de qualquer novo envio.")
+                              .arg(pRecord.Reason);
+        break;
+    }
+    return outcome;
+}
+
+AuthorityServices::TDestination TAuthorizer::Destination(const QString& pService) const {
+    const std::optional<AuthorityServices::TService> service =
+        AuthorityServices::Find(AccessKey::Parse(m_key).Uf, m_environment, pService);
+    if (!service)
+        return {
+            QString(),
+            QStringLiteral("o estado da chave não tem o serviço %1 no ambiente %2").arg(pService).arg(m_environment)};
+    return AuthorityServices::Destination(*service, m_settings, m_realCertificate);
+}
+
+AuthorityClient::TReply TAuthorizer::Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
+                                          QString& pRefusal) const {
+    const AuthorityServices::TDestination destination = Destination(pService);
+    if (destination.Url.isEmpty()) {
+        pRefusal = destination.Refusal;
+        return {};
+    }
+    // What the authority would refuse by its schema is never sent.
+    NfeXml::ValidarSchema(pMessage, QString::fromLatin1(pSchema));
+    const std::optional<AuthorityServices::TService> service =
+        AuthorityServices::Find(AccessKey::Parse(m_key).Uf, m_environment, pService);
+    return AuthorityClient::Post(destination.Url,
+                                 QString::fromLatin1(Soap::kWsdlNamespace) + pService + QLatin1Char('/') +
+                                     (service ? service->Operation : QString()),
+                                 Soap::Envelope(pService, pMessage), m_certificate, m_settings);
+}
+
+TOutcome TAuthorizer::LeftPending(const QString& pWhy) {
+    TRecord record = Record(TState::Pending, 0, pWhy);
+    Write(record);
+    return Outcome(record);
+}
+
+TOutcome TAuthorizer::LeftUnknown(const QString& pWhy, const QString& pReceipt) {
+    TRecord record = Record(TState::Sent, 0, pWhy);
+    record.Receipt = pReceipt;
+    Write(record);
+    return Outcome(record);
+}
+
+TOutcome TAuthorizer::Reject(int pCStat, const QString& pReason) {
+    TRecord record = Record(TState::Rejected, pCStat, pReason);
+    {
+        TTransacao transacao;
+        Write(record);
+        NfeXml::DescartarGuardada(m_idVenda);
+        // Open again under a new cNF, so the corrected document has a key of its own.
+        std::unique_ptr<TNfeCabecalhoVO> venda =
+            TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(QStringLiteral("ID = %1").arg(m_idVenda), false);
+        if (venda) {
+            TAccessKeyFields campos = AccessKey::Parse(m_key);
+            campos.NumericCode = AccessKey::RandomNumericCode(campos.Number);
+            venda->CodigoNumerico = campos.NumericCode;
+            venda->ChaveAcesso = AccessKey::Build43(campos);
+            venda->DigitoChaveAcesso = QString::number(AccessKey::CheckDigit(venda->ChaveAcesso));
+            venda->StatusNota = StatusNota::Aberta;
+            TQuorORM::Alterar(*venda);
+        }
+        transacao.Commit();
+    }
+    return Outcome(record);
+}
+
+TOutcome TAuthorizer::Settle(const QByteArray& pProt, const TAnswer& pAnswer) {
+    const int cStat = NfeXml::TextoDoElemento(pProt, "cStat").toInt();
+    const QString reason = NfeXml::TextoDoElemento(pProt, "xMotivo");
+    if (!IsAuthorization(cStat) && !IsDenial(cStat)) {
+        // The document is already there under this key: what became of it is the consultation's to say.
+        if (cStat == 204)
+            return Consult(Record(TState::Sent, cStat, reason));
+        return Reject(cStat, reason);
+    }
+    // A protocol for another document would make our invoice a forgery of theirs.
+    if (NfeXml::TextoDoElemento(pProt, "chNFe") != m_key ||
+        NfeXml::TextoDoElemento(pProt, "digVal") != NfeXml::TextoDoElemento(m_nfe, "DigestValue"))
+        return LeftUnknown(QStringLiteral("o protocolo recebido (%1) não é deste documento").arg(pAnswer.CStat));
+    const QByteArray proc = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"") +
+                            kNfeNamespace + "\" versao=\"4.00\">" + m_nfe + pProt + "</nfeProc>";
+    NfeXml::ValidarSchema(proc, QStringLiteral("procNFe_v4.00.xsd"));
+    TRecord record = Record(IsAuthorization(cStat) ? TState::Authorized : TState::Denied, cStat, reason);
+    record.Protocol = NfeXml::TextoDoElemento(pProt, "nProt");
+    record.Received = NfeXml::TextoDoElemento(pProt, "dhRecbto");
+    {
+        TTransacao transacao;
+        Write(record);
+        NfeXml::SubstituirGuardada(m_idVenda, m_key, proc);
+        TQuorORM::ComandoSQLOuErro(
+            QStringLiteral("UPDATE %1 SET STATUS_NOTA = ? WHERE ID = ?")
+                .arg(TNfeCabecalhoVO::StaticClassInfo().TableName()),
+            {record.State == TState::Authorized ? StatusNota::Autorizada : StatusNota::Denegada, m_idVenda});
+        transacao.Commit();
+    }
+    NfeXml::GravarCopiaAutorizada(m_idVenda, m_key, proc);
+    return Outcome(record);
+}
+
+TOutcome TAuthorizer::Send() {
+    const QByteArray batch = QByteArrayLiteral("<enviNFe xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
+                             Tag("idLote", QString::number(NowMs() % 1000000000000000LL)) + Tag("indSinc", "1") +
+                             m_nfe + "</enviNFe>";
+    QString refusal;
+    const AuthorityClient::TReply reply = Call(QStringLiteral("NFeAutorizacao4"), batch, "enviNFe_v4.00.xsd", refusal);
+    if (!refusal.isEmpty())
+        return LeftPending(refusal);
+    if (reply.Delivery == AuthorityClient::TDelivery::NotDelivered)
+        return LeftPending(reply.Failure);
+    if (reply.Delivery == AuthorityClient::TDelivery::Unknown)
+        return LeftUnknown(reply.Failure);
+    TAnswer answer;
+    try {
+        answer = ReadAnswer(reply.Body, "retEnviNFe");
+    } catch (const EQuorError& e) {
+        // An answer that carries no verdict (a SOAP fault, an error page) says the batch was not taken.
+        return LeftPending(QStringLiteral("HTTP %1: %2").arg(reply.HttpStatus).arg(e.Message()));
+    }
+    if (answer.CStat == 103)
+        return AskReceipt(answer.Receipt);
+    if (answer.CStat == 104 && !answer.Prot.isEmpty())
+        return Settle(answer.Prot, answer);
+    return Reject(answer.CStat, answer.Reason);
+}
+
+TOutcome TAuthorizer::AskReceipt(const QString& pReceipt) {
+    const QByteArray question = QByteArrayLiteral("<consReciNFe xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
+                                Tag("tpAmb", QString::number(m_environment)) + Tag("nRec", pReceipt) + "</consReciNFe>";
+    // The authority asks for a moment before the receipt is asked; a customer waits at most the time-out.
+    const qint64 deadline = NowMs() + 1000LL * std::max(1, m_settings.TimeoutSeconds);
+    QString why = QStringLiteral("lote %1 em processamento").arg(pReceipt);
+    do {
+        QThread::msleep(500);
+        QString refusal;
+        const AuthorityClient::TReply reply =
+            Call(QStringLiteral("NFeRetAutorizacao4"), question, "consReciNFe_v4.00.xsd", refusal);
+        if (!refusal.isEmpty() || reply.Delivery != AuthorityClient::TDelivery::Answered) {
+            why = refusal.isEmpty() ? reply.Failure : refusal;
+            continue;
+        }
+        TAnswer answer;
+        try {
+            answer = ReadAnswer(reply.Body, "retConsReciNFe");
+        } catch (const EQuorError& e) {
+            why = e.Message();
+            continue;
+        }
+        if (answer.CStat == 104 && !answer.Prot.isEmpty())
+            return Settle(answer.Prot, answer);
+        if (answer.CStat != 105)
+            return Reject(answer.CStat, answer.Reason);
+    } while (NowMs() < deadline);
+    return LeftUnknown(why, pReceipt);
+}
+
+TOutcome TAuthorizer::Consult(const TRecord& pRecord) {
+    if (!pRecord.Receipt.isEmpty()) {
+        TOutcome byReceipt = AskReceipt(pRecord.Receipt);
+        if (byReceipt.Record.State != TState::Sent)
+            return byReceipt;
+    }
+    const QByteArray question = QByteArrayLiteral("<consSitNFe xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
+                                Tag("tpAmb", QString::number(m_environment)) + Tag("xServ", "CONSULTAR") +
+                                Tag("chNFe", m_key) + "</consSitNFe>";
+    QString refusal;
+    const AuthorityClient::TReply reply =
+        Call(QStringLiteral("NFeConsultaProtocolo4"), question, "consSitNFe_v4.00.xsd", refusal);
+    if (!refusal.isEmpty() || reply.Delivery != AuthorityClient::TDelivery::Answered)
+        return LeftUnknown(QStringLiteral("consulta sem resposta: %1").arg(refusal.isEmpty() ? reply.Failure : refusal),
+                           pRecord.Receipt);
+    TAnswer answer;
+    try {
+        answer = ReadAnswer(reply.Body, "retConsSitNFe");
+    } catch (const EQuorError& e) {
+        return LeftUnknown(e.Message(), pRecord.Receipt);
+    }
+    if ((IsAuthorization(answer.CStat) || IsDenial(answer.CStat)) && !answer.Prot.isEmpty())
+        return Settle(answer.Prot, answer);
+    // Not in the authority's base: it never took the document, so sending it now is safe.
+    if (answer.CStat == 217)
+        return Send();
+    return LeftUnknown(QStringLiteral("consulta: %1 %2").arg(answer.CStat).arg(answer.Reason), pRecord.Receipt);
+}
+
+TOutcome TAuthorizer::Run() {
+    // A sending under way elsewhere is waited for as long as its answer may take; past that, the sender is
+    // taken to have died and the document's fate is asked of the authority.
+    const qint64 patienceMs = 1000LL * (std::max(1, m_settings.TimeoutSeconds) + 5);
+    const qint64 giveUp = NowMs() + 2 * patienceMs;
+    while (NowMs() < giveUp) {
+        const std::optional<TRecord> record = ReadRecord();
+        const TState state = record ? record->State : TState::Pending;
+        if (state == TState::Authorized || state == TState::Denied)
+            return Outcome(*record);
+        // A rejection of this very document stands; one of an earlier key leaves this document to be sent.
+        if (state == TState::Rejected && record->Key == m_key)
+            return Outcome(*record);
+        if (state == TState::Sending && NowMs() - record->UpdatedMs < patienceMs) {
+            QThread::msleep(200);
+            continue;
+        }
+        if (!Claim(record, TState::Sending))
+            continue;
+        if (state == TState::Sending || state == TState::Sent)
+            return Consult(*record);
+        return Send();
+    }
+    throw EQuorError(
+        QStringLiteral("A NFC-e da venda %1 está sendo enviada por outro processo há mais de %2 s; tente de novo")
+            .arg(m_idVenda)
+            .arg(patienceMs / 1000));
+}
+
+}  // namespace
+
+std::optional<TRecord> Read(int pIdVenda) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    TTransacao transacao(conexao);
+    QSqlQuery consulta(conexao.getConexao());
+    consulta.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, RECEBIDA, RECIBO, "
+                                       "ATUALIZADA FROM %1 WHERE ID_NFE_CABECALHO = ?")
+                            .arg(kTable);
+    if (!consulta.prepare(sql))
+        FalhaComando(consulta.lastError().text(), sql);
+    consulta.addBindValue(pIdVenda);
+    if (!consulta.exec())
+        FalhaComando(consulta.lastError().text(), sql);
+    std::optional<TRecord> record;
+    if (consulta.next()) {
+        record = TRecord{StateOf(consulta.value(1).toString().trimmed()),
+                         consulta.value(0).toString().trimmed(),
+                         consulta.value(2).toInt(),
+                         consulta.value(3).toString(),
+                         consulta.value(4).toString().trimmed(),
+                         consulta.value(5).toString().trimmed(),
+                         consulta.value(6).toString().trimmed(),
+                         consulta.value(7).toLongLong()};
+    }
+    consulta.finish();
+    transacao.Commit();
+    return record;
+}
+
+TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {
+    TAuthorizer authorizer(pIdVenda, pSettingsFile);
+    return authorizer.Run();
+}
+
+QString ProtocolLine(int pIdVenda) {
+    NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
+    const std::optional<TRecord> record = Read(pIdVenda);
+    if (!record || record->State != TState::Authorized)
+        return {};
+    const QDateTime received = QDateTime::fromString(record->Received, Qt::ISODate);
+    return QStringLiteral("Protocolo de autorização: %1 %2")
+        .arg(record->Protocol,
+             received.isValid() ? received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : record->Received);
+}
+
+}  // namespace Authorization

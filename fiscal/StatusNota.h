@@ -1,0 +1,13 @@
+#pragma once
+
+// What the sale's StatusNota says of its invoice. A sale below Encerrada is
+// open; from Encerrada on, items and payments are sealed.
+namespace StatusNota {
+inline constexpr int Aberta = 0;
+// Closed and paid: its invoice is signed and goes to the authority.
+inline constexpr int Encerrada = 4;
+// The authority authorized the invoice.
+inline constexpr int Autorizada = 5;
+// The authority denied it (uso denegado): the number is spent, the sale is kept as it was.
+inline constexpr int Denegada = 6;
+}  // namespace StatusNota

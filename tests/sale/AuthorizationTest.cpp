@@ -1,0 +1,248 @@
+// The sale's invoice authorized by a real local authority over mutual TLS, in
+// the tier of the program: what the authority said is what the database, the
+// kept file, the DANFE and the operator's message say.
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "SaleFixture.h"
+#include "fiscal/CertificadoDemonstracao.h"
+#include "fiscal/CertificatePassword.h"
+#include "fiscal/NfeXml.h"
+#include "support/CertificadoTeste.h"
+#include "support/DanfeProbe.h"
+
+namespace SaleTeste {
+namespace {
+
+class TAutorizacao : public TVendaTeste {
+public:
+    // One item paid in cash and closed: the sale's id.
+    int Encerrar() {
+        const TSaleResult incluido = Venda().AddItem(1, 1);
+        EXPECT_TRUE(incluido) << qPrintable(incluido.Message());
+        EXPECT_TRUE(Venda().AddPayment(Tipo("01")));
+        const TSaleResult encerrada = Venda().Close();
+        EXPECT_TRUE(encerrada) << qPrintable(encerrada.Message());
+        return Venda().Header() ? Venda().Header()->Id : 0;
+    }
+
+    QString Registro(int pId, const char* pColuna) {
+        return Valor(QStringLiteral("SELECT %1 FROM QUOR_NFE_AUTORIZACAO WHERE ID_NFE_CABECALHO = %2")
+                         .arg(QLatin1String(pColuna))
+                         .arg(pId))
+            .toString()
+            .trimmed();
+    }
+    int Status(int pId) {
+        return Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(pId)).toInt();
+    }
+    QString Chave(int pId) {
+        return Valor(QStringLiteral("SELECT CHAVE_ACESSO || DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1")
+                         .arg(pId))
+            .toString();
+    }
+    QByteArray Guardado(int pId) {
+        return Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ID_NFE_CABECALHO = %1").arg(pId)).toByteArray();
+    }
+    // The last message the operator saw.
+    QString Mensagem() const { return box.shown.empty() ? QString() : box.shown.back().text; }
+
+    std::vector<TLocalAuthority::TDocument> DaAutoridade(const QString& pChave) {
+        std::vector<TLocalAuthority::TDocument> documentos;
+        for (const TLocalAuthority::TDocument& documento : autoridade->State())
+            if (documento.Key == pChave)
+                documentos.push_back(documento);
+        return documentos;
+    }
+
+    // An authorized sale as everyone sees it: the database, the kept nfeProc (schema, signature), its file, the
+    // DANFE's protocol line, and the authority's own record.
+    void ConferirAutorizada(int pId, const QString& pDanfe) {
+        const QString chave = Chave(pId);
+        EXPECT_EQ(Status(pId), 5);
+        EXPECT_EQ(Registro(pId, "SITUACAO"), QStringLiteral("A"));
+        EXPECT_EQ(Registro(pId, "CSTAT"), QStringLiteral("100"));
+        const QString protocolo = Registro(pId, "PROTOCOLO");
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(protocolo).hasMatch())
+            << qPrintable(protocolo);
+        const std::vector<TLocalAuthority::TDocument> registrados = DaAutoridade(chave);
+        ASSERT_EQ(registrados.size(), 1u);
+        EXPECT_EQ(registrados.front().Status, 100);
+        EXPECT_EQ(registrados.front().Protocol, protocolo);
+
+        const QByteArray proc = Guardado(pId);
+        ASSERT_TRUE(proc.contains("<nfeProc")) << proc.left(200).constData();
+        EXPECT_NO_THROW(NfeXml::ValidarSchema(proc, QStringLiteral("procNFe_v4.00.xsd")));
+        EXPECT_EQ(NfeXml::TextoDoElemento(proc, "nProt"), protocolo);
+        const QString caminho = pasta.filePath(QStringLiteral("nfeProc.xml"));
+        QFile arquivo(caminho);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(proc);
+        arquivo.close();
+        const auto [rc, saida] = CertificadoTeste::Rodar(
+            QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", autoridade->CaFile(), "--id-attr:Id",
+                                        "http://www.portalfiscal.inf.br/nfe:infNFe", caminho});
+        EXPECT_EQ(rc, 0) << qPrintable(saida);
+
+        // The copy the company keeps is the authorized one, under its key; the draft's copy is gone.
+        const QString copias =
+            Valor(QStringLiteral("SELECT CAMINHO_SALVAR_XML FROM NFE_CONFIGURACAO")).toString().trimmed();
+        QFile copia(QDir(copias).filePath(chave + QStringLiteral("-procNFe.xml")));
+        ASSERT_TRUE(copia.open(QIODevice::ReadOnly)) << qPrintable(copia.fileName());
+        EXPECT_EQ(copia.readAll(), proc);
+        EXPECT_FALSE(QFileInfo::exists(QDir(copias).filePath(chave + QStringLiteral("-nfe.xml"))));
+
+        QFile danfe(pDanfe);
+        ASSERT_TRUE(danfe.open(QIODevice::ReadOnly)) << qPrintable(pDanfe);
+        const QString texto = DanfeProbe::Ler(danfe.readAll()).Texto.simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Protocolo de autorização: ") + protocolo)) << qPrintable(texto);
+        EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGAÇÃO"))) << qPrintable(texto);
+    }
+};
+
+TEST_F(TAutorizacao, AuthorizedOverMutualTlsAndKeptAsTheNfeProc) {
+    const int id = Encerrar();
+    QString danfe;
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    ConferirAutorizada(id, danfe);
+    // Asked again, the same invoice: nothing more goes to the authority.
+    QString outra;
+    ASSERT_TRUE(Venda().Danfe(outra));
+    EXPECT_EQ(DaAutoridade(Chave(id)).size(), 1u);
+    EXPECT_EQ(autoridade->State().size(), 1u);
+}
+
+TEST_F(TAutorizacao, ByReceiptWhenTheAuthorityAnswersLater) {
+    autoridade->Async(true);
+    const int id = Encerrar();
+    QString danfe;
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    ConferirAutorizada(id, danfe);
+}
+
+TEST_F(TAutorizacao, RejectedKeepsTheCodeAndOpensTheSaleAgainUnderANewKey) {
+    autoridade->RejectNext(778);
+    const int id = Encerrar();
+    const QString numero = Venda().Header()->Numero;
+    const QString primeira = Chave(id);
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_TRUE(danfe.isEmpty());
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("Rejeição 778"))) << qPrintable(Mensagem());
+    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("R"));
+    EXPECT_EQ(Registro(id, "CSTAT"), QStringLiteral("778"));
+    EXPECT_FALSE(Registro(id, "XMOTIVO").isEmpty());
+    EXPECT_EQ(Status(id), 0);
+    EXPECT_TRUE(Guardado(id).isEmpty());
+    // Open here and there, same number, another key, the items and the payment kept.
+    ASSERT_TRUE(Venda().InProgress());
+    EXPECT_EQ(Venda().Header()->Numero, numero);
+    const QString segunda = Chave(id);
+    EXPECT_NE(segunda, primeira);
+    EXPECT_EQ(Venda().Header()->ChaveAcesso + Venda().Header()->DigitoChaveAcesso, segunda);
+    EXPECT_EQ(Venda().Items().size(), 1u);
+    EXPECT_TRUE(Venda().Covered());
+
+    // Closed again, it is authorized under the new key.
+    const TSaleResult encerrada = Venda().Close();
+    ASSERT_TRUE(encerrada) << qPrintable(encerrada.Message());
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    EXPECT_EQ(Chave(id), segunda);
+    ConferirAutorizada(id, danfe);
+}
+
+TEST_F(TAutorizacao, DeniedSpendsTheNumberAndKeepsTheSaleAsDenied) {
+    autoridade->RejectNext(110);
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("Uso denegado 110"))) << qPrintable(Mensagem());
+    EXPECT_EQ(Status(id), 6);
+    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("D"));
+    EXPECT_FALSE(Registro(id, "PROTOCOLO").isEmpty());
+    // The denial is the invoice's fate, kept with its protocol; the sale does not open again.
+    const QByteArray proc = Guardado(id);
+    EXPECT_TRUE(proc.contains("<nfeProc"));
+    EXPECT_NO_THROW(NfeXml::ValidarSchema(proc, QStringLiteral("procNFe_v4.00.xsd")));
+    EXPECT_FALSE(Venda().InProgress());
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_EQ(DaAutoridade(Chave(id)).size(), 1u);
+}
+
+TEST_F(TAutorizacao, AnAnswerLostAfterTheAuthorizationIsFoundByConsultationNotSentAgain) {
+    autoridade->LoseNextAnswer();
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("U"));
+    EXPECT_EQ(Status(id), 4);
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("resposta"))) << qPrintable(Mensagem());
+    // The authority did authorize it.
+    ASSERT_EQ(DaAutoridade(Chave(id)).size(), 1u);
+    EXPECT_EQ(DaAutoridade(Chave(id)).front().Status, 100);
+
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    ConferirAutorizada(id, danfe);
+    EXPECT_EQ(autoridade->State().size(), 1u);
+}
+
+TEST_F(TAutorizacao, NoAnswerAndNothingThereIsSentOnceTheConsultationSaysSo) {
+    autoridade->Down(60);
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    const QString situacao = Registro(id, "SITUACAO");
+    EXPECT_TRUE(situacao == QLatin1String("U") || situacao == QLatin1String("P")) << qPrintable(situacao);
+    EXPECT_EQ(Status(id), 4);
+    EXPECT_TRUE(DaAutoridade(Chave(id)).empty());
+
+    autoridade->Down(0);
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    ConferirAutorizada(id, danfe);
+}
+
+TEST_F(TAutorizacao, ACertificateTheAuthorityRefusesLeavesTheInvoicePendingUntilTheRightOne) {
+    // The demo's self-signed certificate is no child of the authority's CA: the handshake fails.
+    const QString propria = pasta.filePath(QStringLiteral("autoassinado.pfx"));
+    CertificatePassword::Store(propria,
+                               CertificadoDemonstracao::Criar(propria, DadosDemonstracao::Company().RazaoSocial,
+                                                              DadosDemonstracao::Company().Cnpj));
+    Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(propria));
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("certificado"))) << qPrintable(Mensagem());
+    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_TRUE(autoridade->State().empty());
+
+    Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(CertificadoDaLoja()));
+    const TSaleResult entregue = Venda().Danfe(danfe);
+    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
+    ConferirAutorizada(id, danfe);
+}
+
+TEST_F(TAutorizacao, WithTheDemoCertificateAndNoLocalAuthorityNothingIsSent) {
+    // Without [Autorizador] Url the table's real addresses would be used: never with a test certificate.
+    QFile fiscal(ArquivoFiscal());
+    ASSERT_TRUE(fiscal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fiscal.write(QStringLiteral("[Fiscal]\nCaminhoDanfe=%1\n")
+                     .arg(pasta.filePath(QStringLiteral("danfe/DANFeNFCe.pdf")))
+                     .toUtf8());
+    fiscal.close();
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("pendente"))) << qPrintable(Mensagem());
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("[Autorizador] Url"))) << qPrintable(Mensagem());
+    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("P"));
+    EXPECT_EQ(Status(id), 4);
+    EXPECT_TRUE(autoridade->State().empty());
+}
+
+}  // namespace
+}  // namespace SaleTeste
