@@ -174,6 +174,77 @@ xmlNode* Procurar(xmlNode* pNo, const char* pNome) {
     return nullptr;
 }
 
+// The value of infNFe's Id, made known to the document as an ID, so that a
+// reference "#NFe..." finds infNFe (no DTD declares the attribute as one).
+// Empty when infNFe has no Id.
+QByteArray RegistrarId(xmlDoc* pDoc, xmlNode* pInfNFe) {
+    xmlAttr* id = pInfNFe ? xmlHasProp(pInfNFe, BAD_CAST "Id") : nullptr;
+    if (!id)
+        return {};
+    xmlChar* valor = xmlNodeListGetString(pDoc, id->children, 1);
+    const QByteArray texto(reinterpret_cast<const char*>(valor));
+    if (!xmlGetID(pDoc, valor))
+        xmlAddID(nullptr, pDoc, valor, id);
+    xmlFree(valor);
+    return texto;
+}
+
+struct TLiberaGerenciador {
+    void operator()(xmlSecKeysMngr* p) const { xmlSecKeysMngrDestroy(p); }
+};
+struct TLiberaNomes {
+    void operator()(GENERAL_NAMES* p) const { GENERAL_NAMES_free(p); }
+};
+
+// Only digits of the text.
+QString Digitos(const QString& pTexto) {
+    QString digitos;
+    for (const QChar c : pTexto)
+        if (c.isDigit())
+            digitos += c;
+    return digitos;
+}
+
+QString NomeComum(X509* pCertificado) {
+    X509_NAME* nome = X509_get_subject_name(pCertificado);
+    const int indice = nome ? X509_NAME_get_index_by_NID(nome, NID_commonName, -1) : -1;
+    if (indice < 0)
+        return {};
+    unsigned char* utf8 = nullptr;
+    const int tamanho = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(X509_NAME_get_entry(nome, indice)));
+    if (tamanho < 0)
+        return {};
+    const QString comum = QString::fromUtf8(reinterpret_cast<const char*>(utf8), tamanho);
+    OPENSSL_free(utf8);
+    return comum;
+}
+
+// The CNPJ of an A1: the ICP-Brasil otherName (OID 2.16.76.1.3.3) of its
+// subject's alternative names when there is one, else the digits after the
+// last ':' of its CN ("RAZAO SOCIAL:CNPJ").
+QString CnpjDoCertificado(X509* pCertificado, const QString& pNomeComum) {
+    const std::unique_ptr<GENERAL_NAMES, TLiberaNomes> nomes(
+        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(pCertificado, NID_subject_alt_name, nullptr, nullptr)));
+    for (int i = 0; nomes && i < sk_GENERAL_NAME_num(nomes.get()); ++i) {
+        const GENERAL_NAME* nome = sk_GENERAL_NAME_value(nomes.get(), i);
+        if (nome->type != GEN_OTHERNAME)
+            continue;
+        char oid[64] = {};
+        OBJ_obj2txt(oid, sizeof oid, nome->d.otherName->type_id, 1);
+        const ASN1_TYPE* valor = nome->d.otherName->value;
+        if (qstrcmp(oid, "2.16.76.1.3.3") != 0 || !valor || valor->type == V_ASN1_BOOLEAN ||
+            valor->type == V_ASN1_NULL || valor->type == V_ASN1_OBJECT || !valor->value.asn1_string)
+            continue;
+        const ASN1_STRING* texto = valor->value.asn1_string;
+        const QString cnpj = Digitos(QString::fromLatin1(reinterpret_cast<const char*>(ASN1_STRING_get0_data(texto)),
+                                                         ASN1_STRING_length(texto)));
+        if (cnpj.size() == 14)
+            return cnpj;
+    }
+    const QString depois = pNomeComum.section(QLatin1Char(':'), -1).trimmed();
+    return depois.size() == 14 && Digitos(depois) == depois ? depois : QString();
+}
+
 // Whether the key's certificate is its own issuer: the demo certificate that
 // the program makes for itself, which no authority accepts for real invoices.
 bool Autoassinado(xmlSecKey* pChave) {
@@ -193,15 +264,10 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     TDoc doc = LerDocumento(pXml);
     xmlNode* nfe = xmlDocGetRootElement(doc.get());
     xmlNode* infNFe = Filho(nfe, "infNFe");
-    xmlAttr* id = infNFe ? xmlHasProp(infNFe, BAD_CAST "Id") : nullptr;
-    if (!id)
+    const QByteArray id = RegistrarId(doc.get(), infNFe);
+    if (id.isEmpty())
         throw EQuorError(QStringLiteral("Documento sem infNFe/@Id para assinar"));
-    // The reference "#NFe..." finds infNFe through its Id, which no DTD declares as an ID.
-    xmlChar* valorId = xmlNodeListGetString(doc.get(), id->children, 1);
-    const QByteArray uri = QByteArray("#") + reinterpret_cast<const char*>(valorId);
-    if (!xmlGetID(doc.get(), valorId))
-        xmlAddID(nullptr, doc.get(), valorId, id);
-    xmlFree(valorId);
+    const QByteArray uri = "#" + id;
 
     xmlNode* assinatura =
         xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
@@ -245,6 +311,78 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     Compactar(assinatura);
     AparaCertificado(assinatura);
     return Gravar(doc.get());
+}
+
+TSignatureCheck VerifySignature(const QByteArray& pNfe) {
+    TSignatureCheck resultado;
+    const auto falha = [&resultado](const QString& pMotivo) {
+        resultado.Valid = false;
+        resultado.Reason = pMotivo;
+        return resultado;
+    };
+    IniciarXmlsec();
+    TDoc doc;
+    try {
+        doc = LerDocumento(pNfe);
+    } catch (const EQuorError& e) {
+        return falha(e.Message());
+    }
+    xmlNode* nfe = xmlDocGetRootElement(doc.get());
+    xmlNode* infNFe = Filho(nfe, "infNFe");
+    const QByteArray id = RegistrarId(doc.get(), infNFe);
+    if (id.isEmpty())
+        return falha(QStringLiteral("NFe sem infNFe/@Id"));
+    // The signature of the invoice is NFe's own child; one elsewhere signs something else.
+    xmlNode* assinatura = xmlSecFindChild(nfe, xmlSecNodeSignature, xmlSecDSigNs);
+    if (!assinatura)
+        return falha(QStringLiteral("NFe sem assinatura"));
+    // What is signed must be infNFe, whole: one reference, by its Id.
+    xmlNode* signedInfo = xmlSecFindChild(assinatura, xmlSecNodeSignedInfo, xmlSecDSigNs);
+    int referencias = 0;
+    QByteArray uri;
+    for (xmlNode* n = signedInfo ? signedInfo->children : nullptr; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE || !xmlStrEqual(n->name, xmlSecNodeReference))
+            continue;
+        ++referencias;
+        xmlChar* valor = xmlGetProp(n, BAD_CAST "URI");
+        uri = valor ? QByteArray(reinterpret_cast<const char*>(valor)) : QByteArray();
+        xmlFree(valor);
+    }
+    if (referencias != 1 || uri != "#" + id)
+        return falha(QStringLiteral("A assinatura não se refere a infNFe (%1)").arg(QString::fromUtf8(uri)));
+    xmlNode* digest = Procurar(signedInfo, "DigestValue");
+    resultado.DigestValue = QString::fromLatin1(TextoDe(digest));
+
+    const std::unique_ptr<xmlSecKeysMngr, TLiberaGerenciador> gerenciador(xmlSecKeysMngrCreate());
+    if (!gerenciador || xmlSecOpenSSLAppDefaultKeysMngrInit(gerenciador.get()) < 0)
+        return falha(QStringLiteral("Não foi possível preparar a verificação da assinatura"));
+    const std::unique_ptr<xmlSecDSigCtx, TLiberaContexto> contexto(xmlSecDSigCtxCreate(gerenciador.get()));
+    if (!contexto)
+        return falha(QStringLiteral("Não foi possível preparar a verificação da assinatura"));
+    // The certificate in KeyInfo gives the key; whether its issuer is trusted is the caller's question.
+    contexto->keyInfoReadCtx.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
+    // Only the transforms an NF-e signature uses: an XPath or XSLT one could sign less than infNFe.
+    for (xmlSecTransformId t :
+         {xmlSecTransformEnvelopedId, xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,
+          xmlSecTransformExclC14NId, xmlSecTransformSha1Id, xmlSecTransformSha256Id})
+        xmlSecDSigCtxEnableReferenceTransform(contexto.get(), t);
+    for (xmlSecTransformId t : {xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,
+                                xmlSecTransformExclC14NId, xmlSecTransformRsaSha1Id, xmlSecTransformRsaSha256Id})
+        xmlSecDSigCtxEnableSignatureTransform(contexto.get(), t);
+    t_erroXmlsec.clear();
+    if (xmlSecDSigCtxVerify(contexto.get(), assinatura) < 0)
+        return falha(QStringLiteral("Assinatura ilegível: %1").arg(t_erroXmlsec));
+    if (contexto->status != xmlSecDSigStatusSucceeded)
+        return falha(QStringLiteral("Assinatura difere do calculado"));
+    xmlSecKeyDataPtr dados =
+        contexto->signKey ? xmlSecKeyGetData(contexto->signKey, xmlSecOpenSSLKeyDataX509Id) : nullptr;
+    X509* certificado = dados ? xmlSecOpenSSLKeyDataX509GetKeyCert(dados) : nullptr;
+    if (!certificado)
+        return falha(QStringLiteral("Assinatura sem certificado em KeyInfo"));
+    resultado.CommonName = NomeComum(certificado);
+    resultado.Cnpj = CnpjDoCertificado(certificado, resultado.CommonName);
+    resultado.Valid = true;
+    return resultado;
 }
 
 QString PastaSchemasPadrao() {

@@ -27,6 +27,27 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
 // open the file. Throws EQuorError when the file cannot be opened with it.
 QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, const QString& pSenha);
 
+// What the signature of an NFe says: whether it holds, and who signed it.
+struct TSignatureCheck {
+    bool Valid = false;
+    // Why it does not hold, for the log and the answer's wording.
+    QString Reason;
+    // The signer's certificate: its subject's CN and the CNPJ it names (the
+    // ICP-Brasil otherName of an A1 when it has one, else the digits after
+    // the last ':' of the CN); empty when not found.
+    QString CommonName;
+    QString Cnpj;
+    // The base64 SHA-1 of infNFe the signature carries (the protocol's digVal).
+    QString DigestValue;
+};
+
+// Verifies the signature of an NFe document (its own document, as Elemento
+// gives it): one reference, to infNFe by its Id, whose digest is right, and a
+// signature value that the certificate in KeyInfo verifies. Who issued the
+// certificate is the caller's to judge. Never throws: unreadable bytes are an
+// invalid signature with the reason.
+TSignatureCheck VerifySignature(const QByteArray& pNfe);
+
 // The folder of nfe_v4.00.xsd carried with the program.
 QString PastaSchemasPadrao();
 

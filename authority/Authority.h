@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <mutex>
+
+#include "authority/AuthorityStore.h"
+
+// The NF-e 4.00 web services of the local test authority, without the
+// transport: a SOAP 1.2 request to one of the services in, the SOAP answer
+// out. Authorization (NFeAutorizacao4, synchronous or by receipt), the
+// receipt's result (NFeRetAutorizacao4), a document's situation
+// (NFeConsultaProtocolo4) and the service's status (NFeStatusServico4).
+// Safe to call from several threads at once.
+class TAuthority {
+public:
+    struct TAnswer {
+        int HttpStatus = 200;
+        QByteArray Body;
+        // The answer is to be lost: the connection closes without it.
+        bool Drop = false;
+    };
+
+    // pDataDir holds the journal of what it judged; pEnvironment is the tpAmb it serves.
+    TAuthority(const QString& pDataDir, int pEnvironment);
+
+    // The answer to a request for the service of the path ("/NFeAutorizacao4", ...).
+    TAnswer Handle(const QString& pPath, const QByteArray& pEnvelope);
+
+    // Switches, for tests and demonstrations.
+    // Every batch answered by receipt (103), whatever its indSinc.
+    void SetAsync(bool pAsync);
+    // The next document that passes every check gets this code instead of
+    // 100: a denial (110, 301, 302) with a protocol that spends its number, or
+    // a rejection.
+    void RejectNext(int pCode);
+    // The next authorization is recorded but its answer never sent.
+    void LoseNextAnswer();
+    // Forgets every document and receipt, and clears the switches.
+    void Reset();
+    // The switches as JSON, and the documents it knows (key, number, series, cStat, nProt).
+    QByteArray SwitchesJson() const;
+    QByteArray StateJson() const;
+
+    static constexpr char kVersion[] = "QuorAutoridade-1.0";
+
+private:
+    QByteArray Authorize(const QByteArray& pMessage, bool& pDrop);
+    QByteArray ReceiptResult(const QByteArray& pMessage);
+    QByteArray Situation(const QByteArray& pMessage);
+    QByteArray Status(const QByteArray& pMessage);
+    // One NFe of a batch judged and recorded; its protNFe.
+    TAuthorityDocument Judge(const QByteArray& pBatch, const QByteArray& pNfe, const QDateTime& pNow,
+                             const QString& pReceipt);
+
+    const int m_environment;
+    mutable std::mutex m_mutex;
+    TAuthorityStore m_store;
+    bool m_async = false;
+    int m_rejectNext = 0;
+    bool m_loseNext = false;
+};
