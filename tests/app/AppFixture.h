@@ -30,7 +30,12 @@
 #include "controller/VendaController.h"
 #include "persistence/DataModuleConexao.h"
 #include "session/SessaoUsuario.h"
+#include "support/LocalAuthority.h"
 #include "support/RecordingErrorBox.h"
+
+#ifdef QUOR_SERVER_BINARY
+#include "ServerProcess.h"
+#endif
 
 namespace AppTeste {
 
@@ -44,6 +49,9 @@ struct TAvisos {
 
 class TAppTeste : public ::testing::Test {
 protected:
+    // Every invoice of the program's tests is authorized by one local authority.
+    static void SetUpTestSuite() { autoridade = std::make_unique<TLocalAuthority>(); }
+    static void TearDownTestSuite() { autoridade.reset(); }
     void SetUp() override { Iniciar(2, false); }
     void TearDown() override {
         app.reset();
@@ -63,8 +71,22 @@ protected:
                           .arg(porta)
                           .toUtf8());
         arquivo.close();
+        autoridade->Reset();
+        autoridade->PrepareDemo(pasta.filePath(QStringLiteral("dados")), ini);
         app = std::make_unique<TAplicacao>(TConfiguracaoPDV::Ler(ini));
     }
+
+#ifdef QUOR_SERVER_BINARY
+    // A quor-server on its own data, whose invoices the authority authorizes.
+    std::unique_ptr<TServerProcess> NovoServidor() {
+        const QString dados = pasta.filePath(QStringLiteral("servidor"));
+        const QString ini = pasta.filePath(QStringLiteral("QuorServer.ini"));
+        autoridade->PrepareDemo(dados, ini);
+        return std::make_unique<TServerProcess>(QStringList{QStringLiteral("--config"), ini}, dados);
+    }
+#endif
+
+    static inline std::unique_ptr<TLocalAuthority> autoridade;
 
     // The program started again on the same settings file, as after a crash or a kill:
     // nothing of the ended run survives but its files and the server's data.
@@ -79,7 +101,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FMenu));
     }
 
-    static TSessaoUsuario& Sessao() { return TSessaoUsuario::Instance(); }
+    static TSessaoUsuario& Sessao() {
+        return TSessaoUsuario::Instance();
+    }
 
     static void Sql(const QString& sql) {
         QSqlQuery query(FDataModuleConexao->getConexao());
@@ -102,9 +126,13 @@ protected:
         Sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, 'recusado no teste'); END")
                 .arg(nome, evento, tabela));
     }
-    static void Liberar(const QString& nome) { Sql(QStringLiteral("DROP TRIGGER %1").arg(nome)); }
+    static void Liberar(const QString& nome) {
+        Sql(QStringLiteral("DROP TRIGGER %1").arg(nome));
+    }
 
-    static void Clicar(QWidget* botao) { QTest::mouseClick(botao, Qt::LeftButton); }
+    static void Clicar(QWidget* botao) {
+        QTest::mouseClick(botao, Qt::LeftButton);
+    }
 
     static void ClicarLinha(QListView* lista, int linha) {
         const QModelIndex indice = lista->model()->index(linha, lista->modelColumn());

@@ -13,7 +13,7 @@ namespace {
 class TVendaServidor : public TAppTeste {
 protected:
     void SetUp() override {
-        servidor = std::make_unique<TServerProcess>(QStringList());
+        servidor = NovoServidor();
         Iniciar(3, false, servidor->Port());
         // What the server stored, read beside it.
         banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("servidor"));

@@ -14,6 +14,7 @@
 #include "persistence/QuorORM.h"
 #include "support/CertificadoTeste.h"
 #include "support/DanfeProbe.h"
+#include "support/LocalAuthority.h"
 #include "util/DataHora.h"
 
 // The sale controller over a real SQLite database, driven as the sale screen
@@ -898,15 +899,20 @@ TEST_F(GerarNFe, TheServersEntryPointGivesTheSameDocumentAsBytes) {
 }
 
 // With a certificate configured, the DANFE's sale gets its signed invoice
-// kept once, and "GerarXml" delivers those same bytes.
-TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
+// authorized by the authority and kept once, and "GerarXml" delivers those
+// same bytes.
+TEST_F(GerarNFe, KeepsTheAuthorizedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarXml", {""}, "GET"), QString());
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_TRUE(box.shown[0].text.contains(QStringLiteral("Nenhuma venda para gerar a NFC-e")));
 
-    CertificadoTeste::TCertificado certificado;
-    certificado.Criar();
-    ASSERT_FALSE(HasFatalFailure());
+    TLocalAuthority autoridade;
+    const QString certificado = pasta.filePath(QStringLiteral("a1.pfx"));
+    autoridade.IssueCertificate(certificado, QStringLiteral("MERCADO QUOR LTDA"), QStringLiteral("14200166000166"));
+    QSettings ini(contexto->SettingsFile, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Autorizador/Url"), autoridade.Url());
+    ini.setValue(QStringLiteral("Autorizador/CertificadoCA"), autoridade.CaFile());
+    ini.sync();
     box.Clear();
     const int id = Venda(QStringLiteral("000000007"), 2, 50, QStringLiteral("12345678909"));
     contexto->CurrentSale = [id] { return id; };
@@ -918,19 +924,25 @@ TEST_F(GerarNFe, KeepsTheSignedInvoiceWithTheDanfeAndGerarXmlDeliversIt) {
     const QString notas = pasta.filePath(QStringLiteral("notas"));
     TNfeConfiguracaoVO configuracao;
     configuracao.IdEmpresa = idEmpresa;
-    configuracao.CertificadoDigitalCaminho = certificado.Caminho("a1.pfx");
-    CertificatePassword::Store(configuracao.CertificadoDigitalCaminho, certificado.senha);
+    configuracao.CertificadoDigitalCaminho = certificado;
     configuracao.SalvarXml = QStringLiteral("S");
     configuracao.CaminhoSalvarXml = notas;
     TQuorORM::Inserir(configuracao);
 
     EXPECT_EQ(TController::BuscarArquivo(kVenda, "GerarNFe", {""}, "GET"), caminho);
-    const QString guardado =
-        QDir(notas).filePath(chave43 + QString::number(AccessKey::CheckDigit(chave43)) + QStringLiteral("-nfe.xml"));
+    const QString guardado = QDir(notas).filePath(chave43 + QString::number(AccessKey::CheckDigit(chave43)) +
+                                                  QStringLiteral("-procNFe.xml"));
     QFile nota(guardado);
-    ASSERT_TRUE(nota.open(QIODevice::ReadOnly)) << box.shown.back().text.toStdString();
+    ASSERT_TRUE(nota.open(QIODevice::ReadOnly)) << (box.Empty() ? "" : box.shown.back().text.toStdString());
     const QByteArray xml = nota.readAll();
-    EXPECT_EQ(CertificadoTeste::Verificar(certificado, guardado).first, 0);
+    EXPECT_EQ(NfeXml::TextoDoElemento(xml, "cStat"), QStringLiteral("100"));
+    EXPECT_NO_THROW(NfeXml::ValidarSchema(xml, QStringLiteral("procNFe_v4.00.xsd")));
+    EXPECT_EQ(CertificadoTeste::Rodar(QStringLiteral("xmlsec1"),
+                                      {"--verify", "--trusted-pem", autoridade.CaFile(), "--id-attr:Id",
+                                       "http://www.portalfiscal.inf.br/nfe:infNFe", guardado})
+                  .first,
+              0);
+    EXPECT_EQ(banco->Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 5);
 
     const QString entregue = TController::BuscarArquivo(kVenda, "GerarXml", {""}, "GET");
     QFile arquivo(entregue);

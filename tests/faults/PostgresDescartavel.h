@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DbFixture.h"
+#include "support/LocalAuthority.h"
 #include "util/QuorError.h"
 
 class TPostgresDescartavel : public ::testing::Environment {
@@ -42,6 +43,9 @@ public:
         arquivo.write(DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')).toUtf8());
         arquivo.close();
 
+        // Its invoices are authorized by a local authority of its own, for as long as it lives.
+        m_autoridade = std::make_unique<TLocalAuthority>();
+        m_autoridade->PrepareDemo(m_pasta.path(), Configuracao());
         QProcess preparo;
         preparo.start(QStringLiteral(QUOR_SERVER_BINARY),
                       OpcoesServidor() + QStringList{QStringLiteral("--data"), m_pasta.path(),
@@ -63,13 +67,16 @@ public:
         m_banco = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("faults-pg"));
         Script(QStringLiteral("stop"));
+        m_autoridade.reset();
     }
 
     // What quor-server needs to serve from this database.
     QStringList OpcoesServidor() const {
-        return {QStringLiteral("--database"), QStringLiteral("Postgres"), QStringLiteral("--database-params"),
-                m_parametros};
+        return {QStringLiteral("--database"),        QStringLiteral("Postgres"),
+                QStringLiteral("--database-params"), m_parametros,
+                QStringLiteral("--config"),          Configuracao()};
     }
+    QString Configuracao() const { return QDir(m_pasta.path()).filePath(QStringLiteral("QuorServer.ini")); }
 
     // Fast shutdown (every client loses its connection), then the same data folder and port.
     void Reiniciar() { Script(QStringLiteral("restart-postgres")); }
@@ -102,6 +109,7 @@ private:
     }
 
     QTemporaryDir m_pasta;
+    std::unique_ptr<TLocalAuthority> m_autoridade;
     QString m_parametros;
     QSqlDatabase m_banco;
 };

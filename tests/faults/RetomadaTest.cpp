@@ -22,7 +22,7 @@ class TRetomada : public TAppTeste, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         if (GetParam() == 3) {
-            servidor = std::make_unique<TServerProcess>(QStringList());
+            servidor = NovoServidor();
             banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("servidor"));
             banco.setDatabaseName(QDir(servidor->DataDir()).filePath(QStringLiteral("quor.sqlite")));
             banco.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));

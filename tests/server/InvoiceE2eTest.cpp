@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +21,7 @@
 #include "controller/RegisterControllers.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/CertificatePassword.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
@@ -32,6 +34,7 @@
 #include "model/NfeNumeroVO.h"
 #include "model/ProdutoVO.h"
 #include "support/CertificadoTeste.h"
+#include "support/LocalAuthority.h"
 #include "support/RecordingErrorBox.h"
 
 namespace {
@@ -49,12 +52,30 @@ protected:
         // The server keeps Tokyo's time and this caller UTC: the invoice must keep São Paulo's.
         qputenv("TZ", "UTC");
         tzset();
-        s_server = new TServerProcess({QStringLiteral("--workers"), QStringLiteral("2")}, QString(),
-                                      {QStringLiteral("TZ=Asia/Tokyo")});
+        // Its invoices are authorized by a local authority, with the demo company's A1 issued by the authority's
+        // CA where the demo data looks for its certificate.
+        s_authority = new TLocalAuthority();
+        s_folder = new QTemporaryDir();
+        const QString data = s_folder->filePath(QStringLiteral("dados"));
+        QDir().mkpath(data);
+        s_authority->IssueCertificate(QDir(data).filePath(QStringLiteral("certificado-demonstracao.pfx")),
+                                      DadosDemonstracao::Company().RazaoSocial, DadosDemonstracao::Company().Cnpj);
+        const QString ini = s_folder->filePath(QStringLiteral("QuorServer.ini"));
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Autorizador/Url"), s_authority->Url());
+        settings.setValue(QStringLiteral("Autorizador/CertificadoCA"), s_authority->CaFile());
+        settings.sync();
+        s_server =
+            new TServerProcess({QStringLiteral("--workers"), QStringLiteral("2"), QStringLiteral("--config"), ini},
+                               data, {QStringLiteral("TZ=Asia/Tokyo")});
     }
     static void TearDownTestSuite() {
         delete s_server;
         s_server = nullptr;
+        delete s_authority;
+        s_authority = nullptr;
+        delete s_folder;
+        s_folder = nullptr;
     }
 
     void SetUp() override {
@@ -164,9 +185,13 @@ protected:
         return !arquivo.isEmpty() && nota.open(QIODevice::ReadOnly) ? nota.readAll() : QByteArray();
     }
 
-    // The schema, the signature (xmlsec1, with the certificate the document carries) and the authority's rules.
-    void Conferir(const QByteArray& xml) {
-        ASSERT_FALSE(xml.isEmpty()) << (m_box.Empty() ? std::string() : m_box.shown.back().text.toStdString());
+    // The authorized invoice (nfeProc) by its schema; the document in it by its own schema, the signature
+    // (xmlsec1, with the certificate the document carries) and the authority's rules.
+    void Conferir(const QByteArray& proc) {
+        ASSERT_FALSE(proc.isEmpty()) << (m_box.Empty() ? std::string() : m_box.shown.back().text.toStdString());
+        EXPECT_NO_THROW(NfeXml::ValidarSchema(proc, QStringLiteral("procNFe_v4.00.xsd")));
+        EXPECT_EQ(NfeXml::TextoDoElemento(proc, "cStat"), QStringLiteral("100"));
+        const QByteArray xml = NfeXml::Elemento(proc, "NFe");
         EXPECT_NO_THROW(NfeXml::Validar(xml));
         const QRegularExpressionMatch certificado =
             QRegularExpression(QStringLiteral("<X509Certificate>([^<]+)</X509Certificate>"))
@@ -205,6 +230,8 @@ protected:
     }
 
     static inline TServerProcess* s_server = nullptr;
+    static inline TLocalAuthority* s_authority = nullptr;
+    static inline QTemporaryDir* s_folder = nullptr;
     RecordingErrorBox m_box;
     THttpClient m_http;
     TCallContext m_context;

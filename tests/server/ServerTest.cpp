@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +27,7 @@
 #include "controller/RegisterControllers.h"
 #include "controller/RestProtocol.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "fiscal/NfeXml.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -50,6 +52,7 @@
 #include "server/ServerStore.h"
 #include "support/DbFixture.h"
 #include "support/LoadDatabase.h"
+#include "support/LocalAuthority.h"
 #include "support/RecordingErrorBox.h"
 #include "util/Biblioteca.h"
 
@@ -72,6 +75,8 @@ bool Embedded() {
 
 // The servers of the program and the test's own connection to their database.
 struct TShared {
+    // The authority that the servers' invoices go to, and the demo company's A1 issued by its CA.
+    TLocalAuthority Authority;
     QTemporaryDir Folder;
     QString ParamsFile;
     QString Password;
@@ -85,6 +90,23 @@ struct TShared {
         if (Embedded())
             return {};
         return {QStringLiteral("--database"), kBanco, QStringLiteral("--database-params"), ParamsFile};
+    }
+    QString Certificate() const { return Folder.filePath(QStringLiteral("loja.pfx")); }
+    // The servers' settings file: where their invoices are authorized.
+    QString SettingsFile() const { return Folder.filePath(QStringLiteral("QuorServer.ini")); }
+    void PrepareAuthority() {
+        Authority.IssueCertificate(Certificate(), DadosDemonstracao::Company().RazaoSocial,
+                                   DadosDemonstracao::Company().Cnpj);
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Autorizador/Url"), Authority.Url());
+        settings.setValue(QStringLiteral("Autorizador/CertificadoCA"), Authority.CaFile());
+        settings.sync();
+    }
+    void UseAuthorityCertificate() {
+        QSqlQuery query(Connection().getConexao());
+        ASSERT_TRUE(query.exec(
+            QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(Certificate())))
+            << query.lastError().text().toStdString();
     }
 };
 
@@ -188,10 +210,12 @@ protected:
     static void SetUpTestSuite() {
         RegisterControllers();
         g_shared = new TShared;
+        g_shared->PrepareAuthority();
         const QStringList common = {QStringLiteral("--workers"),      QStringLiteral("3"),
                                     QStringLiteral("--read-timeout"), QStringLiteral("2"),
                                     QStringLiteral("--idle-timeout"), QStringLiteral("5"),
-                                    QStringLiteral("--body-limit"),   QStringLiteral("65536")};
+                                    QStringLiteral("--body-limit"),   QStringLiteral("65536"),
+                                    QStringLiteral("--config"),       g_shared->SettingsFile()};
         if (Embedded()) {
             // The first start creates the schema and the demo data itself.
             g_shared->Server = std::make_unique<TServerProcess>(common);
@@ -211,6 +235,7 @@ protected:
             WriteFile(g_shared->ParamsFile, DbFixture::LinhasParametros(kBanco));
             g_shared->Server = std::make_unique<TServerProcess>(common + g_shared->DatabaseOptions());
         }
+        g_shared->UseAuthorityCertificate();
         g_shared->Guarded = std::make_unique<TServerProcess>(
             QStringList{QStringLiteral("--require-login"), QStringLiteral("--list-limit"), QStringLiteral("5"),
                         QStringLiteral("--workers"), QStringLiteral("2"), QStringLiteral("--max-connections"),
@@ -380,8 +405,7 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     ASSERT_TRUE(fechada);
     EXPECT_EQ(dynamic_cast<const TNfeCabecalhoVO&>(*fechada).StatusNota, 4);
 
-    // Callers asking at once for the invoice, which the demo's certificate
-    // signs, get one document, kept once.
+    // Callers asking at once for the invoice get one document, authorized once and kept once.
     std::vector<std::string> respostas(3);
     std::vector<std::thread> chamadas;
     for (std::string& resposta : respostas)
@@ -398,6 +422,8 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     const QByteArray xml = consulta.value(0).toByteArray();
     consulta.finish();
     EXPECT_TRUE(xml.contains("<Signature")) << xml.left(200).constData();
+    EXPECT_TRUE(xml.contains("<protNFe")) << xml.left(200).constData();
+    EXPECT_EQ(g_shared->Authority.State().size(), 1u);
     for (const std::string& resposta : respostas) {
         const std::optional<RestProtocol::TRestFile> entregue =
             RestProtocol::TRestAnswer(QByteArray::fromStdString(resposta)).File();
