@@ -31,9 +31,21 @@ QString Field(const QByteArray& pXml, const char* pName) {
     }
 }
 
+// The schema's strings take Latin-1 only: a rule's message may carry a typographic sign (the minus of a sum)
+// that becomes its plain form.
+QString Latin1(const QString& pText) {
+    QString text = pText;
+    for (QChar& c : text) {
+        if (c.unicode() <= 0xFF)
+            continue;
+        c = c == QChar(0x2212) || c == QChar(0x2013) || c == QChar(0x2014) ? QLatin1Char('-') : QLatin1Char('?');
+    }
+    return text;
+}
+
 // An element with text, escaped; xMotivo is cut to the schema's 255.
 QString Element(const char* pName, const QString& pText) {
-    const QString text = qstrcmp(pName, "xMotivo") == 0 ? pText.left(255).trimmed() : pText;
+    const QString text = qstrcmp(pName, "xMotivo") == 0 ? Latin1(pText).simplified().left(255).trimmed() : pText;
     return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(pName), text.toHtmlEscaped());
 }
 

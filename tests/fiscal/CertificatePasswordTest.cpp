@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/CertificatePassword.h"
 #include "model/EmpresaVO.h"
 #include "model/NfeConfiguracaoVO.h"
@@ -203,4 +204,41 @@ TEST_F(CertificatePasswordMove, AFileThatCannotBeWrittenLeavesTheRowAsItWas) {
     const int blocked = Row(m_folder.filePath(QStringLiteral("ocupado/a1.pfx")), QStringLiteral("s3nha"));
     EXPECT_THROW(CertificatePassword::MoveOutOfDatabase(m_db.Conexao()), EQuorError);
     EXPECT_EQ(Column(blocked), QStringLiteral("s3nha"));
+}
+
+// The demo's configuration keeps a certificate placed before it (./run puts one issued by the local authority's
+// CA there) when its password is beside it, and makes a self-signed one of its own otherwise.
+TEST(CertificadoDemonstracao, TheConfigurationKeepsACertificateOnlyWithItsPassword) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pfx = folder.filePath(QStringLiteral("certificado-demonstracao.pfx"));
+    const CertificadoDemonstracao::TIssuer ca{folder.filePath(QStringLiteral("ac.pem")),
+                                              folder.filePath(QStringLiteral("ac.key"))};
+    CertificadoDemonstracao::CreateAuthority(ca, QStringLiteral("AC de teste"));
+    CertificatePassword::Store(pfx, CertificadoDemonstracao::Criar(pfx, QStringLiteral("MERCADO QUOR LTDA"),
+                                                                   QStringLiteral("11222333000181"), &ca));
+    const auto bytes = [&pfx] {
+        QFile file(pfx);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray issued = bytes();
+    ASSERT_FALSE(issued.isEmpty());
+
+    struct TCase {
+        const char* Name;
+        bool PasswordBeside;
+        bool Kept;
+    };
+    for (const TCase& c : {TCase{"com a senha ao lado", true, true}, TCase{"sem a senha", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        if (!c.PasswordBeside) {
+            ASSERT_TRUE(QFile::remove(CertificatePassword::FileFor(pfx)));
+        }
+        const auto configuration = CertificadoDemonstracao::Configuracao(1, QStringLiteral("MERCADO QUOR LTDA"),
+                                                                         QStringLiteral("11222333000181"),
+                                                                         QStringLiteral("SP"), folder.path());
+        EXPECT_EQ(configuration->CertificadoDigitalCaminho, pfx);
+        EXPECT_EQ(bytes() == issued, c.Kept);
+        EXPECT_TRUE(QFile::exists(CertificatePassword::FileFor(pfx)));
+    }
 }
