@@ -174,11 +174,16 @@ TReply Post(const QString& pUrl, const QString& pSoapAction, const QByteArray& p
     // With TLS 1.3 the server's refusal of our certificate arrives as an alert
     // after the request went out; the authority's HTTP side never saw it.
     const bool refusedHandshake = detail.contains(QLatin1String("alert"), Qt::CaseInsensitive);
-    if (code == CURLE_SSL_CERTPROBLEM || (refusedHandshake && detail.contains(QLatin1String("certificate")))) {
+    if (code == CURLE_SSL_CERTPROBLEM) {
         reply.Delivery = TDelivery::NotDelivered;
         reply.Failure =
-            QStringLiteral("O autorizador (%1) recusou o certificado digital do emitente: %2").arg(host, detail);
-    } else if (BeforeDelivery(code) || refusedHandshake || sent == 0) {
+            QStringLiteral("O certificado digital do emitente não pôde ser usado na conexão com o autorizador: %1")
+                .arg(detail);
+    } else if (refusedHandshake) {
+        reply.Delivery = TDelivery::NotDelivered;
+        reply.Failure = QStringLiteral("O autorizador (%1) recusou a conexão com o certificado digital do emitente: %2")
+                            .arg(host, detail);
+    } else if (BeforeDelivery(code) || sent == 0) {
         reply.Delivery = TDelivery::NotDelivered;
         reply.Failure = QStringLiteral("Sem conexão com o autorizador (%1): %2").arg(host, detail);
     } else {
