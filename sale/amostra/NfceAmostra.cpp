@@ -18,6 +18,7 @@
 
 #include "controller/ErrorBox.h"
 #include "controller/RegisterControllers.h"
+#include "fiscal/CertificatePassword.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "fiscal/Money.h"
 #include "fiscal/NfeXml.h"
@@ -107,8 +108,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     RegisterClasses();
     RegisterControllers();
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: nfce_amostra PASTA\n");
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "uso: nfce_amostra PASTA [URL_AUTORIZADOR CA_PEM CERTIFICADO_PFX]\n");
         return 2;
     }
     ErrorBox::Install(&Erros());
@@ -124,9 +125,23 @@ int main(int argc, char** argv) {
         // version-2 hash), and where the DANFE is written.
         const QString ini = QDir(temporaria.path()).filePath(QStringLiteral("QuorPDV.ini"));
         const QString danfe = QDir(temporaria.path()).filePath(QStringLiteral("DANFeNFCe.pdf"));
-        Gravar(ini, QStringLiteral("[Fiscal]\nIdCsc=000001\nCsc=CSC-DE-TESTE-0123456789ABCDEF\nCaminhoDanfe=%1\n")
-                        .arg(danfe)
-                        .toUtf8());
+        QByteArray configuracao =
+            QStringLiteral("[Fiscal]\nIdCsc=000001\nCsc=CSC-DE-TESTE-0123456789ABCDEF\nCaminhoDanfe=%1\n")
+                .arg(danfe)
+                .toUtf8();
+        if (argc == 5) {
+            // Authorized by the local authority given, with a certificate of its CA (and its password beside
+            // it) put where the demo data looks for its own.
+            configuracao += QStringLiteral("[Autorizador]\nUrl=%1\nCertificadoCA=%2\n")
+                                .arg(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))
+                                .toUtf8();
+            const QString certificado = QString::fromLocal8Bit(argv[4]);
+            const QString destino = QDir(temporaria.path()).filePath(QStringLiteral("certificado-demonstracao.pfx"));
+            if (!QFile::copy(certificado, destino) ||
+                !QFile::copy(CertificatePassword::FileFor(certificado), CertificatePassword::FileFor(destino)))
+                throw EQuorError(QStringLiteral("Não foi possível copiar o certificado %1").arg(certificado));
+        }
+        Gravar(ini, configuracao);
         TFDataModuleConexao conexao(TFDataModuleConexao::TCriacao::SemConexao, temporaria.path());
         conexao.Conectar(QStringLiteral("SQLite"));
         TFDataModuleConexao::SetAtual(&conexao);
@@ -147,8 +162,9 @@ int main(int argc, char** argv) {
         const std::optional<QByteArray> xml = NfeXml::Guardada(cabecalho.Id);
         if (!xml)
             throw EQuorError(QStringLiteral("A NFC-e da venda não foi guardada no encerramento"));
-        const QString caminhoXml =
-            saida.absoluteFilePath(cabecalho.ChaveAcesso + cabecalho.DigitoChaveAcesso + QStringLiteral("-nfe.xml"));
+        const QString caminhoXml = saida.absoluteFilePath(
+            cabecalho.ChaveAcesso + cabecalho.DigitoChaveAcesso +
+            (xml->contains("<nfeProc") ? QStringLiteral("-procNFe.xml") : QStringLiteral("-nfe.xml")));
         const QString caminhoPdf = saida.absoluteFilePath(QStringLiteral("nfce-amostra.pdf"));
         const QString caminhoPem = saida.absoluteFilePath(QStringLiteral("nfce-amostra-certificado.pem"));
         Gravar(caminhoXml, *xml);
