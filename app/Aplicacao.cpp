@@ -26,6 +26,9 @@ TFDataModuleConexao* FDataModuleConexao = nullptr;
 TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(pConfiguracao) {
     TSessaoUsuario& sessao = TSessaoUsuario::Instance();
     sessao.SetCamadas(m_configuracao.Camadas);
+    // The fiscal settings (CSC, [Autorizador]) of a till in two tiers are those of the file it was started with,
+    // not of a file beside the program that another till's start may have left.
+    sessao.Contexto().SettingsFile = m_configuracao.Arquivo;
     sessao.DefinirServidor(m_configuracao.Servidor, m_configuracao.Porta);
     sessao.HTTP().SetTimeoutMs(m_configuracao.TempoLimiteSegundos * 1000);
     // This till's own id from the start: the server tells tills apart by it.

@@ -415,11 +415,16 @@ TOutcome TAuthorizer::Run() {
     while (NowMs() < giveUp) {
         const std::optional<TRecord> record = ReadRecord();
         const TState state = record ? record->State : TState::Pending;
-        if (state == TState::Authorized || state == TState::Denied)
+        // The record speaks for the kept document only while it carries its key: one of an earlier key (a
+        // rejected document, a database whose sale ids started over) leaves this document to be sent.
+        const bool ofThisDocument = record && record->Key == m_key;
+        if (ofThisDocument && (state == TState::Authorized || state == TState::Denied || state == TState::Rejected))
             return Outcome(*record);
-        // A rejection of this very document stands; one of an earlier key leaves this document to be sent.
-        if (state == TState::Rejected && record->Key == m_key)
-            return Outcome(*record);
+        if (!ofThisDocument && (state == TState::Authorized || state == TState::Denied))
+            throw EQuorError(QStringLiteral("A venda %1 tem um registro de autorização de outra chave de acesso (%2), "
+                                            "mas a NFC-e guardada tem a chave %3. Confira a venda antes de enviar.")
+                                 .arg(m_idVenda)
+                                 .arg(record->Key, m_key));
         if (state == TState::Sending && NowMs() - record->UpdatedMs < patienceMs) {
             QThread::msleep(200);
             continue;

@@ -324,7 +324,8 @@ TEST_F(TTelaVenda, FailedPaymentKeepsTheSaleOpenUntilATapSucceeds) {
     Liberar(QStringLiteral("recusa_pagamento"));
     Emitir(1);
     EXPECT_EQ(danfeVezes, 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(),
+              5);  // closed and authorized
     EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO")), 1);
 }
 
@@ -431,7 +432,8 @@ TEST_F(TTelaVenda, SeveralPaymentsOnTheScreenAndTheChange) {
     EXPECT_EQ(danfeVezes, 1);
     EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
     EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 2);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt(),
+              5);  // closed and authorized
     EXPECT_NEAR(Valor(QStringLiteral("SELECT TROCO FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toDouble(), 5,
                 1e-9);
 }

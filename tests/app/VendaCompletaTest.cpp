@@ -50,7 +50,8 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
 
     // One closed header with its totals and key.
     EXPECT_EQ(Contar(QStringLiteral("NFE_CABECALHO")), 1);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(),
+              5);  // closed and authorized
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR_TOTAL FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toDouble(),
                 esperado, 1e-9);
     EXPECT_NEAR(
@@ -85,9 +86,9 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFCE_TIPO_PAGAMENTO FROM NFE_FORMA_PAGAMENTO")).toInt(), 2);
     EXPECT_EQ(Valor(QStringLiteral("SELECT FORMA FROM NFE_FORMA_PAGAMENTO")).toString(), QStringLiteral("03"));
     EXPECT_NEAR(Valor(QStringLiteral("SELECT VALOR FROM NFE_FORMA_PAGAMENTO")).toDouble(), esperado, 1e-9);
-    // The demo's own certificate signed the sale's invoice, kept once with its DANFE and as a file.
+    // The demo's certificate signed the sale's invoice, authorized and kept once with its DANFE and as a file.
     EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_XML"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 1);
-    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-nfe.xml").arg(chave, digito))));
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("dados/nfce/%1%2-procNFe.xml").arg(chave, digito))));
     EXPECT_EQ(Valor(QStringLiteral("SELECT ID_NFE_CABECALHO FROM NFE_FORMA_PAGAMENTO")).toInt(), id);
 
     // Closed: no sale in progress, totals at zero.

@@ -63,7 +63,8 @@ TEST_F(TVendaServidor, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
 
     const QString daVenda = QStringLiteral(" WHERE ID_NFE_CABECALHO = %1").arg(id);
     EXPECT_EQ(NoServidor(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO")).toInt(), 1);
-    EXPECT_EQ(NoServidor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(NoServidor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(),
+              5);  // closed and authorized
     EXPECT_EQ(NoServidor(QStringLiteral("SELECT CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toString(),
               chave);
     EXPECT_EQ(

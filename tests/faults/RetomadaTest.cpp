@@ -114,7 +114,8 @@ TEST_P(TRetomada, TheTillTakesItsOpenSaleBackAfterANewStart) {
     Emitir(0);
     EXPECT_TRUE(danfeMostrado) << qPrintable(danfeMensagem);
     EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
-    EXPECT_EQ(NoBanco(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(NoBanco(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(),
+              5);  // closed and authorized
     EXPECT_FALSE(TVendaEmAndamento::Ler(Ini()));
     EXPECT_EQ(NoBanco(QStringLiteral("SELECT COUNT(*) FROM NFE_CABECALHO")).toInt(), 1);
 }
@@ -176,7 +177,8 @@ TEST_P(TRetomada, APaidSaleTakenBackClosesOnItsPayment) {
     EXPECT_FALSE(escolheuPagamento);
     EXPECT_TRUE(danfeMostrado);
     EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
-    EXPECT_EQ(NoBanco(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    EXPECT_EQ(NoBanco(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(),
+              5);  // closed and authorized
     EXPECT_EQ(
         NoBanco(QStringLiteral("SELECT COUNT(*) FROM NFE_FORMA_PAGAMENTO WHERE ID_NFE_CABECALHO = %1").arg(id)).toInt(),
         1);

@@ -126,7 +126,8 @@ TEST_F(TServidorMorto, TheCallFailsClearlyNothingIsHalfWrittenAndTheSameSaleEnds
     EXPECT_TRUE(danfeMostrado) << qPrintable(danfeMensagem);
     EXPECT_TRUE(caixa.Empty()) << qPrintable(UltimoErro());
 
-    EXPECT_EQ(Pg().Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 4);
+    // Closed, and its invoice authorized before the DANFE was shown.
+    EXPECT_EQ(Pg().Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(id)).toInt(), 5);
     EXPECT_EQ(
         Pg().Valor(QStringLiteral("SELECT STRING_AGG(CAST(NUMERO_ITEM AS TEXT), ',' ORDER BY NUMERO_ITEM)") + daVenda)
             .toString(),

@@ -212,8 +212,9 @@ TEST_F(TAutorizacao, ACertificateTheAuthorityRefusesLeavesTheInvoicePendingUntil
     CertificatePassword::Store(propria,
                                CertificadoDemonstracao::Criar(propria, DadosDemonstracao::Company().RazaoSocial,
                                                               DadosDemonstracao::Company().Cnpj));
-    Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(propria));
+    // Signed at the closing with the store's A1; presented at the handshake with the other one.
     const int id = Encerrar();
+    Sql(QStringLiteral("UPDATE NFE_CONFIGURACAO SET CERTIFICADO_DIGITAL_CAMINHO = '%1'").arg(propria));
     QString danfe;
     EXPECT_FALSE(Venda().Danfe(danfe));
     EXPECT_TRUE(Mensagem().contains(QStringLiteral("certificado"))) << qPrintable(Mensagem());

@@ -297,7 +297,11 @@ TEST_F(InvoiceE2e, AnInvoiceAskedBeforeTheSaleClosedIsRefusedThenMadeRight) {
 // server goes on signing with it, and the kept copy is its owner's alone.
 TEST_F(InvoiceE2e, AfterItsPasswordLeftTheDatabaseTheCertificateStillSigns) {
     const QString data = m_pasta.filePath(QStringLiteral("instalacao"));
-    TServerProcess(QStringList{}, data).Stop();
+    // An installation of its own, with an authority of its own: its numbers start again at 1.
+    TLocalAuthority authority;
+    const QString settings = m_pasta.filePath(QStringLiteral("instalacao.ini"));
+    authority.PrepareDemo(data, settings);
+    TServerProcess(QStringList{QStringLiteral("--config"), settings}, data).Stop();
     const QString connection = QStringLiteral("instalacao-antiga");
     QString file;
     {
@@ -321,7 +325,8 @@ TEST_F(InvoiceE2e, AfterItsPasswordLeftTheDatabaseTheCertificateStillSigns) {
     }
     QSqlDatabase::removeDatabase(connection);
 
-    TServerProcess server({QStringLiteral("--workers"), QStringLiteral("2")}, data, {QStringLiteral("TZ=Asia/Tokyo")});
+    TServerProcess server({QStringLiteral("--workers"), QStringLiteral("2"), QStringLiteral("--config"), settings},
+                          data, {QStringLiteral("TZ=Asia/Tokyo")});
     EXPECT_TRUE(QFile::exists(file));
     m_context.BaseUrl = server.BaseUrl();
     CarregarTipos();

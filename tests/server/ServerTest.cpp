@@ -405,11 +405,16 @@ TEST_F(ServerTest, SaleFlowGivesWhatTwoTiersGive) {
     ASSERT_TRUE(fechada);
     EXPECT_EQ(dynamic_cast<const TNfeCabecalhoVO&>(*fechada).StatusNota, 4);
 
-    // Callers asking at once for the invoice get one document, authorized once and kept once.
-    std::vector<std::string> respostas(3);
+    // Callers asking at once for the invoice, through two servers over the one database, get one document,
+    // authorized once (one document reached the authority) and kept once.
+    const TServerProcess outro(QStringList{QStringLiteral("--workers"), QStringLiteral("2"), QStringLiteral("--config"),
+                                           g_shared->SettingsFile()} +
+                                   g_shared->DatabaseOptions(),
+                               g_shared->Server->DataDir());
+    std::vector<std::string> respostas(4);
     std::vector<std::thread> chamadas;
-    for (std::string& resposta : respostas)
-        chamadas.emplace_back([&resposta, port = Port()] {
+    for (std::size_t i = 0; i < respostas.size(); ++i)
+        chamadas.emplace_back([&resposta = respostas[i], port = i % 2 == 0 ? Port() : outro.Port()] {
             resposta = Http(port, "GET", kBase + "/" + kVenda.toStdString() + "/GerarXml/Arquivo/").Body;
         });
     for (std::thread& chamada : chamadas)
@@ -727,7 +732,11 @@ TEST_F(ServerTest, StopsCleanlyAndRestartsOnItsData) {
     ASSERT_TRUE(g_shared->Guarded->WaitForLog(QStringLiteral("Stopping")));
     ASSERT_TRUE(inFlight.Send(body.substr(10)));
     const std::string response = inFlight.ReadUntilClosed();
-    EXPECT_EQ(RawStatus(response), 200) << response;
+    // Answered either way, never dropped: stored, or (when its body completed after the stop began, as on a
+    // loaded machine) refused with the server's own envelope, nothing stored.
+    EXPECT_TRUE(RawStatus(response) == 200 ||
+                (RawStatus(response) == 503 && response.find("Servidor parando") != std::string::npos))
+        << response;
     EXPECT_TRUE(inFlight.ClosedByServer());
     EXPECT_EQ(g_shared->Guarded->WaitFinished(), 0);
 }

@@ -61,7 +61,8 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_VENDA"),
             QStringLiteral("QUOR_SERVIDOR_INFO"),
             QStringLiteral("QUOR_SERVIDOR_TENTATIVA"),
-            QStringLiteral("QUOR_NFE_XML")};
+            QStringLiteral("QUOR_NFE_XML"),
+            QStringLiteral("QUOR_NFE_AUTORIZACAO")};
 }
 
 // Empties the tables and stores the demo data, its certificate made in

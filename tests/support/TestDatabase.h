@@ -198,9 +198,11 @@ private:
     void Esvaziar() {
         const QString banco = Banco();
         const QStringList tabelas = Arrumar();
-        // The kept invoices hang on sale ids, which start over.
-        if (FConexao->getConexao().tables().contains(QStringLiteral("QUOR_NFE_XML"), Qt::CaseInsensitive))
-            Sql(QStringLiteral("DELETE FROM QUOR_NFE_XML"));
+        // The kept invoices and their authorizations hang on sale ids, which start over.
+        const QStringList existentes = FConexao->getConexao().tables();
+        for (const QString& propria : {QStringLiteral("QUOR_NFE_XML"), QStringLiteral("QUOR_NFE_AUTORIZACAO")})
+            if (existentes.contains(propria, Qt::CaseInsensitive))
+                Sql(QStringLiteral("DELETE FROM ") + propria);
         if (banco == QLatin1String("Postgres")) {
             Sql(QStringLiteral("TRUNCATE ") + tabelas.join(QLatin1String(", ")) + QLatin1String(" RESTART IDENTITY"));
             return;

@@ -93,7 +93,18 @@ bool TTill::Sell(int items) {
         return Fail(QStringLiteral("sale %1: %2").arg(m_lastSaleId).arg(paid.Message()));
     if (const TSaleResult closed = m_sale.Close(); !closed)
         return Fail(QStringLiteral("sale %1: %2").arg(m_lastSaleId).arg(closed.Message()));
-    m_sale.Finish();
+    if (!m_keepClosed)
+        m_sale.Finish();
+    return true;
+}
+
+bool TTill::Danfe() {
+    const auto start = std::chrono::steady_clock::now();
+    QString path;
+    const TSaleResult drawn = m_sale.Danfe(path);
+    m_danfeMs.push_back(MsSince(start));
+    if (!drawn)
+        return Fail(QStringLiteral("DANFE of sale %1: %2").arg(m_lastSaleId).arg(drawn.Message()));
     return true;
 }
 

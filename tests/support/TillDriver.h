@@ -40,6 +40,14 @@ public:
     // Sells one sale of `items` items; false at the first step that failed,
     // the sale then left as far as it got.
     bool Sell(int items);
+    // The DANFE of the sale just closed (before Sell's Finish, so Sell
+    // leaves the sale for it when asked): its invoice authorized first.
+    // Timed in DanfeMs.
+    bool Danfe();
+    const std::vector<double>& DanfeMs() const { return m_danfeMs; }
+    // Sell leaves the closed sale to the caller (Danfe, then Finish) instead of finishing it.
+    void KeepClosedSale(bool keep) { m_keepClosed = keep; }
+    void Finish() { m_sale.Finish(); }
     // Starts a sale and leaves it open, for items inserted one by one (InsertItem).
     bool StartSale();
     // The next item of the open sale as the sale composes it (quantity 1, the
@@ -64,6 +72,8 @@ private:
     TSale m_sale;
     std::vector<std::unique_ptr<TProdutoVO>> m_products;
     std::vector<double> m_itemMs;
+    std::vector<double> m_danfeMs;
+    bool m_keepClosed = false;
     int m_nextProduct = 0;
     int m_lastSaleId = 0;
 };
