@@ -1,8 +1,6 @@
 #include "fiscal/Authorization.h"
 
 #include <QDateTime>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 
 #include "fiscal/AccessKey.h"
@@ -12,6 +10,7 @@
 #include "fiscal/Soap.h"
 #include "fiscal/StatusNota.h"
 #include "model/NfeCabecalhoVO.h"
+#include "persistence/DBXReader.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -444,31 +443,25 @@ TOutcome TAuthorizer::Run() {
 }  // namespace
 
 std::optional<TRecord> Read(int pIdVenda) {
-    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-    TTransacao transacao(conexao);
-    QSqlQuery consulta(conexao.getConexao());
-    consulta.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, RECEBIDA, RECIBO, "
-                                       "ATUALIZADA FROM %1 WHERE ID_NFE_CABECALHO = ?")
-                            .arg(kTable);
-    if (!consulta.prepare(sql))
-        FalhaComando(consulta.lastError().text(), sql);
-    consulta.addBindValue(pIdVenda);
-    if (!consulta.exec())
-        FalhaComando(consulta.lastError().text(), sql);
-    std::optional<TRecord> record;
-    if (consulta.next()) {
-        record = TRecord{StateOf(consulta.value(1).toString().trimmed()),
-                         consulta.value(0).toString().trimmed(),
-                         consulta.value(2).toInt(),
-                         consulta.value(3).toString(),
-                         consulta.value(4).toString().trimmed(),
-                         consulta.value(5).toString().trimmed(),
-                         consulta.value(6).toString().trimmed(),
-                         consulta.value(7).toLongLong()};
+    TQuorORM::TComando comando;
+    comando.Sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, RECEBIDA, RECIBO, "
+                                 "ATUALIZADA FROM %1 WHERE ID_NFE_CABECALHO = ?")
+                      .arg(kTable);
+    comando.Valores = {pIdVenda};
+    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
+    if (!leitor->Next())
+        return std::nullopt;
+    TRecord record;
+    record.Key = leitor->AsString(0).trimmed();
+    record.State = StateOf(leitor->AsString(1).trimmed());
+    record.CStat = static_cast<int>(leitor->AsInt64(2));
+    record.Reason = leitor->AsString(3);
+    record.Protocol = leitor->AsString(4).trimmed();
+    record.Received = leitor->AsString(5).trimmed();
+    record.Receipt = leitor->AsString(6).trimmed();
+    record.UpdatedMs = leitor->AsInt64(7);
+    while (leitor->Next()) {
     }
-    consulta.finish();
-    transacao.Commit();
     return record;
 }
 

@@ -4,10 +4,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <csignal>
 #include <cstdio>
 
-#include <pthread.h>
 #include <sys/stat.h>
 
 #include "authority/Authority.h"
@@ -15,6 +13,7 @@
 #include "authority/AuthorityServer.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "util/QuorError.h"
+#include "util/StopSignals.h"
 
 namespace {
 
@@ -34,13 +33,8 @@ int Port(const QCommandLineParser& pParser, const QString& pName, int pDefault, 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // SIGTERM and SIGINT are taken by this thread with sigwait; the listeners' threads inherit the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before the listeners' threads start: this thread takes SIGTERM and SIGINT.
+    const TStopSignals stopSignals;
     // Its keys and its journal are its own alone.
     ::umask(S_IRWXG | S_IRWXO);
 
@@ -108,8 +102,7 @@ int main(int argc, char* argv[]) {
                   QStringLiteral("quor-autoridade: pronto em https://127.0.0.1:%1 (controle http://127.0.0.1:%2)")
                       .arg(server.Port())
                       .arg(server.ControlPort()));
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
+        stopSignals.Wait();
         server.Stop();
         PrintLine(stderr, QStringLiteral("quor-autoridade: parado"));
         return 0;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -23,6 +22,7 @@
 #include "server/ServerLog.h"
 #include "server/ServerSettings.h"
 #include "util/QuorError.h"
+#include "util/StopSignals.h"
 
 namespace {
 
@@ -58,14 +58,8 @@ int RunDatabaseJobs(const TServerSettings& settings) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // SIGTERM and SIGINT are taken by one thread with sigwait; every thread
-    // started from here on inherits the blocked mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts: one thread below takes SIGTERM and SIGINT.
+    const TStopSignals stopSignals;
 
     // The DANFE is painted with QPdfWriter, which needs fonts, not a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -125,8 +119,7 @@ int main(int argc, char* argv[]) {
         front.Bind();
 
         std::thread stopper([&front, &stopSignals] {
-            int signal = 0;
-            sigwait(&stopSignals, &signal);
+            stopSignals.Wait();
             ServerLog::Info(QStringLiteral("Stopping: requests in flight finish."));
             do {
                 front.Stop();
