@@ -126,6 +126,9 @@ bool TAuthorityServer::WaitSlow() const {
 
 void TAuthorityServer::Route() {
     m_https->set_payload_max_length(4 * 1024 * 1024);
+    // The answer's headers and body go out in separate writes: with Nagle on, the second waits for the
+    // client's delayed acknowledgement, some 40 ms per call.
+    m_https->set_tcp_nodelay(true);
     m_https->set_logger([](const httplib::Request& pRequest, const httplib::Response& pResponse) {
         Log(QStringLiteral("%1 %2 %3")
                 .arg(QString::fromStdString(pRequest.method), QString::fromStdString(pRequest.path))

@@ -353,8 +353,15 @@ TSignatureCheck VerifySignature(const QByteArray& pNfe) {
     xmlNode* digest = Procurar(signedInfo, "DigestValue");
     resultado.DigestValue = QString::fromLatin1(TextoDe(digest));
 
-    const std::unique_ptr<xmlSecKeysMngr, TLiberaGerenciador> gerenciador(xmlSecKeysMngrCreate());
-    if (!gerenciador || xmlSecOpenSSLAppDefaultKeysMngrInit(gerenciador.get()) < 0)
+    // One keys manager per thread, made once: making it loads the system's whole CA bundle, which cost more
+    // than the verification itself. Each thread's own, as a manager is not shared between threads.
+    thread_local const std::unique_ptr<xmlSecKeysMngr, TLiberaGerenciador> gerenciador = [] {
+        std::unique_ptr<xmlSecKeysMngr, TLiberaGerenciador> novo(xmlSecKeysMngrCreate());
+        if (novo && xmlSecOpenSSLAppDefaultKeysMngrInit(novo.get()) < 0)
+            novo.reset();
+        return novo;
+    }();
+    if (!gerenciador)
         return falha(QStringLiteral("Não foi possível preparar a verificação da assinatura"));
     const std::unique_ptr<xmlSecDSigCtx, TLiberaContexto> contexto(xmlSecDSigCtxCreate(gerenciador.get()));
     if (!contexto)
