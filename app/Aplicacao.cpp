@@ -57,7 +57,7 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
     m_conexao =
         std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);
     FDataModuleConexao = m_conexao.get();
-    m_menu->SetArquivoCaixa(m_configuracao.Arquivo);
+    m_menu->SetArquivoCaixa(m_configuracao.GuardarVendaEmAndamento ? m_configuracao.Arquivo : QString());
     if (m_configuracao.Camadas == 2)
         m_menu->SetPreparoBanco([this] { return PrepararBancoLocal(); });
 }

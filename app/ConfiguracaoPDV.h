@@ -24,8 +24,10 @@ struct TConfiguracaoPDV {
     int TempoLimiteSegundos = 30;
     QString Banco = QStringLiteral("SQLite");
     QString PastaDados;
-    // The file these settings were read from; the till also keeps its sale in progress there.
+    // The file these settings were read from (its [Fiscal] and [Autorizador] too); the till also
+    // keeps its sale in progress there, unless GuardarVendaEmAndamento is off (the demo's run).
     QString Arquivo;
+    bool GuardarVendaEmAndamento = true;
 
     // Reads the file; what it does not name keeps its default. A tier count
     // other than 2 or 3 is refused with EQuorError, so a typing slip never

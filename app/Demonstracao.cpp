@@ -63,7 +63,7 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
         // The demo sale is no sale of this till: it is not kept in the till's settings, nor is
         // a sale kept there offered.
         TConfiguracaoPDV configuracao = pConfiguracao;
-        configuracao.Arquivo.clear();
+        configuracao.GuardarVendaEmAndamento = false;
         TAplicacao aplicacao(configuracao);
         FMenu->show();
         if (!FMenu->Pronto()) {

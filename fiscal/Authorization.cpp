@@ -470,15 +470,14 @@ TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {
     return authorizer.Run();
 }
 
-QString ProtocolLine(int pIdVenda) {
+std::optional<TProtocol> Protocol(int pIdVenda) {
     NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
     const std::optional<TRecord> record = Read(pIdVenda);
     if (!record || record->State != TState::Authorized)
-        return {};
+        return std::nullopt;
     const QDateTime received = QDateTime::fromString(record->Received, Qt::ISODate);
-    return QStringLiteral("Protocolo de autorização: %1 %2")
-        .arg(record->Protocol,
-             received.isValid() ? received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : record->Received);
+    return TProtocol{record->Protocol,
+                     received.isValid() ? received.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : record->Received};
 }
 
 }  // namespace Authorization

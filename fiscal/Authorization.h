@@ -55,7 +55,12 @@ struct TOutcome {
 // faults of this side (no kept invoice, a database that refuses).
 TOutcome Authorize(int pIdVenda, const QString& pSettingsFile);
 
-// "Protocolo de autorização: <nProt> <dd/mm/aaaa hh:mm:ss>" of an authorized sale; empty otherwise.
-QString ProtocolLine(int pIdVenda);
+// The authorization protocol of an authorized sale, for the DANFE: nProt, and
+// dhRecbto as "dd/mm/aaaa hh:mm:ss" in the authority's offset. None otherwise.
+struct TProtocol {
+    QString Number;
+    QString Received;
+};
+std::optional<TProtocol> Protocol(int pIdVenda);
 
 }  // namespace Authorization

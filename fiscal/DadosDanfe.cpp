@@ -132,7 +132,10 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
     // Anything but production is printed as homologation: a receipt without
     // fiscal value must never pass for one that has it.
     dados.Ambiente = venda->Ambiente == 1 ? 1 : 2;
-    dados.Protocolo = Authorization::ProtocolLine(pIdVenda);
+    if (const std::optional<Authorization::TProtocol> protocolo = Authorization::Protocol(pIdVenda)) {
+        dados.Protocolo = protocolo->Number;
+        dados.DataAutorizacao = protocolo->Received;
+    }
     dados.CodigoIbgeUf = venda->UfEmitente > 0 ? venda->UfEmitente : dados.Chave.left(2).toInt();
 
     // The header's company, or the first company when the sale names none.

@@ -47,8 +47,9 @@ struct TDadosDanfe {
     QDateTime DataHoraEmissao;
     // 1 production, 2 homologation.
     int Ambiente = 2;
-    // "Protocolo de autorização: …" once the authority authorized the invoice.
+    // The authority's protocol and when it was given, once it authorized the invoice.
     QString Protocolo;
+    QString DataAutorizacao;
     int CodigoIbgeUf = 0;
     std::vector<TItemDanfe> Itens;
     std::vector<TPagamentoDanfe> Pagamentos;

@@ -235,8 +235,10 @@ void Identificacao(TDiagramador& d, const TDadosDanfe& pDados) {
             Qt::AlignHCenter);
     d.Texto(QStringLiteral("Emissão: ") + pDados.DataHoraEmissao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
             TFonte::Normal, Qt::AlignHCenter);
-    if (!pDados.Protocolo.isEmpty())
-        d.TextoQuebrado(pDados.Protocolo, TFonte::Normal, Qt::AlignHCenter);
+    if (!pDados.Protocolo.isEmpty()) {
+        d.Texto(QStringLiteral("Protocolo de autorização: ") + pDados.Protocolo, TFonte::Normal, Qt::AlignHCenter);
+        d.Texto(QStringLiteral("Data de autorização: ") + pDados.DataAutorizacao, TFonte::Normal, Qt::AlignHCenter);
+    }
     d.Texto(QStringLiteral("Via Consumidor"), TFonte::Normal, Qt::AlignHCenter);
     if (pDados.Ambiente == 2) {
         d.Espaco(1.5);
