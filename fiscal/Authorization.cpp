@@ -91,6 +91,47 @@ QByteArray Tag(const char* pName, const QString& pValue) {
     return QByteArray("<") + pName + ">" + pValue.toUtf8() + "</" + pName + ">";
 }
 
+// Where this process's calls to the authority of one state and environment go, with the issuer's certificate.
+class TAuthorityLink {
+public:
+    TAuthorityLink(int pUf, int pEnvironment, const QString& pSettingsFile, const NfeXml::TCertificado& pCertificado)
+        : m_uf(pUf), m_environment(pEnvironment), m_settings(AuthorityServices::ReadSettings(pSettingsFile)),
+          m_certificate(AuthorityClient::LoadCertificate(pCertificado.Caminho, pCertificado.Senha)),
+          m_realCertificate(!AuthorityClient::IsTestCertificate(m_certificate)) {}
+
+    const AuthorityServices::TSettings& Settings() const { return m_settings; }
+
+    // Posts the message (validated first by its schema: what the authority would refuse by it is never
+    // sent) to the service; pRefusal says why nothing was sent, when nothing may be.
+    AuthorityClient::TReply Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
+                                 QString& pRefusal) const {
+        const std::optional<AuthorityServices::TService> service =
+            AuthorityServices::Find(m_uf, m_environment, pService);
+        if (!service) {
+            pRefusal = QStringLiteral("o estado não tem o serviço %1 no ambiente %2").arg(pService).arg(m_environment);
+            return {};
+        }
+        const AuthorityServices::TDestination destination =
+            AuthorityServices::Destination(*service, m_settings, m_realCertificate);
+        if (destination.Url.isEmpty()) {
+            pRefusal = destination.Refusal;
+            return {};
+        }
+        NfeXml::ValidarSchema(pMessage, QString::fromLatin1(pSchema));
+        return AuthorityClient::Post(destination.Url,
+                                     QString::fromLatin1(Soap::kWsdlNamespace) + pService + QLatin1Char('/') +
+                                         service->Operation,
+                                     Soap::Envelope(pService, pMessage), m_certificate, m_settings);
+    }
+
+private:
+    int m_uf;
+    int m_environment;
+    AuthorityServices::TSettings m_settings;
+    AuthorityClient::TClientCertificate m_certificate;
+    bool m_realCertificate;
+};
+
 // One sale's conversation with the authority.
 class TAuthorizer {
 public:
@@ -108,10 +149,9 @@ public:
             throw EQuorError(
                 QStringLiteral("A NFC-e guardada da venda %1 não tem chave de acesso válida").arg(pIdVenda));
         m_environment = NfeXml::TextoDoElemento(m_nfe, "tpAmb").toInt();
-        m_settings = AuthorityServices::ReadSettings(pSettingsFile);
-        const NfeXml::TCertificado certificado = NfeXml::CertificadoDaVenda(pIdVenda);
-        m_certificate = AuthorityClient::LoadCertificate(certificado.Caminho, certificado.Senha);
-        m_realCertificate = !AuthorityClient::IsTestCertificate(m_certificate);
+        m_link = std::make_unique<TAuthorityLink>(AccessKey::Parse(m_key).Uf, m_environment, pSettingsFile,
+                                                  NfeXml::CertificadoDaVenda(pIdVenda));
+        m_settings = m_link->Settings();
     }
 
     TOutcome Run();
@@ -131,10 +171,10 @@ private:
         return record;
     }
 
-    // Where a service goes, or why nothing may be sent.
-    AuthorityServices::TDestination Destination(const QString& pService) const;
     AuthorityClient::TReply Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
-                                 QString& pRefusal) const;
+                                 QString& pRefusal) const {
+        return m_link->Call(pService, pMessage, pSchema, pRefusal);
+    }
 
     TOutcome Send();
     TOutcome Consult(const TRecord& pRecord);
@@ -150,8 +190,7 @@ private:
     QString m_key;
     int m_environment = 2;
     AuthorityServices::TSettings m_settings;
-    AuthorityClient::TClientCertificate m_certificate;
-    bool m_realCertificate = false;
+    std::unique_ptr<TAuthorityLink> m_link;
     qint64 m_claimedAt = 0;
 };
 
@@ -223,33 +262,6 @@ TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
         break;
     }
     return outcome;
-}
-
-AuthorityServices::TDestination TAuthorizer::Destination(const QString& pService) const {
-    const std::optional<AuthorityServices::TService> service =
-        AuthorityServices::Find(AccessKey::Parse(m_key).Uf, m_environment, pService);
-    if (!service)
-        return {
-            QString(),
-            QStringLiteral("o estado da chave não tem o serviço %1 no ambiente %2").arg(pService).arg(m_environment)};
-    return AuthorityServices::Destination(*service, m_settings, m_realCertificate);
-}
-
-AuthorityClient::TReply TAuthorizer::Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
-                                          QString& pRefusal) const {
-    const AuthorityServices::TDestination destination = Destination(pService);
-    if (destination.Url.isEmpty()) {
-        pRefusal = destination.Refusal;
-        return {};
-    }
-    // What the authority would refuse by its schema is never sent.
-    NfeXml::ValidarSchema(pMessage, QString::fromLatin1(pSchema));
-    const std::optional<AuthorityServices::TService> service =
-        AuthorityServices::Find(AccessKey::Parse(m_key).Uf, m_environment, pService);
-    return AuthorityClient::Post(destination.Url,
-                                 QString::fromLatin1(Soap::kWsdlNamespace) + pService + QLatin1Char('/') +
-                                     (service ? service->Operation : QString()),
-                                 Soap::Envelope(pService, pMessage), m_certificate, m_settings);
 }
 
 TOutcome TAuthorizer::LeftPending(const QString& pWhy) {
@@ -468,6 +480,31 @@ std::optional<TRecord> Read(int pIdVenda) {
 TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {
     TAuthorizer authorizer(pIdVenda, pSettingsFile);
     return authorizer.Run();
+}
+
+TServiceStatus ServiceStatus(int pUf, int pEnvironment, const NfeXml::TCertificado& pCertificado,
+                             const QString& pSettingsFile) {
+    const TAuthorityLink link(pUf, pEnvironment, pSettingsFile, pCertificado);
+    const QByteArray question = QByteArrayLiteral("<consStatServ xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
+                                Tag("tpAmb", QString::number(pEnvironment)) + Tag("cUF", QString::number(pUf)) +
+                                Tag("xServ", "STATUS") + "</consStatServ>";
+    TServiceStatus status;
+    QString refusal;
+    const AuthorityClient::TReply reply =
+        link.Call(QStringLiteral("NFeStatusServico4"), question, "consStatServ_v4.00.xsd", refusal);
+    if (!refusal.isEmpty() || reply.Delivery != AuthorityClient::TDelivery::Answered) {
+        status.Reason = refusal.isEmpty() ? reply.Failure : refusal;
+        return status;
+    }
+    try {
+        const TAnswer answer = ReadAnswer(reply.Body, "retConsStatServ");
+        status.Answered = true;
+        status.CStat = answer.CStat;
+        status.Reason = answer.Reason;
+    } catch (const EQuorError& e) {
+        status.Reason = e.Message();
+    }
+    return status;
 }
 
 std::optional<TProtocol> Protocol(int pIdVenda) {

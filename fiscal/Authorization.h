@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "fiscal/NfeXml.h"
+
 class TFDataModuleConexao;
 
 // The authorization of a sale's invoice by the state's tax authority, and
@@ -54,6 +56,18 @@ struct TOutcome {
 // sale whose invoice may have been authorized. Throws EQuorError only for
 // faults of this side (no kept invoice, a database that refuses).
 TOutcome Authorize(int pIdVenda, const QString& pSettingsFile);
+
+// The authority's status service (NFeStatusServico4) of a state (its IBGE
+// code) and environment, asked with the issuer's certificate: 107 when it is
+// in operation. Not answered, with the reason, when it cannot be reached or
+// nothing may be sent to it.
+struct TServiceStatus {
+    bool Answered = false;
+    int CStat = 0;
+    QString Reason;
+};
+TServiceStatus ServiceStatus(int pUf, int pEnvironment, const NfeXml::TCertificado& pCertificado,
+                             const QString& pSettingsFile);
 
 // The authorization protocol of an authorized sale, for the DANFE: nProt, and
 // dhRecbto as "dd/mm/aaaa hh:mm:ss" in the authority's offset. None otherwise.

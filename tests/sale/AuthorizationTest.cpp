@@ -5,9 +5,12 @@
 #include <QRegularExpression>
 
 #include "SaleFixture.h"
+#include "fiscal/AccessKey.h"
+#include "fiscal/Authorization.h"
 #include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/CertificatePassword.h"
 #include "fiscal/NfeXml.h"
+#include "model/NfeConfiguracaoVO.h"
 #include "support/CertificadoTeste.h"
 #include "support/DanfeProbe.h"
 
@@ -243,6 +246,22 @@ TEST_F(TAutorizacao, WithTheDemoCertificateAndNoLocalAuthorityNothingIsSent) {
     EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("P"));
     EXPECT_EQ(Status(id), 4);
     EXPECT_TRUE(autoridade->State().empty());
+}
+
+TEST_F(TAutorizacao, TheStatusServiceSaysWhetherTheAuthorityIsInOperation) {
+    TNfeConfiguracaoVO configuracao;
+    configuracao.CertificadoDigitalCaminho = CertificadoDaLoja();
+    const NfeXml::TCertificado certificado{CertificadoDaLoja(), CertificatePassword::Read(configuracao)};
+    const int uf = AccessKey::Parse(Chave(Encerrar())).Uf;
+    const Authorization::TServiceStatus emOperacao = Authorization::ServiceStatus(uf, 2, certificado, ArquivoFiscal());
+    EXPECT_TRUE(emOperacao.Answered) << qPrintable(emOperacao.Reason);
+    EXPECT_EQ(emOperacao.CStat, 107);
+
+    autoridade->Down(60);
+    const Authorization::TServiceStatus fora = Authorization::ServiceStatus(uf, 2, certificado, ArquivoFiscal());
+    autoridade->Down(0);
+    EXPECT_FALSE(fora.Answered);
+    EXPECT_FALSE(fora.Reason.isEmpty());
 }
 
 }  // namespace
