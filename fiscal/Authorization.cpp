@@ -1,6 +1,7 @@
 #include "fiscal/Authorization.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "fiscal/AccessKey.h"
@@ -235,6 +236,13 @@ bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
     return changed == 1;
 }
 
+// The authority's wording often repeats what the message already says ("Rejeição: …", "Uso Denegado : …").
+QString Wording(const QString& pReason) {
+    static const QRegularExpression prefix(QStringLiteral("^\\s*(Rejei[çc][ãa]o|Uso\\s+Denegado)\\s*:\\s*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return QString(pReason).remove(prefix);
+}
+
 TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
     TOutcome outcome;
     outcome.Record = pRecord;
@@ -244,12 +252,12 @@ TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
     case TState::Denied:
         outcome.Message = QStringLiteral("Uso denegado %1: %2. O número da NFC-e foi usado e a venda fica denegada.")
                               .arg(pRecord.CStat)
-                              .arg(pRecord.Reason);
+                              .arg(Wording(pRecord.Reason));
         break;
     case TState::Rejected:
         outcome.Message = QStringLiteral("Rejeição %1: %2. A venda voltou a ficar aberta: corrija e encerre de novo.")
                               .arg(pRecord.CStat)
-                              .arg(pRecord.Reason);
+                              .arg(Wording(pRecord.Reason));
         break;
     case TState::Pending:
         outcome.Message = QStringLiteral("A NFC-e está assinada e pendente de autorização: %1").arg(pRecord.Reason);
