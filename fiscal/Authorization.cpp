@@ -192,7 +192,6 @@ private:
     int m_environment = 2;
     AuthorityServices::TSettings m_settings;
     std::unique_ptr<TAuthorityLink> m_link;
-    qint64 m_claimedAt = 0;
 };
 
 std::optional<TRecord> TAuthorizer::ReadRecord() const {
@@ -210,7 +209,7 @@ void TAuthorizer::Write(TRecord pRecord) {
 }
 
 bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
-    m_claimedAt = NowMs();
+    const qint64 claimedAt = NowMs();
     if (!pFrom) {
         try {
             TTransacao transacao;
@@ -218,7 +217,7 @@ bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
                 QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, CHAVE_ACESSO, SITUACAO, CSTAT, "
                                "ATUALIZADA) VALUES (?, ?, ?, 0, ?)")
                     .arg(kTable),
-                {m_idVenda, m_key, QString(Letter(pTo)), m_claimedAt});
+                {m_idVenda, m_key, QString(Letter(pTo)), claimedAt});
             transacao.Commit();
             return true;
         } catch (const EQuorError&) {
@@ -231,7 +230,7 @@ bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
         QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE ID_NFE_CABECALHO = ? AND "
                        "SITUACAO = ? AND ATUALIZADA = ?")
             .arg(kTable),
-        {QString(Letter(pTo)), m_key, m_claimedAt, m_idVenda, QString(Letter(pFrom->State)), pFrom->UpdatedMs});
+        {QString(Letter(pTo)), m_key, claimedAt, m_idVenda, QString(Letter(pFrom->State)), pFrom->UpdatedMs});
     transacao.Commit();
     return changed == 1;
 }
