@@ -7,6 +7,7 @@
 #include "app/ConfiguracaoPDV.h"
 #include "app/Demonstracao.h"
 #include "app/Mensagens.h"
+#include "app/Traducoes.h"
 #include "app/UMenu.h"
 #include "controller/RegisterControllers.h"
 #include "model/RegisterClasses.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quor-pdv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quor PDV"));
+    InstalarTraducoesQt(app);
 
     QCommandLineParser opcoes;
     opcoes.setApplicationDescription(QStringLiteral("Quor PDV: NFC-e point of sale"));

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "app/Traducoes.h"
 #include "controller/RegisterControllers.h"
 #include "model/RegisterClasses.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstalarTraducoesQt(app);
     RegisterClasses();
     RegisterControllers();
     ::testing::InitGoogleTest(&argc, argv);

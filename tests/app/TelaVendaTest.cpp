@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
@@ -519,6 +522,16 @@ TEST_F(TTelaVenda, NoLoginDialogByDefault) {
     EXPECT_TRUE(app->Login());
     QTest::qWait(30);
     EXPECT_FALSE(abriu);
+}
+
+// The questions the till asks ("Deseja retomá-la?") and the print dialog speak the operator's language.
+TEST(TTraducoes, TheStandardDialogsSayTheirButtonsInPortuguese) {
+    QMessageBox pergunta(QMessageBox::Question, QStringLiteral("Quor PDV"), QStringLiteral("Retomar?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(pergunta.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    EXPECT_EQ(pergunta.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+    QDialogButtonBox botoes(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
 }
 
 }  // namespace
