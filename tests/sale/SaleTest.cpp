@@ -597,6 +597,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, TDestinatario,
                          ::testing::Values(TCasoDestinatario{"CpfComPontos", "123.456.789-09", "12345678909"},
                                            TCasoDestinatario{"Cnpj", "11.222.333/0001-81", "11222333000181"},
                                            TCasoDestinatario{"CpfCurto", "1234567890", nullptr},
+                                           TCasoDestinatario{"CpfDigitoErrado", "123.456.789-00", nullptr},
+                                           TCasoDestinatario{"CpfRepetido", "111.111.111-11", nullptr},
+                                           TCasoDestinatario{"CnpjDigitoErrado", "11.222.333/0001-80", nullptr},
+                                           TCasoDestinatario{"CnpjAlfanumerico", "12.ABC.345/01DE-35",
+                                                             "12ABC34501DE35"},
                                            TCasoDestinatario{"Letras", "123.456.789-0X", nullptr}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
