@@ -580,7 +580,8 @@ TEST_P(TDestinatario, IsSentWithTheClosingOrRefusedAsTyped) {
         EXPECT_TRUE(aceito.Message().contains(QString::fromUtf8(caso.documento))) << qPrintable(aceito.Message());
     }
     ASSERT_TRUE(Venda().AddPayment(Tipo("01")));
-    ASSERT_TRUE(Venda().Close());
+    const TSaleResult encerrada = Venda().Close();
+    ASSERT_TRUE(encerrada) << qPrintable(encerrada.Message());
     const QString filtro = QStringLiteral("ID_NFE_CABECALHO = %1").arg(id);
     const QByteArray xml = Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ") + filtro).toByteArray();
     if (!caso.gravado) {
