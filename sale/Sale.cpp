@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSettings>
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +15,7 @@
 #include "fiscal/StatusNota.h"
 #include "model/NfeNumeroVO.h"
 #include "persistence/FilterBuilder.h"
+#include "sale/KeptDanfes.h"
 #include "session/SessaoUsuario.h"
 #include "util/DataHora.h"
 #include "util/QuorError.h"
@@ -257,6 +259,14 @@ TSaleResult TSale::Start() {
 
 // ---- The entry field ----------------------------------------------------------
 
+void TSale::ReadTillSettings(const QString& pSettingsFile) {
+    m_scaleLabels = TillEntry::TScaleLabels::FromSettings(pSettingsFile);
+    if (pSettingsFile.isEmpty())
+        return;
+    const QSettings settings(pSettingsFile, QSettings::IniFormat);
+    m_discountLimitPercent = std::clamp(settings.value(QStringLiteral("PDV/LimiteDesconto"), 10).toInt(), 0, 100);
+}
+
 bool TSale::SoldInFractions(const TProdutoVO& pProduct) {
     const TUnidadeProdutoVO* unidade = pProduct.UnidadeProdutoVO.get();
     return unidade && (unidade->Sigla.trimmed().compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0 ||
@@ -478,11 +488,12 @@ TSaleResult TSale::Cancel(const QString& pReason) {
     return TSaleResult::Done();
 }
 
-TSaleResult TSale::CheckDiscountLimit(long double pSaleDiscount) const {
+TSaleResult TSale::CheckDiscountLimit(long double pSaleDiscount) {
     const qint64 desconto = Money::ToCents(ItemDiscounts() + pSaleDiscount);
     const qint64 bruto = Money::ToCents(Subtotals().Products);
     if (desconto * 100 <= bruto * m_discountLimitPercent || desconto <= m_approvedDiscount)
         return TSaleResult::Done();
+    m_discountAsked = desconto;
     return TSaleResult::SupervisorNeeded(
         QStringLiteral("O desconto de %1 passa de %2% da venda e pede a autorização de um supervisor.")
             .arg(Money::FormatReais(Money::FromCents(desconto)))
@@ -804,8 +815,14 @@ TSaleResult TSale::Danfe(QString& pPath) {
                                                    "pagamento e emita a NFC-e."));
     const QString numero = Current()->Numero;
     pPath = TController::BuscarArquivo(SaleAux::kVenda, QStringLiteral("GerarNFe"), {QString()}, SaleAux::kGet);
-    if (!pPath.isEmpty())
+    if (!pPath.isEmpty()) {
+        // Kept under the key, so that it can be printed again after the next sale's.
+        const QString chave = Current()->ChaveAcesso.trimmed() + Current()->DigitoChaveAcesso.trimmed();
+        if (const QString guardado = KeptDanfes::Keep(pPath, chave, KeptDanfes::Folder(m_tillFile));
+            !guardado.isEmpty())
+            pPath = guardado;
         return TSaleResult::Done();
+    }
     // Rejected by the authority: the server opened the sale again, and so does the till.
     std::unique_ptr<TNfeCabecalhoVO> stored = ReadStored(Current()->Id);
     if (stored && stored->StatusNota < TVendaController::StatusNotaEncerrada) {

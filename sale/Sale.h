@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "fiscal/Money.h"
 #include "fiscal/SaleMath.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
@@ -108,6 +109,8 @@ public:
     // sale (in percent) that a cashier may give as discount before a
     // supervisor must approve it.
     void SetScaleLabels(const TillEntry::TScaleLabels& pLabels) { m_scaleLabels = pLabels; }
+    // Both from the till's settings file: [Balanca] (see TillEntry) and [PDV] LimiteDesconto (percent, 10 by default).
+    void ReadTillSettings(const QString& pSettingsFile);
     void SetDiscountLimitPercent(int pPercent) { m_discountLimitPercent = pPercent; }
     int DiscountLimitPercent() const { return m_discountLimitPercent; }
     // What the entry field hands over on Enter (see TillEntry): a code sells
@@ -156,6 +159,8 @@ public:
     TSaleResult SetSaleDiscount(long double pAmount, bool pPercent);
     // A supervisor's login approves discounts on this sale up to pUpTo in all ("AutorizaDesconto").
     TSaleResult ApproveDiscount(const QString& pLogin, const QString& pPassword, long double pUpTo);
+    // The whole discount of the last one refused for want of a supervisor: what an approval must cover.
+    long double DiscountAsked() const { return Money::FromCents(m_discountAsked); }
     // The discount on the sale as a whole, beyond the items' own.
     long double SaleDiscount() const { return m_discount; }
 
@@ -226,7 +231,7 @@ private:
     // Refused while payments are recorded: items and discounts are settled before paying.
     TSaleResult RefuseOncePaid() const;
     // Refused past the till's discount limit, unless a supervisor approved that much.
-    TSaleResult CheckDiscountLimit(long double pSaleDiscount) const;
+    TSaleResult CheckDiscountLimit(long double pSaleDiscount);
     // The whole discount that the sale would carry: the items' own and the sale's.
     long double ItemDiscounts() const;
     TSaleResult AddScaleLabel(const TillEntry::TEntry& pEntry);
@@ -246,6 +251,7 @@ private:
     int m_discountLimitPercent = 10;
     // What a supervisor approved for this sale, in cents.
     qint64 m_approvedDiscount = 0;
+    qint64 m_discountAsked = 0;
     long double m_pendingQuantity = 0;
     std::unique_ptr<TProdutoVO> m_awaitingWeight;
 };

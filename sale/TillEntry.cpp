@@ -46,6 +46,36 @@ long double ParseQuantity(const QString& pText) {
     return quantity > 0 && quantity <= kMaximumQuantity ? quantity : -1;
 }
 
+long double ParseMoney(const QString& pText) {
+    QString text = pText;
+    text.remove(QStringLiteral("R$")).remove(QLatin1Char(' '));
+    // With a comma, the dots group thousands; without one, a dot is the decimal point ("12.50").
+    if (text.contains(QLatin1Char(','))) {
+        text.remove(QLatin1Char('.'));
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    if (text.isEmpty())
+        return 0;
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,2}))?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return -1;
+    // In cents, digit by digit: the amount typed is the amount kept.
+    const qint64 cents =
+        match.capturedView(1).toLongLong() * 100 + match.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    return static_cast<long double>(cents) / 100;
+}
+
+TDiscountEntry ParseDiscount(const QString& pText) {
+    QString text = pText.trimmed();
+    TDiscountEntry discount;
+    discount.Percent = text.endsWith(QLatin1Char('%'));
+    if (discount.Percent)
+        text.chop(1);
+    discount.Amount = text.trimmed().isEmpty() ? -1 : ParseMoney(text);
+    return discount;
+}
+
 TEntry Parse(const QString& pText, const TScaleLabels& pLabels) {
     TEntry entry;
     QString text = pText.trimmed();

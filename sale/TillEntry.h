@@ -54,4 +54,16 @@ TEntry Parse(const QString& pText, const TScaleLabels& pLabels);
 // number when the text is none.
 long double ParseQuantity(const QString& pText);
 
+// An amount of money as the cashier types it: "50", "12,50", "1.234,56",
+// "12.50" or "R$ 12,5"; empty is 0. A negative number when the text is no
+// amount in reais (more than two decimals, letters).
+long double ParseMoney(const QString& pText);
+
+// A discount as typed: "5" or "5,00" is R$ 5,00 and "10%" is ten percent.
+struct TDiscountEntry {
+    long double Amount = -1;  // negative: not a discount
+    bool Percent = false;
+};
+TDiscountEntry ParseDiscount(const QString& pText);
+
 }  // namespace TillEntry

@@ -248,7 +248,7 @@ TEST_P(TDescontoCaixa, WithinTheLimitOrWithASupervisorsApprovalAndSpreadOverTheI
     TSaleResult resultado = dar();
     if (!resultado && resultado.NeedsSupervisor() && *caso.login) {
         const TSaleResult aprovado = Venda().ApproveDiscount(QString::fromUtf8(caso.login),
-                                                             QString::fromUtf8(caso.senha), Reais(caso.valor) * 2);
+                                                             QString::fromUtf8(caso.senha), Venda().DiscountAsked());
         if (aprovado)
             resultado = dar();
         else
