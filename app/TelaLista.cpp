@@ -32,24 +32,35 @@ QListView* TTelaLista::CriarLista(const QString& nomeObjeto, int pColuna, TLinha
     return lista;
 }
 
-void TTelaLista::RecarregarLista(const QString& pController, const std::function<void(const TVO&)>& pAcrescentar) {
+int TTelaLista::CarregarLista(const QString& pController, const QString& pMetodo, const TParametros& pParametros,
+                              bool pAcrescentar, const std::function<void(const TVO&)>& pAcrescentarObjeto) {
     TCursorOcupado cursor;
     MemTable& tabela = *m_tabela;
-    tabela.DisableControls();
+    // A new list resets the view once; a further page inserts its rows below
+    // the ones shown, so the view keeps its place.
+    if (!pAcrescentar)
+        tabela.DisableControls();
+    int lidos = -1;
     try {
-        tabela.EmptyDataSet();
-        const std::unique_ptr<TVOList> lista = TController::BuscarLista(
-            pController, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, QStringLiteral("GET"));
+        if (!pAcrescentar)
+            tabela.EmptyDataSet();
+        const std::unique_ptr<TVOList> lista =
+            TController::BuscarLista(pController, pMetodo, pParametros, QStringLiteral("GET"));
         for (int i = 0; lista && i < lista->Count(); ++i) {
             if (const TVO* objeto = lista->ItemAt(i))
-                pAcrescentar(*objeto);
+                pAcrescentarObjeto(*objeto);
         }
+        if (lista)
+            lidos = lista->Count();
     } catch (const EQuorError& erro) {
         tabela.Cancel();
-        tabela.EmptyDataSet();
+        if (!pAcrescentar)
+            tabela.EmptyDataSet();
         Aviso::Mostrar(windowTitle(), erro.Message());
     }
-    tabela.EnableControls();
+    if (!pAcrescentar)
+        tabela.EnableControls();
+    return lidos;
 }
 
 void TTelaLista::showEvent(QShowEvent* event) {

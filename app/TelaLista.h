@@ -6,13 +6,14 @@
 #include "app/LinhaDelegate.h"
 #include "app/TelaCelular.h"
 #include "controller/MemTable.h"
+#include "controller/Value.h"
 
 class QAbstractProxyModel;
 class QListView;
 class TVO;
 
 // A phone-sized picker over a list that a controller serves. Its table is
-// reloaded every time the program shows it, and a tap or an activation on a
+// loaded every time the program shows it, and a tap or an activation on a
 // row reports that row of the table, through the filter in between when there
 // is one.
 class TTelaLista : public TTelaCelular {
@@ -40,7 +41,18 @@ protected:
     // table empty.
     template <class TObjeto, class Preencher>
     void Recarregar(const QString& pController, Preencher pPreencher) {
-        RecarregarLista(pController, [this, &pPreencher](const TVO& objeto) {
+        Carregar<TObjeto>(pController, QStringLiteral("ConsultaLista"), {QStringLiteral("ID>0")}, false, pPreencher);
+    }
+
+    // The same for any list operation of the controller, the table emptied
+    // first unless pAcrescentar (a further page: the rows are added below
+    // the ones shown, which stay where they are). How many objects came, or
+    // -1 when the call failed: the error is shown, and a table that was to
+    // be emptied is left empty.
+    template <class TObjeto, class Preencher>
+    int Carregar(const QString& pController, const QString& pMetodo, const TParametros& pParametros, bool pAcrescentar,
+                 Preencher pPreencher) {
+        return CarregarLista(pController, pMetodo, pParametros, pAcrescentar, [this, &pPreencher](const TVO& objeto) {
             if (const auto* lido = dynamic_cast<const TObjeto*>(&objeto)) {
                 Tabela().Append();
                 pPreencher(Tabela(), *lido);
@@ -55,7 +67,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void RecarregarLista(const QString& pController, const std::function<void(const TVO&)>& pAcrescentar);
+    int CarregarLista(const QString& pController, const QString& pMetodo, const TParametros& pParametros,
+                      bool pAcrescentar, const std::function<void(const TVO&)>& pAcrescentarObjeto);
 
     std::unique_ptr<MemTable> m_tabela;
 };

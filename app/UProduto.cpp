@@ -1,43 +1,18 @@
 #include "app/UProduto.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Aplicacao.h"
 #include "app/Mensagens.h"
+#include "controller/Controller.h"
+#include "controller/ProdutoController.h"
 #include "model/ProdutoVO.h"
 #include "util/QuorError.h"
-
-namespace {
-
-// Matches the typed text against the name (anywhere, without regard to case) or the GTIN (from its start).
-class TFiltroProduto final : public QSortFilterProxyModel {
-public:
-    TFiltroProduto(int colunaNome, int colunaGtin, QObject* parent)
-        : QSortFilterProxyModel(parent), m_nome(colunaNome), m_gtin(colunaGtin) {}
-
-    void DefinirTexto(const QString& texto) {
-        m_texto = texto.trimmed();
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override {
-        if (m_texto.isEmpty())
-            return true;
-        const QAbstractItemModel* origem = sourceModel();
-        return origem->index(linha, m_nome, pai).data().toString().contains(m_texto, Qt::CaseInsensitive) ||
-               origem->index(linha, m_gtin, pai).data().toString().startsWith(m_texto);
-    }
-
-private:
-    int m_nome;
-    int m_gtin;
-    QString m_texto;
-};
-
-}  // namespace
 
 TFProduto::TFProduto(QWidget* parent)
     : TTelaLista(parent, QStringLiteral("FProduto"), QStringLiteral("Produto"), QStringLiteral("Selecionar Produto")) {
@@ -45,7 +20,6 @@ TFProduto::TFProduto(QWidget* parent)
     tabela.AddField(QStringLiteral("ID"), MemTable::FieldType::Integer);
     tabela.AddField(QStringLiteral("NOME"), MemTable::FieldType::String);
     tabela.AddField(QStringLiteral("VALOR_VENDA"), MemTable::FieldType::Float);
-    // For the search by barcode.
     tabela.AddField(QStringLiteral("GTIN"), MemTable::FieldType::String);
     tabela.Open();
     const int nome = tabela.FieldIndex(QStringLiteral("NOME"));
@@ -62,16 +36,22 @@ TFProduto::TFProduto(QWidget* parent)
     m_busca->setMinimumHeight(36);
     Corpo()->addWidget(m_busca);
 
-    auto* filtro = new TFiltroProduto(nome, gtin, this);
-    filtro->setSourceModel(&tabela);
-    m_filtro = filtro;
     m_lista = CriarLista(
         QStringLiteral("ListViewProduto"), nome,
         [gtin](const QModelIndex& i) { return i.siblingAtColumn(gtin).data().toString(); },
-        [valor](const QModelIndex& i) { return FormataMoeda(i.siblingAtColumn(valor).data().toDouble()); }, m_filtro);
+        [valor](const QModelIndex& i) { return FormataMoeda(i.siblingAtColumn(valor).data().toDouble()); });
 
-    connect(m_busca, &QLineEdit::textChanged, this, [filtro](const QString& texto) { filtro->DefinirTexto(texto); });
+    m_pausa = new QTimer(this);
+    m_pausa->setSingleShot(true);
+    m_pausa->setInterval(PausaDaDigitacaoMs);
+    connect(m_pausa, &QTimer::timeout, this, [this] { Pesquisar(); });
+    connect(m_busca, &QLineEdit::textEdited, this, [this] { m_pausa->start(); });
     connect(m_busca, &QLineEdit::returnPressed, this, [this] { BuscaConfirmada(); });
+    // The end of the list reached (by the wheel, the bar or the arrow keys) brings the next page.
+    connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int posicao) {
+        if (m_haMais && posicao == m_lista->verticalScrollBar()->maximum())
+            CarregarMaisProdutos();
+    });
 }
 
 TFProduto::~TFProduto() = default;
@@ -80,13 +60,46 @@ void TFProduto::FormShow() {
     m_escolhido = 0;
     m_busca->clear();
     m_busca->setFocus();
-    Recarregar<TProdutoVO>(
-        QStringLiteral("ProdutoController.TProdutoController"), [](MemTable& tabela, const TProdutoVO& produto) {
+    Pesquisar();
+}
+
+void TFProduto::done(int pResultado) {
+    // A search still waiting for the pause has nobody to show it to.
+    m_pausa->stop();
+    TTelaLista::done(pResultado);
+}
+
+bool TFProduto::PesquisaPendente() const {
+    return m_pausa->isActive();
+}
+
+void TFProduto::Pesquisar() {
+    m_pausa->stop();
+    m_textoPesquisado = m_busca->text().trimmed();
+    m_paginas = 0;
+    CarregarPagina();
+    m_lista->scrollToTop();
+}
+
+void TFProduto::CarregarMaisProdutos() {
+    if (m_haMais)
+        CarregarPagina();
+}
+
+void TFProduto::CarregarPagina() {
+    // The page travels first: an empty text leaves nothing in the call's URL.
+    const int lidos = Carregar<TProdutoVO>(
+        TProdutoController::NomeQualificado(), QStringLiteral("Pesquisa"), {m_paginas + 1, m_textoPesquisado},
+        m_paginas > 0, [](MemTable& tabela, const TProdutoVO& produto) {
             tabela.SetFieldValue(QStringLiteral("ID"), produto.Id);
             tabela.SetFieldValue(QStringLiteral("NOME"), produto.Nome);
             tabela.SetFieldValue(QStringLiteral("VALOR_VENDA"), static_cast<double>(produto.ValorVenda));
             tabela.SetFieldValue(QStringLiteral("GTIN"), produto.Gtin);
         });
+    if (lidos >= 0)
+        ++m_paginas;
+    // A short page is the last; after a failure nothing more is asked until the next search.
+    m_haMais = lidos == TProdutoController::TamanhoPagina;
 }
 
 void TFProduto::BotaoSelecionarClick() {
@@ -103,17 +116,24 @@ void TFProduto::ListViewProdutoItemClick(int pLinha) {
 }
 
 void TFProduto::BuscaConfirmada() {
-    // A barcode reader types the GTIN and Enter: the product with exactly that code is the pick.
     const QString texto = m_busca->text().trimmed();
-    const MemTable& produtos = Tabela();
-    const int gtin = produtos.FieldIndex(QStringLiteral("GTIN"));
-    for (int linha = 0; !texto.isEmpty() && linha < produtos.RecordCount(); ++linha) {
-        if (produtos.Value(linha, gtin).toString() == texto) {
-            ListViewProdutoItemClick(linha);
-            return;
-        }
+    if (texto.isEmpty())
+        return;
+    // A barcode reader types the code and Enter: the product sold under exactly that code is the pick.
+    std::unique_ptr<TProdutoVO> produto;
+    {
+        TCursorOcupado cursor;
+        produto = TController::BuscarObjetoAs<TProdutoVO>(
+            TProdutoController::NomeQualificado(), QStringLiteral("ConsultaPorCodigo"), {texto}, QStringLiteral("GET"));
     }
-    // With one product left by the search, Enter picks it.
-    if (m_filtro->rowCount() == 1)
-        ListViewProdutoItemClick(m_filtro->mapToSource(m_filtro->index(0, 0)).row());
+    if (produto && isVisible()) {
+        m_escolhido = produto->Id;
+        accept();
+        return;
+    }
+    // Otherwise the search for the text, at once; with one product left by it, Enter picks it.
+    if (texto != m_textoPesquisado || PesquisaPendente())
+        Pesquisar();
+    if (Tabela().RecordCount() == 1 && !m_haMais)
+        ListViewProdutoItemClick(0);
 }

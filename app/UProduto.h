@@ -1,20 +1,25 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
-
 #include "app/TelaLista.h"
 
 class QLineEdit;
 class QListView;
+class QTimer;
 
-// The product picker: the catalogue, reloaded at every showing, with a search
-// by name or GTIN. A tapped product (or a GTIN typed or scanned, then Enter)
-// is the pick and the picker closes; "Selecionar" and Esc close it with no
-// pick. The caller reads the pick (ProdutoEscolhido) once the picker closed.
+// The product picker. The catalogue may hold tens of thousands of products,
+// so it is never loaded whole: the server searches it (by a part of the name,
+// or the start of a GTIN or internal code) a page at a time, as the operator
+// types, and the next page comes when the list is scrolled to its end. A
+// tapped product (or a code typed or scanned, then Enter) is the pick and the
+// picker closes; "Selecionar" and Esc close it with no pick. The caller reads
+// the pick (ProdutoEscolhido) once the picker closed.
 class TFProduto : public TTelaLista {
     Q_OBJECT
 
 public:
+    // How long the typing pauses before the search runs: a call per pause, not per key.
+    static constexpr int PausaDaDigitacaoMs = 250;
+
     explicit TFProduto(QWidget* parent = nullptr);
     ~TFProduto() override;
 
@@ -26,6 +31,15 @@ public:
     // The id of the product picked at the last showing; 0 when none was.
     int ProdutoEscolhido() const { return m_escolhido; }
 
+    // The first page of the search for the text typed, at once.
+    void Pesquisar();
+    // The next page of the search, below the rows shown; nothing after the last one.
+    void CarregarMaisProdutos();
+    // Whether the search has pages not loaded yet.
+    bool HaMaisProdutos() const { return m_haMais; }
+    // Whether a search waits for the typing's pause.
+    bool PesquisaPendente() const;
+
     MemTable& FDMemTableProduto() { return Tabela(); }
     QListView* ListViewProduto() const { return m_lista; }
     QLineEdit* Busca() const { return m_busca; }
@@ -33,13 +47,19 @@ public:
 
 protected:
     void LinhaTocada(int pLinha) override { ListViewProdutoItemClick(pLinha); }
+    void done(int pResultado) override;
 
 private:
     void BuscaConfirmada();
+    void CarregarPagina();
 
-    QSortFilterProxyModel* m_filtro = nullptr;
+    QTimer* m_pausa = nullptr;
     QLineEdit* m_busca = nullptr;
     QListView* m_lista = nullptr;
     QPushButton* m_botaoSelecionar = nullptr;
     int m_escolhido = 0;
+    // The text of the search shown, and how many of its pages are loaded.
+    QString m_textoPesquisado;
+    int m_paginas = 0;
+    bool m_haMais = false;
 };

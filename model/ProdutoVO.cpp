@@ -7,7 +7,8 @@ QUOR_VO_CLASS(TProdutoVO, "ProdutoVO");
 void TProdutoVO::Describe(TVOClassBuilder<TProdutoVO>& vo) {
     vo.Class(TEntity(), TTable("PRODUTO"));
     vo.Property(VO_MEMBER(Id), TId("ID"), TGeneratedValue(sAuto), CodeFormat());
-    vo.Property(VO_MEMBER(Gtin), TColumn("GTIN", "Gtin", 112, ldAll, false));
+    // The till reads a product by the code that was scanned or typed.
+    vo.Property(VO_MEMBER(Gtin), TColumn("GTIN", "Gtin", 112, ldAll, false)).Indexed();
     vo.Property(VO_MEMBER(Nome), TColumn("NOME", "Nome", 300, ldAll, false));
     vo.Property(VO_MEMBER(ValorVenda), TColumn("VALOR_VENDA", "Valor Venda", 168, ldAll, false), AmountFormat());
     vo.Property(VO_MEMBER(QuantidadeEstoque), TColumn("QUANTIDADE_ESTOQUE", "Quantidade Estoque", 168, ldAll, false),
@@ -23,7 +24,7 @@ void TProdutoVO::Describe(TVOClassBuilder<TProdutoVO>& vo) {
     vo.Property(VO_MEMBER(IdMarcaProduto), TColumn("ID_MARCA_PRODUTO", "Id Marca Produto", 80, ldAll, false),
                 CodeFormat());
     vo.Property(VO_MEMBER(IdSubGrupo), TColumn("ID_SUBGRUPO", "Id Sub Grupo", 80, ldAll, false), CodeFormat());
-    vo.Property(VO_MEMBER(CodigoInterno), TColumn("CODIGO_INTERNO", "Codigo Interno", 450, ldAll, false));
+    vo.Property(VO_MEMBER(CodigoInterno), TColumn("CODIGO_INTERNO", "Codigo Interno", 450, ldAll, false)).Indexed();
     vo.Property(VO_MEMBER(Ncm), TColumn("NCM", "Ncm", 64, ldAll, false));
     vo.Property(VO_MEMBER(Descricao), TColumn("DESCRICAO", "Descricao", 450, ldAll, false));
     vo.Property(VO_MEMBER(DescricaoPdv), TColumn("DESCRICAO_PDV", "Descricao Pdv", 240, ldAll, false));
@@ -75,7 +76,9 @@ void TProdutoVO::Describe(TVOClassBuilder<TProdutoVO>& vo) {
     vo.Property(VO_MEMBER(AliquotaIssqnPaf), TColumn("ALIQUOTA_ISSQN_PAF", "Aliquota Issqn Paf", 168, ldAll, false),
                 AmountFormat());
     vo.Property(VO_MEMBER(TotalizadorParcial), TColumn("TOTALIZADOR_PARCIAL", "Totalizador Parcial", 80, ldAll, false));
-    vo.Property(VO_MEMBER(CodigoBalanca), TColumn("CODIGO_BALANCA", "Codigo Balanca", 80, ldAll, false), CodeFormat());
+    // A scale's label carries this code.
+    vo.Property(VO_MEMBER(CodigoBalanca), TColumn("CODIGO_BALANCA", "Codigo Balanca", 80, ldAll, false), CodeFormat())
+        .Indexed();
     vo.Property(VO_MEMBER(DataAlteracao), TColumn("DATA_ALTERACAO", "Data Alteracao", 80, ldAll, false));
     vo.Property(VO_MEMBER(Tipo), TColumn("TIPO", "Tipo", 8, ldAll, false));
     vo.Property(VO_MEMBER(UnidadeProdutoVO), TAssociation("ID", "ID_UNIDADE_PRODUTO"));

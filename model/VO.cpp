@@ -217,6 +217,9 @@ void FinishClassInfo(TVOClass& info, const std::vector<const char*>& jsonOrder) 
                 QLatin1Char('F') + (scalar && (p.Id || (p.Column && !p.ColumnDisplay)) ? p.ColumnName() : p.Name);
         }
         p.JsonKey = '"' + p.FieldName.toStdString() + "\":";
+        if (p.Indexed && (p.Id || !p.IsStoredColumn()))
+            throw EQuorError(QStringLiteral("%1.%2: só uma coluna gravada, fora a chave, recebe um índice.")
+                                 .arg(info.QualifiedName, p.Name));
         if (p.Id && !info.IdProperty)
             info.IdProperty = &p;
     }

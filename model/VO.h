@@ -191,6 +191,8 @@ public:
     // A password or similar: the network form of an object never carries its
     // value (TJSonVO, TSecrets), and a filter may not name its column.
     bool Secret = false;
+    // A column by which rows are looked up (a scanned code): the schema indexes it.
+    bool Indexed = false;
 
     // The stored column of this property: the key or a non-transient column.
     QString ColumnName() const;
@@ -292,6 +294,14 @@ public:
         if (p.Kind != TPropertyKind::String)
             throw EQuorError(QStringLiteral("%1.%2: só um texto pode ser secreto.").arg(m_info->QualifiedName, p.Name));
         p.Secret = true;
+        return *this;
+    }
+
+    // Rows are looked up by the last property's value (a barcode, a code
+    // typed at the till): the schema gives its column an index. Only a stored
+    // column other than the key can have one.
+    TVOClassBuilder& Indexed() {
+        m_info->Properties.back().Indexed = true;
         return *this;
     }
 

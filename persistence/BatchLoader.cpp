@@ -117,6 +117,8 @@ struct TPlano {
     bool Dobrada = false;
     QString Prefixo;
     QString Sufixo;
+    // The ids of its tables, in the order of the rows: "t0.ID, t1.ID, ...".
+    QString Chaves;
     // Folded complete reads: the root's lists, each with the count of its rows in a column.
     std::vector<const TProperty*> Contadas;
 
@@ -172,7 +174,7 @@ const QString kMarcadorContagens = QStringLiteral("QUOR_C");
 struct TPartes {
     QString Selecao;  // after SELECT
     QString Juncoes;  // after "FROM A t0"
-    QString Ordem;    // " ORDER BY ..."
+    QString Chaves;   // after ORDER BY
 };
 
 TPartes Partes(const TPlano& plano) {
@@ -180,7 +182,7 @@ TPartes Partes(const TPlano& plano) {
     TPartes partes;
     partes.Selecao =
         plano.Raiz ? QStringLiteral("t0.") + raiz.Classe->IdProperty->ColumnName() : QStringLiteral("t0.*");
-    partes.Ordem = QLatin1String(" ORDER BY t0.") + raiz.Classe->IdProperty->ColumnName();
+    partes.Chaves = QLatin1String("t0.") + raiz.Classe->IdProperty->ColumnName();
     for (std::size_t i = 1; i < plano.Juncoes.size(); ++i) {
         const TJuncao& juncao = plano.Juncoes[i];
         const QString apelido = Apelido(i);
@@ -195,7 +197,7 @@ TPartes Partes(const TPlano& plano) {
                           QLatin1Char('.') + juncao.Local->ColumnName() + QLatin1String(", ") + vazio +
                           QLatin1Char(')');
         if (juncao.Classe->IdProperty)
-            partes.Ordem += QLatin1String(", ") + apelido + QLatin1Char('.') + juncao.Classe->IdProperty->ColumnName();
+            partes.Chaves += QLatin1String(", ") + apelido + QLatin1Char('.') + juncao.Classe->IdProperty->ColumnName();
     }
     return partes;
 }
@@ -210,7 +212,7 @@ void EscreverSql(TPlano& plano, const TProperty& chave) {
         QString marcas;
         for (int j = 0; j < kLotes[i]; ++j)
             marcas += j == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-        plano.Sql[i] = inicio + marcas + QLatin1Char(')') + partes.Ordem;
+        plano.Sql[i] = inicio + marcas + QLatin1String(") ORDER BY ") + partes.Chaves;
     }
 }
 
@@ -272,7 +274,8 @@ TPlano* PlanoDobrado(const TVOClass& classe, bool completa) {
                          .arg(i);
     }
     novo->Prefixo = QLatin1String("SELECT ") + partes.Selecao + contagens + QLatin1String(" FROM (");
-    novo->Sufixo = QLatin1String(") t0") + partes.Juncoes + partes.Ordem;
+    novo->Sufixo = QLatin1String(") t0") + partes.Juncoes + QLatin1String(" ORDER BY ");
+    novo->Chaves = partes.Chaves;
     plano = std::move(novo);
     return plano->Juncoes.size() > 1 || !plano->Contadas.empty() ? plano.get() : nullptr;
 }
@@ -655,7 +658,8 @@ void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos) {
     LerFila(fila);
 }
 
-bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm) {
+bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm,
+               const TProperty* pOrdem) {
     if (!pClasse.IdProperty || !pClasse.Table)
         return false;
     TPlano* const dobrado = PlanoDobrado(pClasse, TQuorORM::ConsultaCompleta());
@@ -664,6 +668,10 @@ bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObj
     TPlano& plano = *dobrado;
     TQuorORM::TComando comando;
     comando.Sql = plano.Prefixo + pComando.Sql + plano.Sufixo;
+    // The caller's order comes first; the ids keep each row's joined rows together.
+    if (pOrdem && !pOrdem->Id)
+        comando.Sql += QLatin1String("t0.") + pOrdem->ColumnName() + QLatin1String(", ");
+    comando.Sql += plano.Chaves;
     comando.Valores = pComando.Valores;
 
     const int limite = TQuorORM::LimiteLinhas();

@@ -33,9 +33,11 @@ void Load(const TVOClass& pClasse, std::span<TVO* const> pObjetos);
 // a complete read) lists: pComando (the caller's SELECT of pClasse's rows,
 // values bound) becomes a derived table that the children join, and each list
 // of the rows brings the count of its rows, so that only the lists that hold
-// something are read next. The rows come in the order of their ids, each
+// something are read next. The rows come in the order of their ids (of pOrdem,
+// a stored column of pClasse, then of their ids, when it is given), each
 // filled with its associations, appended to pLista (only the first when pUm).
 // False, and nothing runs, where the class has nothing to fold in.
-bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm);
+bool Consultar(const TVOClass& pClasse, const TQuorORM::TComando& pComando, TObjectListBase& pLista, bool pUm,
+               const TProperty* pOrdem = nullptr);
 
 }  // namespace BatchLoader

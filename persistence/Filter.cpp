@@ -650,6 +650,9 @@ void Render(const Condition& c, const Dialect& d, QString& sql, QVariantList& va
         RenderOperand(c.left, d, sql, values);
         sql += c.op == Op::NotLike ? QLatin1String(" NOT") + d.like : QString(d.like);
         RenderOperand(c.right, d, sql, values);
+        // A constant of the code (Build::Col::Contains), never the caller's text.
+        if (!c.escape.isNull())
+            sql += QLatin1String(" ESCAPE '") + c.escape + QLatin1Char('\'');
         break;
     case Op::IsNull:
     case Op::IsNotNull:
@@ -688,9 +691,11 @@ QString ToText(const Condition& c) {
     case Op::Compare:
         return TextOperand(c.left) + c.comparison + TextOperand(c.right);
     case Op::Like:
-        return TextOperand(c.left) + QLatin1String(" LIKE ") + TextOperand(c.right);
     case Op::NotLike:
-        return TextOperand(c.left) + QLatin1String(" NOT LIKE ") + TextOperand(c.right);
+        if (!c.escape.isNull())
+            throw EQuorError(QStringLiteral("Um LIKE com caractere de escape não tem forma de texto no filtro."));
+        return TextOperand(c.left) + (c.op == Op::Like ? QLatin1String(" LIKE ") : QLatin1String(" NOT LIKE ")) +
+               TextOperand(c.right);
     case Op::IsNull:
         return TextOperand(c.left) + QLatin1String(" IS NULL");
     case Op::IsNotNull:

@@ -69,6 +69,9 @@ struct Condition {
     Operand right;                 // Compare, Like
     std::vector<Operand> list;     // In
     std::vector<Condition> terms;  // And, Or: two or more; Not: one
+    // Like: the character that makes the next "%", "_" or itself stand for
+    // itself in the pattern; none in a parsed filter (the language has no ESCAPE).
+    QChar escape;
 };
 
 // What differs between database kinds when a filter is written, taken from
@@ -94,7 +97,8 @@ void Render(const Condition& condicao, const Dialect& dialeto, QString& pSql, QV
 
 // The filter text of a condition, as another tier parses it back, in the
 // compact form that the client has always sent ("ID=1", "A='x' or B='y'"). Throws for a
-// text value that the client's substitute characters would change ("*", "|", \").
+// text value that the client's substitute characters would change ("*", "|", \"), and
+// for a LIKE with an escape character, which the language cannot say.
 QString ToText(const Condition& condicao);
 
 // A page argument: decimal integer text, or an EQuorError naming it.

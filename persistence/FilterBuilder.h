@@ -23,6 +23,12 @@ public:
     const Operand& operand() const { return m_operand; }
 
     Condition Like(const QString& pattern) const { return Match(Op::Like, pattern); }
+    // The column holds the text anywhere, or starts with it; "%" and "_" in
+    // the text stand for themselves, not for any characters.
+    Condition Contains(const QString& text) const {
+        return Literally(QLatin1Char('%') + Escaped(text) + QLatin1Char('%'));
+    }
+    Condition StartsWith(const QString& text) const { return Literally(Escaped(text) + QLatin1Char('%')); }
     Condition NotLike(const QString& pattern) const { return Match(Op::NotLike, pattern); }
     Condition IsNull() const { return Unary(Op::IsNull); }
     Condition IsNotNull() const { return Unary(Op::IsNotNull); }
@@ -64,6 +70,22 @@ private:
     Condition Match(Op op, const QString& pattern) const {
         Condition c = Unary(op);
         c.right = Text(pattern);
+        return c;
+    }
+    static constexpr QChar kEscape = QLatin1Char('!');
+    static QString Escaped(const QString& text) {
+        QString escaped;
+        escaped.reserve(text.size());
+        for (const QChar ch : text) {
+            if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == kEscape)
+                escaped += kEscape;
+            escaped += ch;
+        }
+        return escaped;
+    }
+    Condition Literally(const QString& pattern) const {
+        Condition c = Match(Op::Like, pattern);
+        c.escape = kEscape;
         return c;
     }
 

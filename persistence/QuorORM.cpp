@@ -19,7 +19,7 @@ namespace {
 thread_local bool t_consultaCompleta = false;
 thread_local int t_limiteLinhas = 0;
 
-const QString kTamanhoPagina = QStringLiteral("50");
+const QString kTamanhoPagina = QString::number(TQuorORM::TamanhoPagina);
 constexpr const char* kSelectMax = "SELECT MAX(ID) AS MAXIMO FROM ";
 constexpr const char* kSelectMin = "SELECT MIN(ID) AS MINIMO FROM ";
 
@@ -374,9 +374,12 @@ TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass&
 }
 
 TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass& pClasse,
-                                          const Filter::Condition& pFiltro, const QString& pPagina) {
+                                          const Filter::Condition& pFiltro, const QString& pPagina,
+                                          const TProperty* pOrdem) {
     // The page is an integer on every kind, also where it changes nothing.
     const int pagina = Filter::ParsePage(pPagina);
+    if (pOrdem && (!pClasse.IdProperty || !pOrdem->IsStoredColumn() || !pClasse.FindColumn(pOrdem->ColumnName())))
+        throw EQuorError(QStringLiteral("A ordem pedida não é uma coluna de %1.").arg(pClasse.QualifiedName));
     const TDialect::TRow& dialeto = TDialect::Of(pBanco);
     const bool firebird = dialeto.Paging == TDialect::TPaging::FirstSkip;
     const bool sufixo = dialeto.Paging == TDialect::TPaging::LimitOffset;
@@ -387,6 +390,11 @@ TQuorORM::TComando TQuorORM::SqlConsultar(const QString& pBanco, const TVOClass&
                                                 QString::number(pagina) + QLatin1String(" * FROM ") + tabela
                                           : QStringLiteral("SELECT * FROM ") + tabela;
     AcrescentarFiltro(pBanco, pFiltro, comando);
+    if (pOrdem) {
+        comando.Sql += QLatin1String(" ORDER BY ") + pOrdem->ColumnName();
+        if (!pOrdem->Id)
+            comando.Sql += QLatin1String(", ") + pClasse.IdProperty->ColumnName();
+    }
     if (sufixo && pagina >= 0)
         comando.Sql += QLatin1String(" limit ") + kTamanhoPagina + QLatin1String(" offset ") + QString::number(pagina);
     return comando;
@@ -647,10 +655,10 @@ void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, 
 }
 
 void TQuorORM::ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
-                              const QString& pPagina, bool pConsultaCompleta) {
+                              const QString& pPagina, bool pConsultaCompleta, const TProperty* pOrdem) {
     t_consultaCompleta = pConsultaCompleta;
-    const TComando comando = SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, pPagina);
-    if (BatchLoader::Consultar(pClasse, comando, pLista, false))
+    const TComando comando = SqlConsultar(TFDataModuleConexao::Exigir().getBanco(), pClasse, pFiltro, pPagina, pOrdem);
+    if (BatchLoader::Consultar(pClasse, comando, pLista, false, pOrdem))
         return;
     const int primeiro = pLista.Count();
     {

@@ -20,13 +20,19 @@
 // reaches the database with its literals bound; square brackets mark columns
 // compared without regard to case. Conditions built in code
 // (persistence/FilterBuilder.h) take the same path. Pages are decimal integer
-// texts: 0 or more rows to skip, in pages of 50; a negative page means the
-// whole result.
+// texts: not a page number but the count of rows to skip (0, 50, 100, ...),
+// the read bringing at most TamanhoPagina rows from there; a negative page
+// means the whole result. A page is in a defined order only when the read
+// names one (pOrdem): the rows are then sorted by that column and then by
+// the id, so that consecutive pages neither overlap nor skip a row.
 //
 // The statement texts are built by the Sql* functions, which need no
 // connection; the running functions use them.
 class TQuorORM {
 public:
+    // The most rows of one paged read.
+    static constexpr int TamanhoPagina = 50;
+
     // A statement with its bound values, in order.
     struct TComando {
         QString Sql;
@@ -41,8 +47,9 @@ public:
     static QString TratarFiltro(const QString& pFiltro);
     static TComando SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const QString& pFiltro,
                                  const QString& pPagina);
+    // pOrdem: a stored column of pClasse by which the rows are sorted (then by the id), or none.
     static TComando SqlConsultar(const QString& pBanco, const TVOClass& pClasse, const Filter::Condition& pFiltro,
-                                 const QString& pPagina);
+                                 const QString& pPagina, const TProperty* pOrdem = nullptr);
     // The filter's columns are those of every registered class; it is appended in parentheses.
     static TComando SqlConsultar(const QString& pBanco, const QString& pConsulta, const QString& pFiltro);
     static TComando SqlInserir(const QString& pBanco, const TVO& pObjeto);
@@ -88,6 +95,14 @@ public:
         ConsultarLista(T::StaticClassInfo(), *lista, pFiltro, pPagina, pConsultaCompleta);
         return lista;
     }
+    // The rows in the order of a stored column of T, then of the id.
+    template <class T>
+    static std::unique_ptr<TObjectList<T>> ConsultarLista(const Filter::Condition& pFiltro, const TProperty& pOrdem,
+                                                          const QString& pPagina, bool pConsultaCompleta) {
+        auto lista = std::make_unique<TObjectList<T>>();
+        ConsultarLista(T::StaticClassInfo(), *lista, pFiltro, pPagina, pConsultaCompleta, &pOrdem);
+        return lista;
+    }
     template <class T>
     static std::unique_ptr<T> ConsultarUmObjeto(const QString& pFiltro, bool pConsultaCompleta) {
         std::unique_ptr<TVO> objeto = ConsultarUmObjeto(T::StaticClassInfo(), pFiltro, pConsultaCompleta);
@@ -101,7 +116,7 @@ public:
     static void ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const QString& pFiltro,
                                const QString& pPagina, bool pConsultaCompleta);
     static void ConsultarLista(const TVOClass& pClasse, TObjectListBase& pLista, const Filter::Condition& pFiltro,
-                               const QString& pPagina, bool pConsultaCompleta);
+                               const QString& pPagina, bool pConsultaCompleta, const TProperty* pOrdem = nullptr);
     static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const QString& pFiltro,
                                                   bool pConsultaCompleta);
     static std::unique_ptr<TVO> ConsultarUmObjeto(const TVOClass& pClasse, const Filter::Condition& pFiltro,

@@ -84,12 +84,22 @@ const TVOClass* Destino(const TProperty& p) {
     return nullptr;
 }
 
+// "CREATE INDEX IX_<digest> ON <table> (<column>)", named by a digest so that
+// the name stays within the 31 characters that Firebird allows.
+QString CriarIndice(const QString& tabela, const QString& coluna) {
+    const QByteArray digest =
+        QCryptographicHash::hash((tabela + QLatin1Char('.') + coluna).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("CREATE INDEX IX_%1 ON %2 (%3)")
+        .arg(QString::fromLatin1(digest.left(16)).toUpper(), tabela, coluna);
+}
+
 // The association loader reads each child table by its foreign column (the
 // items of a sale, the ICMS record of an item). Without an index every such
 // read scans the whole table, so storing an item would cost more with every
 // sale kept. One index per column that an association reads and that is not
-// the key, named by a digest so that the name stays within the 31 characters
-// that Firebird allows.
+// the key; then one per column that its class marks as looked up by value
+// (a product's barcode), so that reading one row of a large table stays one
+// index probe.
 QStringList CriarIndices(const std::vector<const TVOClass*>& classes) {
     QSet<const TVOClass*> criadas;
     for (const TVOClass* classe : classes)
@@ -97,24 +107,29 @@ QStringList CriarIndices(const std::vector<const TVOClass*>& classes) {
             criadas.insert(classe);
     QSet<QString> feitos;
     QStringList script;
+    const auto indexar = [&](const TVOClass& classe, const TProperty& coluna) {
+        const QString chave = classe.TableName() + QLatin1Char('.') + coluna.ColumnName();
+        if (feitos.contains(chave))
+            return;
+        feitos.insert(chave);
+        script << CriarIndice(classe.TableName(), coluna.ColumnName());
+    };
     for (const TVOClass* classe : classes) {
         for (const TProperty& p : classe->Properties) {
             const TVOClass* destino = Destino(p);
             if (!destino || !criadas.contains(destino))
                 continue;
             const TProperty* coluna = destino->FindColumn(p.Association->ForeingColumn());
-            if (!coluna || coluna->Id || !coluna->IsStoredColumn())
-                continue;
-            const QString tabela = destino->TableName();
-            const QString nome = coluna->ColumnName();
-            const QString chave = tabela + QLatin1Char('.') + nome;
-            if (feitos.contains(chave))
-                continue;
-            feitos.insert(chave);
-            const QByteArray digest = QCryptographicHash::hash(chave.toUtf8(), QCryptographicHash::Sha1).toHex();
-            script << QStringLiteral("CREATE INDEX IX_%1 ON %2 (%3)")
-                          .arg(QString::fromLatin1(digest.left(16)).toUpper(), tabela, nome);
+            if (coluna && !coluna->Id && coluna->IsStoredColumn())
+                indexar(*destino, *coluna);
         }
+    }
+    for (const TVOClass* classe : classes) {
+        if (!classe->Table)
+            continue;
+        for (const TProperty& p : classe->Properties)
+            if (p.Indexed)
+                indexar(*classe, p);
     }
     return script;
 }

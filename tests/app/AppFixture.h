@@ -77,12 +77,12 @@ protected:
     }
 
 #ifdef QUOR_SERVER_BINARY
-    // A quor-server on its own data, whose invoices the authority authorizes.
-    std::unique_ptr<TServerProcess> NovoServidor() {
+    // A quor-server on its own data, whose invoices the authority authorizes; pOpcoes: more of its options.
+    std::unique_ptr<TServerProcess> NovoServidor(const QStringList& pOpcoes = {}) {
         const QString dados = pasta.filePath(QStringLiteral("servidor"));
         const QString ini = pasta.filePath(QStringLiteral("QuorServer.ini"));
         autoridade->PrepareDemo(dados, ini);
-        return std::make_unique<TServerProcess>(QStringList{QStringLiteral("--config"), ini}, dados);
+        return std::make_unique<TServerProcess>(QStringList{QStringLiteral("--config"), ini} + pOpcoes, dados);
     }
 #endif
 

@@ -13,7 +13,8 @@ using Catalogo::TesteCatalogo;
 const QStringList kConjuntoComum = {"Consulta", "ConsultaLista", "ConsultaObjeto",    "Insere",
                                     "Altera",   "Exclui",        "TratarListaRetorno"};
 // Every name that some controller of the family answers to.
-const QStringList kTodosOsNomes = kConjuntoComum + QStringList{"ConsultaPorTipo", "Produto", "InsereLista"};
+const QStringList kTodosOsNomes = kConjuntoComum + QStringList{"ConsultaPorTipo",    "Produto",  "ConsultaPorCodigo",
+                                                               "ConsultaPorBalanca", "Pesquisa", "InsereLista"};
 
 struct TOperacoes {
     const char* Controlador;
@@ -26,7 +27,8 @@ void PrintTo(const TOperacoes& caso, std::ostream* saida) {
 
 const TOperacoes kOperacoes[] = {
     {"ProdutoController.TProdutoController",
-     {"Consulta", "ConsultaLista", "ConsultaObjeto", "Altera", "TratarListaRetorno", "ConsultaPorTipo", "Produto"}},
+     {"Consulta", "ConsultaLista", "ConsultaObjeto", "Altera", "TratarListaRetorno", "ConsultaPorTipo", "Produto",
+      "ConsultaPorCodigo", "ConsultaPorBalanca", "Pesquisa"}},
     {"NfeNumeroController.TNfeNumeroController", {"Consulta", "ConsultaObjeto"}},
     {"NfeFormaPagamentoController.TNfeFormaPagamentoController",
      {"Consulta", "ConsultaLista", "Insere", "Altera", "Exclui", "TratarListaRetorno", "InsereLista"}},

@@ -215,6 +215,31 @@ TEST(FiltroConstruido, DaAMesmaArvoreQueOTexto) {
     }
 }
 
+// What the operator types is matched as typed: "%", "_" and the escape
+// character itself are escaped, and the kind's LIKE is told which character escapes.
+TEST(FiltroConstruido, ContemEComecaComCasamOTextoLiteral) {
+    using namespace Filter::Build;
+    const struct {
+        Filter::Condition condicao;
+        const char* banco;
+        const char* sql;
+        const char* valores;
+    } casos[] = {
+        {ci(&TProdutoVO::Nome).Contains("50%_!x"), "SQLite", "NOME LIKE ? ESCAPE '!'", "'%50!%!_!!x%'"},
+        {ci(&TProdutoVO::Nome).Contains("arroz"), "Postgres", "CAST(NOME as VARCHAR) ILIKE ? ESCAPE '!'", "'%arroz%'"},
+        {c(&TProdutoVO::Gtin).StartsWith("789_"), "MySQL", "GTIN LIKE ? ESCAPE '!'", "'789!_%'"},
+        {c(&TProdutoVO::Gtin).StartsWith(""), "Firebird", "GTIN LIKE ? ESCAPE '!'", "'%'"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const TRender r = Renderizar(c.condicao, c.banco);
+        EXPECT_EQ(r.sql, QString::fromUtf8(c.sql));
+        EXPECT_EQ(r.valores, QString::fromUtf8(c.valores));
+        // The filter language has no ESCAPE: such a condition has no text form.
+        EXPECT_THROW(Filter::ToText(c.condicao), EQuorError);
+    }
+}
+
 TEST(FiltroConstruido, RecusaSegredoEValorQueNaoViajaComoTexto) {
     using namespace Filter::Build;
     EXPECT_THROW(c(&TNfceOperadorVO::Senha), EQuorError);

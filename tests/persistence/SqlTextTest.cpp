@@ -12,6 +12,7 @@
 #include "model/TributOperacaoFiscalVO.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/Dialect.h"
+#include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Schema.h"
 #include "util/QuorError.h"
@@ -100,6 +101,23 @@ const TCasoConsulta kConsultas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialetos, ConsultarTexto, ::testing::ValuesIn(kConsultas));
+
+// A page read in an order: the column, then the id, before the page's limit.
+TEST(ConsultarTexto, PaginaEmOrdemDeUmaColunaEDoId) {
+    const TProperty& nome = Filter::Build::PropertyOf(&TProdutoVO::Nome);
+    const std::pair<const char*, const char*> casos[] = {
+        {"SQLite", "SELECT * FROM PRODUTO ORDER BY NOME, ID limit 50 offset 100"},
+        {"Postgres", "SELECT * FROM PRODUTO ORDER BY NOME, ID limit 50 offset 100"},
+        {"Firebird", "SELECT first 50 skip 100 * FROM PRODUTO ORDER BY NOME, ID"},
+    };
+    for (const auto& [banco, esperado] : casos)
+        EXPECT_EQ(TQuorORM::SqlConsultar(banco, TProdutoVO::StaticClassInfo(), Filter::Build::all(), "100", &nome).Sql,
+                  QString::fromUtf8(esperado));
+    // A column of another class is no order of this one.
+    EXPECT_THROW(TQuorORM::SqlConsultar("SQLite", TProdutoVO::StaticClassInfo(), Filter::Build::all(), "0",
+                                        &Filter::Build::PropertyOf(&TNfeDetalheVO::ValorBrutoProduto)),
+                 EQuorError);
+}
 
 TEST(ConsultarTexto, PaginaQueNaoEhNumeroFalhaEmTodoBanco) {
     for (const QString& banco : kBancos) {
@@ -470,7 +488,8 @@ TEST(EsquemaTexto, ColunasExibidasETransientesFicamDeFora) {
 
 // The case-insensitive filters compare in UTF8 without a domain of their own:
 // the script holds one CREATE TABLE per mapped class, then the indexes of the
-// columns by which the associations read, and nothing else.
+// columns by which the associations read and of those marked as looked up by
+// value, and nothing else.
 TEST(EsquemaTexto, UmaTabelaPorClasseEIndicesDasAssociacoes) {
     qsizetype tabelas = 0;
     for (const TVOClass* classe : TClassRegistry::All())
@@ -484,9 +503,11 @@ TEST(EsquemaTexto, UmaTabelaPorClasseEIndicesDasAssociacoes) {
                 .size(),
             indices.size())
             << banco;
-        // The ICMS record of an item, the items and the payments of a sale; a key is never indexed twice.
+        // The ICMS record of an item, the items and the payments of a sale; the codes by which the till
+        // reads a product; a key is never indexed twice.
         for (const char* indice : {"ON NFE_DETALHE_IMPOSTO_ICMS (ID_NFE_DETALHE)", "ON NFE_DETALHE (ID_NFE_CABECALHO)",
-                                   "ON NFE_FORMA_PAGAMENTO (ID_NFE_CABECALHO)"})
+                                   "ON NFE_FORMA_PAGAMENTO (ID_NFE_CABECALHO)", "ON PRODUTO (GTIN)",
+                                   "ON PRODUTO (CODIGO_INTERNO)", "ON PRODUTO (CODIGO_BALANCA)"})
             EXPECT_EQ(indices.filter(QString::fromLatin1(indice)).size(), 1) << banco << " " << indice;
         EXPECT_TRUE(indices.filter(QStringLiteral("(ID)")).isEmpty()) << banco;
     }
