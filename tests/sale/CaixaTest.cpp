@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, TDescontoCaixa,
     ::testing::Values(
         TCasoDescontoCaixa{"ItemDentroDoLimite", true, "1.50", false, "", "", true, "18.50"},
-        TCasoDescontoCaixa{"ItemPercentual", true, "10", true, "", "", true, "19.00"},
+        TCasoDescontoCaixa{"ItemPercentual", true, "10", true, "", "", true, "18.00"},
         TCasoDescontoCaixa{"VendaDentroDoLimite", false, "2", false, "", "", true, "18.00"},
         TCasoDescontoCaixa{"VendaPercentual", false, "5", true, "", "", true, "19.00"},
         TCasoDescontoCaixa{"ItemAcimaSemSupervisor", true, "5", false, "", "", false, "20.00"},
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCasoDescontoCaixa{"VendaAcimaComSupervisor", false, "30", true, "super", "senha-super", true, "14.00"},
         TCasoDescontoCaixa{"SenhaErrada", false, "5", false, "super", "errada", false, "20.00"},
         TCasoDescontoCaixa{"CaixaNaoAprova", false, "5", false, "caixa2", "senha-caixa2", false, "20.00"},
-        TCasoDescontoCaixa{"ItemInteiro", true, "10", false, "super", "senha-super", false, "20.00"}),
+        TCasoDescontoCaixa{"ItemInteiro", true, "20", false, "super", "senha-super", false, "20.00"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(TVendaNoCaixa, TheServersLimitHoldsWhateverTheTillsOwnLimitSays) {

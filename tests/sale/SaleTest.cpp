@@ -42,8 +42,14 @@ class TTotais : public TVendaTeste, public ::testing::WithParamInterface<TCasoTo
 
 TEST_P(TTotais, AreTheSumsOfTheStoredItemsOnScreenInTheDatabaseAndInTheInvoice) {
     const TCasoTotais& caso = GetParam();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         Produto(i + 1, caso.produtos[i].preco, caso.produtos[i].aliquota, caso.produtos[i].totalizador);
+        // A fraction is sold of what is sold by weight.
+        if (QString::fromLatin1(caso.produtos[i].quantidade).contains(QLatin1Char('.')))
+            Sql(QStringLiteral("UPDATE PRODUTO SET ID_UNIDADE_PRODUTO = (SELECT ID FROM UNIDADE_PRODUTO WHERE SIGLA = "
+                               "'KG') WHERE ID = %1")
+                    .arg(i + 1));
+    }
     for (int i = 0; i < 3; ++i) {
         const TSaleResult incluido = Venda().AddItem(i + 1, Dinheiro(caso.produtos[i].quantidade));
         ASSERT_TRUE(incluido) << qPrintable(incluido.Message());
