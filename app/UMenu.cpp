@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,6 +48,8 @@ public:
     TErrosDoPasso& operator=(const TErrosDoPasso&) = delete;
     void ShowError(const QString&, const QString& texto) override { m_textos << texto; }
     bool Vazio() const { return m_textos.isEmpty(); }
+    // What the server or the database said, under the sale's own words.
+    QString Detalhe() const { return m_textos.isEmpty() ? QString() : m_textos.last(); }
 
 private:
     TCallContext& m_contexto;
@@ -122,7 +123,8 @@ TFMenu::TFMenu(QWidget* parent)
     m_botaoEmitir = new QPushButton(QStringLiteral("Emitir"), toolBar);
     m_botaoEmitir->setObjectName(QStringLiteral("BotaoEmitirNFCe"));
     m_botaoEmitir->setFixedSize(60, 48);
-    m_botaoEmitir->setShortcut(Qt::Key_F10);
+    // The keys are read by the entry field, which always holds the focus (see eventFilter); the buttons never take it.
+    m_botaoEmitir->setFocusPolicy(Qt::NoFocus);
     m_botaoEmitir->setToolTip(QStringLiteral("Emitir a NFC-e (F10)"));
     m_lblTitle5 = new QLabel(kTituloInicial, toolBar);
     m_lblTitle5->setObjectName(QStringLiteral("lblTitle5"));
@@ -130,7 +132,7 @@ TFMenu::TFMenu(QWidget* parent)
     m_botaoIncluir = new QPushButton(QStringLiteral("+ Item"), toolBar);
     m_botaoIncluir->setObjectName(QStringLiteral("BotaoIncluirItem"));
     m_botaoIncluir->setFixedSize(60, 48);
-    m_botaoIncluir->setShortcut(Qt::Key_F2);
+    m_botaoIncluir->setFocusPolicy(Qt::NoFocus);
     m_botaoIncluir->setToolTip(QStringLiteral("Incluir um item (F2)"));
     barra->addWidget(m_botaoEmitir);
     barra->addWidget(m_lblTitle5, 1);
@@ -254,17 +256,6 @@ TFMenu::TFMenu(QWidget* parent)
     lateral->addWidget(m_lblTeclas);
 
     m_campos = new TFCampos(this);
-    const auto tecla = [this](QKeySequence sequencia, std::function<void()> acao) {
-        auto* atalho = new QShortcut(sequencia, this);
-        atalho->setContext(Qt::WindowShortcut);
-        connect(atalho, &QShortcut::activated, this, std::move(acao));
-    };
-    tecla(Qt::Key_F3, [this] { InformarQuantidade(); });
-    tecla(Qt::Key_F4, [this] { DarDesconto(false); });
-    tecla(QKeySequence(Qt::SHIFT | Qt::Key_F4), [this] { DarDesconto(true); });
-    tecla(Qt::Key_F6, [this] { InformarCpf(); });
-    tecla(Qt::Key_F8, [this] { CancelarVenda(); });
-    tecla(Qt::Key_F9, [this] { ReimprimirDanfe(); });
     connect(m_entrada, &QLineEdit::returnPressed, this, [this] { EntradaConfirmada(); });
 
     connect(m_botaoIncluir, &QPushButton::clicked, this, [this] { BotaoIncluirItemClick(); });
@@ -366,7 +357,7 @@ void TFMenu::MostrarEstado() {
     m_botaoIncluir->setEnabled(m_pronto);
     m_entrada->setEnabled(m_pronto);
     if (m_pronto)
-        m_entrada->setFocus();
+        VoltarAoCampo();
 }
 
 void TFMenu::MostrarTotais() {
@@ -546,6 +537,12 @@ void TFMenu::ConcluiEncerramentoVenda() {
     }
     m_venda->Finish();
     TelaPadrao();
+    VoltarAoCampo();
+}
+
+void TFMenu::VoltarAoCampo() {
+    // Back from a dialog: the sale screen is the window again and the field takes the scanner's next code.
+    activateWindow();
     m_entrada->setFocus();
 }
 
@@ -569,23 +566,24 @@ void TFMenu::MostrarEntrada() {
 bool TFMenu::Passo(const std::function<TSaleResult()>& pPasso) {
     TSaleResult resultado = TSaleResult::Done();
     bool servidorPerdido = false;
-    {
+    QString detalhe;
+    const auto executar = [&](const std::function<TSaleResult()>& pAcao) {
         TCursorOcupado cursor;
         TErrosDoPasso erros(Sessao().Contexto());
-        resultado = pPasso();
+        resultado = pAcao();
+        detalhe = resultado ? QString() : erros.Detalhe();
         // A refusal with errors of the link, in three tiers: is the server still there?
         servidorPerdido = !resultado && !erros.Vazio() && Sessao().Camadas() == 3 && !TController::ServidorAtivo();
-    }
+    };
+    executar(pPasso);
     // A discount past the till's limit: a supervisor's login approves it, and the step goes through.
-    if (!resultado && resultado.NeedsSupervisor()) {
-        if (const std::optional<TFCampos::TCredenciais> supervisor = m_campos->PedirSupervisor(resultado.Message())) {
-            TCursorOcupado cursor;
-            TErrosDoPasso erros(Sessao().Contexto());
-            resultado = m_venda->ApproveDiscount(supervisor->Login, supervisor->Senha, m_venda->DiscountAsked());
-            if (resultado)
-                resultado = pPasso();
-        }
-    }
+    if (!resultado && resultado.NeedsSupervisor())
+        if (const std::optional<TFCampos::TCredenciais> supervisor = m_campos->PedirSupervisor(resultado.Message()))
+            executar([&] {
+                const TSaleResult aprovado =
+                    m_venda->ApproveDiscount(supervisor->Login, supervisor->Senha, m_venda->DiscountAsked());
+                return aprovado ? pPasso() : aprovado;
+            });
     MostrarItens();
     MostrarTotais();
     MostrarEntrada();
@@ -598,7 +596,12 @@ bool TFMenu::Passo(const std::function<TSaleResult()>& pPasso) {
                        .arg(Sessao().Porta());
         MostrarEstado();
     }
-    MostrarMensagem(resultado.Ok() ? QString() : resultado.Message(), true);
+    if (!servidorPerdido && !detalhe.isEmpty() && !resultado.Message().contains(detalhe))
+        detalhe = QStringLiteral(" (%1)").arg(detalhe);
+    else
+        detalhe.clear();
+    MostrarMensagem(resultado.Ok() ? QString() : resultado.Message() + detalhe, true);
+    VoltarAoCampo();
     return resultado.Ok();
 }
 
@@ -653,7 +656,7 @@ void TFMenu::EntradaConfirmada() {
         // Kept and selected: the next scan replaces it, a typing slip is fixed in place.
         m_entrada->selectAll();
     }
-    m_entrada->setFocus();
+    VoltarAoCampo();
 }
 
 void TFMenu::InformarQuantidade() {
@@ -665,7 +668,7 @@ void TFMenu::InformarQuantidade() {
                             QStringLiteral("por exemplo 3 ou 0,350"));
     if (quantidade)
         Passo([&] { return m_venda->Enter(*quantidade + QLatin1Char('*')); });
-    m_entrada->setFocus();
+    VoltarAoCampo();
 }
 
 void TFMenu::DarDesconto(bool pNaVenda) {
@@ -695,7 +698,7 @@ void TFMenu::DarDesconto(bool pNaVenda) {
         return pNaVenda ? m_venda->SetSaleDiscount(desconto.Amount, desconto.Percent)
                         : m_venda->SetItemDiscount(item, desconto.Amount, desconto.Percent);
     });
-    m_entrada->setFocus();
+    VoltarAoCampo();
 }
 
 int TFMenu::ItemEscolhido() const {
@@ -747,7 +750,7 @@ void TFMenu::InformarCpf() {
         QStringLiteral("CPF na nota"), QStringLiteral("CPF ou CNPJ do consumidor:"), QStringLiteral("só os números"));
     if (documento && Passo([&] { return m_venda->SetRecipient(*documento, QString()); }) && !documento->isEmpty())
         MostrarMensagem(QStringLiteral("CPF/CNPJ na nota: %1").arg(*documento), false);
-    m_entrada->setFocus();
+    VoltarAoCampo();
 }
 
 void TFMenu::CancelarVenda() {
@@ -790,7 +793,7 @@ void TFMenu::ReimprimirDanfe() {
         return;
     }
     FDanfe->ReimprimirArquivo(caminho);
-    m_entrada->setFocus();
+    VoltarAoCampo();
 }
 
 bool TFMenu::eventFilter(QObject* objeto, QEvent* evento) {
@@ -814,6 +817,28 @@ bool TFMenu::eventFilter(QObject* objeto, QEvent* evento) {
             if (!m_entrada->text().isEmpty())
                 break;
             CancelarItemSelecionado();
+            return true;
+        // The legend's keys, read where the focus always is.
+        case Qt::Key_F2:
+            BotaoIncluirItemClick();
+            return true;
+        case Qt::Key_F3:
+            InformarQuantidade();
+            return true;
+        case Qt::Key_F4:
+            DarDesconto(tecla->modifiers() & Qt::ShiftModifier);
+            return true;
+        case Qt::Key_F6:
+            InformarCpf();
+            return true;
+        case Qt::Key_F8:
+            CancelarVenda();
+            return true;
+        case Qt::Key_F9:
+            ReimprimirDanfe();
+            return true;
+        case Qt::Key_F10:
+            BotaoEmitirNFCeClick();
             return true;
         case Qt::Key_Escape:
             m_entrada->clear();

@@ -152,6 +152,7 @@ private:
     bool Passo(const std::function<TSaleResult()>& pPasso);
     void MostrarMensagem(const QString& pTexto, bool pErro);
     void MostrarEntrada();
+    void VoltarAoCampo();
     void AjustarOrientacao();
     std::unique_ptr<MemTable> m_cdsVendaDetalhe;
     QTabWidget* m_tabControl1 = nullptr;

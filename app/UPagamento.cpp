@@ -1,11 +1,11 @@
 #include "app/UPagamento.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "app/Aplicacao.h"
@@ -83,16 +83,29 @@ TFPagamento::TFPagamento(QWidget* parent)
     m_editCpf->setMinimumHeight(32);
     m_remover = new QPushButton(QStringLiteral("Remover (F9)"), this);
     m_remover->setObjectName(QStringLiteral("BotaoRemoverPagamento"));
-    m_remover->setShortcut(Qt::Key_F9);
     rodape->addWidget(m_editCpf, 1);
     rodape->addWidget(m_remover);
     Corpo()->addLayout(rodape);
     connect(m_remover, &QPushButton::clicked, this, [this] { RemoverPagamento(); });
     connect(m_editCpf, &QLineEdit::returnPressed, this, [this] { Concluir(); });
-    for (int tecla = 0; tecla < 8; ++tecla) {
-        auto* atalho = new QShortcut(QKeySequence(Qt::Key_F1 + tecla), this);
-        connect(atalho, &QShortcut::activated, this, [this, tecla] { ListView1ItemClick(tecla); });
+    // F1 to F8 and F9 wherever the cashier is typing: the amount, the card's details or the CPF.
+    for (QLineEdit* campo : {m_editValor, m_editBandeira, m_editAutorizacao, m_editCpf})
+        campo->installEventFilter(this);
+}
+
+bool TFPagamento::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla >= Qt::Key_F1 && tecla <= Qt::Key_F8) {
+            ListView1ItemClick(tecla - Qt::Key_F1);
+            return true;
+        }
+        if (tecla == Qt::Key_F9) {
+            RemoverPagamento();
+            return true;
+        }
     }
+    return TTelaLista::eventFilter(objeto, evento);
 }
 
 TFPagamento::~TFPagamento() = default;

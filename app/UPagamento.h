@@ -49,6 +49,7 @@ public:
 
 protected:
     void LinhaTocada(int pLinha) override { ListView1ItemClick(pLinha); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void MostrarValor();
