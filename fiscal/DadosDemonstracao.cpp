@@ -191,6 +191,9 @@ void InsertCatalogue(TDateTime registered) {
         produto.Inativo = QStringLiteral("N");
         produto.DataCadastro = registered;
         produto.CodigoInterno = QStringLiteral("%1").arg(item, 6, 10, QLatin1Char('0'));
+        // What is weighed at the counter carries a scale code: its labels read as "2" + the code.
+        if (row.Unidade == QLatin1String("KG"))
+            produto.CodigoBalanca = item;
         produto.Descricao = produto.Nome;
         produto.Tipo = QStringLiteral("V");
         TQuorORM::Inserir(produto);
