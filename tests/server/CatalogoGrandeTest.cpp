@@ -136,7 +136,8 @@ TEST_F(CatalogoGrande, AScannedCodeIsOneCallThatFindsItsProduct) {
         EXPECT_EQ(produto->Nome, LargeCatalogue::Nome(kNumero));
         EXPECT_EQ(produto->Gtin, LargeCatalogue::Gtin(kNumero));
         // Read complete: the unit travels with it.
-        EXPECT_EQ(produto->UnidadeProdutoVO->Id, 1);
+        EXPECT_EQ(produto->UnidadeProdutoVO->Id, produto->IdUnidadeProduto);
+        EXPECT_GT(produto->IdUnidadeProduto, 0);
         EXPECT_FALSE(produto->UnidadeProdutoVO->Sigla.isEmpty());
         // Both deployments give the same product.
         EXPECT_EQ(produto->ToJSONString(), DuasCamadas([&] { return PorCodigo(codigo); })->ToJSONString());
