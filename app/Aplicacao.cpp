@@ -58,6 +58,7 @@ TAplicacao::TAplicacao(const TConfiguracaoPDV& pConfiguracao) : m_configuracao(p
         std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, m_configuracao.PastaDados);
     FDataModuleConexao = m_conexao.get();
     m_menu->SetArquivoCaixa(m_configuracao.GuardarVendaEmAndamento ? m_configuracao.Arquivo : QString());
+    m_menu->ConfigurarCaixa(m_configuracao.Arquivo);
     if (m_configuracao.Camadas == 2)
         m_menu->SetPreparoBanco([this] { return PrepararBancoLocal(); });
 }

@@ -18,7 +18,10 @@ void TLinhaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, fundo.widget);
 
     const bool selecionado = option.state & QStyle::State_Selected;
-    const QColor corTexto = option.palette.color(selecionado ? QPalette::HighlightedText : QPalette::Text);
+    const bool riscado = m_riscado && m_riscado(index);
+    QColor corTexto = option.palette.color(selecionado ? QPalette::HighlightedText : QPalette::Text);
+    if (riscado && !selecionado)
+        corTexto.setAlpha(130);
     const QRect area = option.rect.adjusted(kMargem, 2, -kMargem, -2);
     const QString direita = m_direita ? m_direita(index) : QString();
     const QString detalhe = m_detalhe ? m_detalhe(index) : QString();
@@ -26,6 +29,7 @@ void TLinhaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     QFont negrito = option.font;
     negrito.setBold(true);
+    negrito.setStrikeOut(riscado);
     const QFontMetrics medidaDireita(negrito);
     const int larguraDireita = direita.isEmpty() ? 0 : medidaDireita.horizontalAdvance(direita) + kMargem;
     const QRect areaTexto = area.adjusted(0, 0, -larguraDireita, 0);
@@ -40,7 +44,9 @@ void TLinhaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     if (!direita.isEmpty())
         painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, direita);
     if (!detalhe.isEmpty()) {
-        painter->setFont(option.font);
+        QFont normal = option.font;
+        normal.setStrikeOut(riscado);
+        painter->setFont(normal);
         QColor corDetalhe = corTexto;
         if (!selecionado)
             corDetalhe.setAlpha(170);

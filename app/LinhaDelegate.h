@@ -11,6 +11,9 @@ public:
     using Texto = std::function<QString(const QModelIndex&)>;
 
     TLinhaDelegate(Texto detalhe, Texto direita, QObject* parent);
+    // Rows for which this answers true are struck through and greyed, as a
+    // receipt shows a voided item.
+    void SetRiscado(std::function<bool(const QModelIndex&)> riscado) { m_riscado = std::move(riscado); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -18,4 +21,5 @@ public:
 private:
     Texto m_detalhe;
     Texto m_direita;
+    std::function<bool(const QModelIndex&)> m_riscado;
 };

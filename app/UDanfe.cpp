@@ -101,7 +101,17 @@ void TFDanfe::showEvent(QShowEvent* event) {
         FormShow();
 }
 
+void TFDanfe::ReimprimirArquivo(const QString& pCaminho) {
+    m_reimpressao = pCaminho;
+    exec();
+    m_reimpressao.clear();
+}
+
 void TFDanfe::FormShow() {
+    if (!m_reimpressao.isEmpty()) {
+        Exibir(m_reimpressao);
+        return;
+    }
     QString caminho;
     QString motivo;
     {

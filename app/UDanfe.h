@@ -27,6 +27,8 @@ public:
     void SetOrigem(TOrigem pOrigem) { m_origem = std::move(pOrigem); }
 
     void FormShow();
+    // Shows a kept DANFE (a reprint) instead of asking the source, this once.
+    void ReimprimirArquivo(const QString& pCaminho);
     // Shows the PDF at pCaminho, or the reason why it cannot; true when shown.
     bool Exibir(const QString& pCaminho);
     void BotaoImprimirClick();
@@ -55,4 +57,6 @@ private:
     QPushButton* m_menos = nullptr;
     QString m_caminho;
     TOrigem m_origem;
+    // Set by ReimprimirArquivo for the showing it opens.
+    QString m_reimpressao;
 };

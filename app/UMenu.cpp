@@ -2,21 +2,27 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/Aplicacao.h"
 #include "app/LinhaDelegate.h"
 #include "app/Mensagens.h"
+#include "app/UCampos.h"
 #include "app/UDanfe.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
 #include "controller/Controller.h"
 #include "fiscal/Money.h"
+#include "sale/KeptDanfes.h"
+#include "sale/TillEntry.h"
 #include "sale/VendaEmAndamento.h"
 #include "session/SessaoUsuario.h"
 #include "util/Constantes.h"
@@ -26,6 +32,30 @@ namespace {
 
 const QString kTituloInicial = QStringLiteral("Emissão de NFC-e");
 const QString kTituloAviso = QStringLiteral("NFC-e");
+const QString kTeclas = QStringLiteral("F2 Buscar · F3 Quantidade · F4 Desconto no item · Shift+F4 Desconto na venda · "
+                                       "Del Cancelar item · F6 CPF na nota · F8 Cancelar venda · F9 Reimprimir · "
+                                       "F10 Pagar · Esc Limpar");
+
+// Errors of the controller layer during a step of the sale: kept to be said
+// beside the entry field, instead of a box over the cashier's queue.
+class TErrosDoPasso final : public TErrorBox {
+public:
+    explicit TErrosDoPasso(TCallContext& contexto) : m_contexto(contexto), m_anterior(contexto.Box) {
+        m_contexto.Box = this;
+    }
+    ~TErrosDoPasso() override { m_contexto.Box = m_anterior; }
+    TErrosDoPasso(const TErrosDoPasso&) = delete;
+    TErrosDoPasso& operator=(const TErrosDoPasso&) = delete;
+    void ShowError(const QString&, const QString& texto) override { m_textos << texto; }
+    bool Vazio() const { return m_textos.isEmpty(); }
+    // What the server or the database said, under the sale's own words.
+    QString Detalhe() const { return m_textos.isEmpty() ? QString() : m_textos.last(); }
+
+private:
+    TCallContext& m_contexto;
+    TErrorBox* m_anterior;
+    QStringList m_textos;
+};
 
 // A scope that marks a handler as running; a second handler finds it set and returns.
 class TVez {
@@ -62,6 +92,8 @@ TFMenu::TFMenu(QWidget* parent)
     tabela.AddField(QStringLiteral("NOME_PRODUTO"), MemTable::FieldType::String);
     // The item total of the stored item, for the row's right-hand figure.
     tabela.AddField(QStringLiteral("VALOR_TOTAL"), MemTable::FieldType::Float);
+    // "S" for an item voided in this sale: listed struck through, out of the totals.
+    tabela.AddField(QStringLiteral("CANCELADO"), MemTable::FieldType::String);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -91,7 +123,8 @@ TFMenu::TFMenu(QWidget* parent)
     m_botaoEmitir = new QPushButton(QStringLiteral("Emitir"), toolBar);
     m_botaoEmitir->setObjectName(QStringLiteral("BotaoEmitirNFCe"));
     m_botaoEmitir->setFixedSize(60, 48);
-    m_botaoEmitir->setShortcut(Qt::Key_F10);
+    // The keys are read by the entry field, which always holds the focus (see eventFilter); the buttons never take it.
+    m_botaoEmitir->setFocusPolicy(Qt::NoFocus);
     m_botaoEmitir->setToolTip(QStringLiteral("Emitir a NFC-e (F10)"));
     m_lblTitle5 = new QLabel(kTituloInicial, toolBar);
     m_lblTitle5->setObjectName(QStringLiteral("lblTitle5"));
@@ -99,7 +132,7 @@ TFMenu::TFMenu(QWidget* parent)
     m_botaoIncluir = new QPushButton(QStringLiteral("+ Item"), toolBar);
     m_botaoIncluir->setObjectName(QStringLiteral("BotaoIncluirItem"));
     m_botaoIncluir->setFixedSize(60, 48);
-    m_botaoIncluir->setShortcut(Qt::Key_F2);
+    m_botaoIncluir->setFocusPolicy(Qt::NoFocus);
     m_botaoIncluir->setToolTip(QStringLiteral("Incluir um item (F2)"));
     barra->addWidget(m_botaoEmitir);
     barra->addWidget(m_lblTitle5, 1);
@@ -122,17 +155,57 @@ TFMenu::TFMenu(QWidget* parent)
     m_painelProblema->hide();
     coluna->addWidget(m_painelProblema);
 
+    auto* linhaEntrada = new QHBoxLayout();
+    linhaEntrada->setContentsMargins(6, 6, 6, 0);
+    m_lblEntrada = new QLabel(tab);
+    m_lblEntrada->setObjectName(QStringLiteral("lblEntrada"));
+    m_entrada = new QLineEdit(tab);
+    m_entrada->setObjectName(QStringLiteral("EditEntrada"));
+    m_entrada->setPlaceholderText(QStringLiteral("Código de barras, código ou 3*código"));
+    m_entrada->setMinimumHeight(40);
+    QFont fonteEntrada = m_entrada->font();
+    fonteEntrada.setPointSize(fonteEntrada.pointSize() + 3);
+    m_entrada->setFont(fonteEntrada);
+    m_entrada->installEventFilter(this);
+    linhaEntrada->addWidget(m_lblEntrada);
+    linhaEntrada->addWidget(m_entrada, 1);
+    coluna->addLayout(linhaEntrada);
+    m_lblMensagem = new QLabel(tab);
+    m_lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    m_lblMensagem->setWordWrap(true);
+    m_lblMensagem->setContentsMargins(8, 2, 8, 2);
+    coluna->addWidget(m_lblMensagem);
+
+    m_painelConcluida = new QFrame(tab);
+    m_painelConcluida->setObjectName(QStringLiteral("PainelConcluida"));
+    m_painelConcluida->setStyleSheet(QStringLiteral("#PainelConcluida { background: #e6f4ea; } #PainelConcluida QLabel "
+                                                    "{ color: #1e5631; }"));
+    auto* concluida = new QVBoxLayout(m_painelConcluida);
+    m_lblConcluida = new QLabel(m_painelConcluida);
+    m_lblConcluida->setObjectName(QStringLiteral("lblConcluida"));
+    m_lblConcluida->setAlignment(Qt::AlignCenter);
+    m_lblConcluida->setWordWrap(true);
+    QFont fonteConcluida = m_lblConcluida->font();
+    fonteConcluida.setPointSize(16);
+    fonteConcluida.setBold(true);
+    m_lblConcluida->setFont(fonteConcluida);
+    concluida->addWidget(m_lblConcluida);
+    m_painelConcluida->hide();
+    coluna->addWidget(m_painelConcluida);
+
     m_listView = new QListView(tab);
     m_listView->setObjectName(QStringLiteral("ListViewItensNFCe"));
     m_listView->setModel(m_cdsVendaDetalhe.get());
     m_listView->setModelColumn(tabela.FieldIndex(QStringLiteral("NOME_PRODUTO")));
     m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_listView->setSelectionMode(QAbstractItemView::NoSelection);
+    // Chosen with the arrows while the entry field keeps the focus.
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_listView->setFocusPolicy(Qt::NoFocus);
     const int quantidade = tabela.FieldIndex(QStringLiteral("QUANTIDADE"));
     const int unitario = tabela.FieldIndex(QStringLiteral("VALOR_UNITARIO"));
     const int total = tabela.FieldIndex(QStringLiteral("VALOR_TOTAL"));
-    m_listView->setItemDelegate(new TLinhaDelegate(
+    const int cancelado = tabela.FieldIndex(QStringLiteral("CANCELADO"));
+    auto* delegate = new TLinhaDelegate(
         [quantidade, unitario](const QModelIndex& i) {
             const QVariant q = i.siblingAtColumn(quantidade).data();
             const QString preco = FormataMoeda(i.siblingAtColumn(unitario).data().toDouble());
@@ -142,8 +215,19 @@ TFMenu::TFMenu(QWidget* parent)
             const QVariant v = i.siblingAtColumn(total).data();
             return v.isValid() ? FormataMoeda(v.toDouble()) : QString();
         },
-        m_listView));
-    coluna->addWidget(m_listView, 1);
+        m_listView);
+    delegate->SetRiscado([cancelado](const QModelIndex& i) {
+        return i.siblingAtColumn(cancelado).data().toString() == QLatin1String("S");
+    });
+    m_listView->setItemDelegate(delegate);
+    // Portrait: the items over the total; landscape: side by side (AjustarOrientacao).
+    m_corpo = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_corpo->setSpacing(0);
+    m_corpo->addWidget(m_listView, 1);
+    auto* lateral = new QVBoxLayout();
+    lateral->setSpacing(0);
+    m_corpo->addLayout(lateral);
+    coluna->addLayout(m_corpo, 1);
 
     auto* rodape = new QFrame(tab);
     rodape->setObjectName(QStringLiteral("Rodape"));
@@ -160,13 +244,26 @@ TFMenu::TFMenu(QWidget* parent)
     m_lblTotal->setFont(grande);
     linhaTotal->addWidget(m_lblResumo);
     linhaTotal->addWidget(m_lblTotal, 1);
-    coluna->addWidget(rodape);
+    lateral->addWidget(rodape);
+    m_lblTeclas = new QLabel(kTeclas, tab);
+    m_lblTeclas->setObjectName(QStringLiteral("lblTeclas"));
+    m_lblTeclas->setWordWrap(true);
+    m_lblTeclas->setContentsMargins(6, 4, 6, 4);
+    m_lblTeclas->setStyleSheet(QStringLiteral("#lblTeclas { background: #eef2f5; color: #34495e; }"));
+    QFont fonteTeclas = m_lblTeclas->font();
+    fonteTeclas.setPointSize(std::max(7, fonteTeclas.pointSize() - 2));
+    m_lblTeclas->setFont(fonteTeclas);
+    lateral->addWidget(m_lblTeclas);
+
+    m_campos = new TFCampos(this);
+    connect(m_entrada, &QLineEdit::returnPressed, this, [this] { EntradaConfirmada(); });
 
     connect(m_botaoIncluir, &QPushButton::clicked, this, [this] { BotaoIncluirItemClick(); });
     connect(m_botaoEmitir, &QPushButton::clicked, this, [this] { BotaoEmitirNFCeClick(); });
     connect(m_botaoTentar, &QPushButton::clicked, this, [this] { FormShow(); });
     MostrarTotais();
     MostrarEstado();
+    MostrarEntrada();
 }
 
 TFMenu::~TFMenu() = default;
@@ -258,6 +355,9 @@ void TFMenu::MostrarEstado() {
     m_lblProblema->setText(m_motivo);
     m_botaoEmitir->setEnabled(m_pronto);
     m_botaoIncluir->setEnabled(m_pronto);
+    m_entrada->setEnabled(m_pronto);
+    if (m_pronto)
+        VoltarAoCampo();
 }
 
 void TFMenu::MostrarTotais() {
@@ -276,8 +376,16 @@ void TFMenu::MostrarItens() {
         tabela.Open();
     if (!m_venda->InProgress())
         return;
-    for (const TNfeDetalheVO* item : m_venda->Items()) {
+    // The voided items among the others, in the order they were sold.
+    std::vector<const TNfeDetalheVO*> itens = m_venda->Items();
+    const std::vector<const TNfeDetalheVO*> cancelados = m_venda->VoidedItems();
+    itens.insert(itens.end(), cancelados.begin(), cancelados.end());
+    std::stable_sort(itens.begin(), itens.end(),
+                     [](const TNfeDetalheVO* a, const TNfeDetalheVO* b) { return a->NumeroItem < b->NumeroItem; });
+    for (const TNfeDetalheVO* item : itens) {
+        const bool cancelado = std::find(cancelados.begin(), cancelados.end(), item) != cancelados.end();
         tabela.Append();
+        tabela.SetFieldValue(QStringLiteral("CANCELADO"), cancelado ? QStringLiteral("S") : QStringLiteral("N"));
         tabela.SetFieldValue(QStringLiteral("ID"), item->Id);
         tabela.SetFieldValue(QStringLiteral("ID_PRODUTO"), item->IdProduto);
         tabela.SetFieldValue(QStringLiteral("NOME_PRODUTO"), item->NomeProduto);
@@ -287,6 +395,9 @@ void TFMenu::MostrarItens() {
         tabela.SetFieldValue(QStringLiteral("VALOR_TOTAL"), static_cast<double>(item->ValorTotal));
         tabela.Post();
     }
+    // The last item sold is the one chosen until the arrows choose another.
+    if (const int linhas = tabela.RecordCount(); linhas > 0)
+        m_listView->setCurrentIndex(tabela.index(linhas - 1, tabela.FieldIndex(QStringLiteral("NOME_PRODUTO"))));
     m_listView->scrollToBottom();
 }
 
@@ -405,18 +516,93 @@ void TFMenu::ConcluiEncerramentoVenda() {
         Aviso::Mostrar(kTituloAviso, encerrada.Message());
         return;
     }
-    if (const long double troco = m_venda->Header()->Troco; Money::ToCents(troco) > 0)
-        Aviso::Mostrar(kTituloAviso, QStringLiteral("Troco: %1").arg(FormataMoeda(troco)));
+    const QString numero = m_venda->Header()->Numero;
+    const long double troco = m_venda->Header()->Troco;
+    QString concluida = QStringLiteral("Venda concluída · NFC-e nº %1").arg(numero.toInt());
+    if (Money::ToCents(troco) > 0)
+        concluida += QStringLiteral("\nTroco: %1").arg(FormataMoeda(troco));
+    m_lblConcluida->setText(concluida);
+    m_painelConcluida->show();
+    MostrarMensagem(QString(), false);
     // Only a closed sale has a DANFE: the viewer asks the sale for it.
     FDanfe->exec();
+    if (!FDanfe->Caminho().isEmpty())
+        m_ultimoDanfe = FDanfe->Caminho();
     // An invoice that the authority rejected leaves the sale open, to be fixed and closed again.
     if (m_venda->InProgress()) {
+        m_painelConcluida->hide();
         MostrarItens();
         MostrarTotais();
         return;
     }
     m_venda->Finish();
     TelaPadrao();
+    VoltarAoCampo();
+}
+
+void TFMenu::VoltarAoCampo() {
+    // Back from a dialog: the sale screen is the window again and the field takes the scanner's next code.
+    activateWindow();
+    m_entrada->setFocus();
+}
+
+void TFMenu::MostrarMensagem(const QString& pTexto, bool pErro) {
+    m_lblMensagem->setText(pTexto);
+    m_lblMensagem->setStyleSheet(pErro ? QStringLiteral("color: #b3261e; font-weight: bold;")
+                                       : QStringLiteral("color: #1f5f8b;"));
+    m_lblMensagem->setVisible(!pTexto.isEmpty());
+}
+
+void TFMenu::MostrarEntrada() {
+    if (const TProdutoVO* pesado = m_venda->AwaitingWeight())
+        m_lblEntrada->setText(QStringLiteral("Peso de %1 (kg):").arg(pesado->Nome.trimmed()));
+    else if (const long double quantidade = m_venda->PendingQuantity(); quantidade > 0)
+        m_lblEntrada->setText(FormataQuantidade(quantidade) + QStringLiteral(" ×"));
+    else
+        m_lblEntrada->clear();
+    m_lblEntrada->setVisible(!m_lblEntrada->text().isEmpty());
+}
+
+bool TFMenu::Passo(const std::function<TSaleResult()>& pPasso) {
+    TSaleResult resultado = TSaleResult::Done();
+    bool servidorPerdido = false;
+    QString detalhe;
+    const auto executar = [&](const std::function<TSaleResult()>& pAcao) {
+        TCursorOcupado cursor;
+        TErrosDoPasso erros(Sessao().Contexto());
+        resultado = pAcao();
+        detalhe = resultado ? QString() : erros.Detalhe();
+        // A refusal with errors of the link, in three tiers: is the server still there?
+        servidorPerdido = !resultado && !erros.Vazio() && Sessao().Camadas() == 3 && !TController::ServidorAtivo();
+    };
+    executar(pPasso);
+    // A discount past the till's limit: a supervisor's login approves it, and the step goes through.
+    if (!resultado && resultado.NeedsSupervisor())
+        if (const std::optional<TFCampos::TCredenciais> supervisor = m_campos->PedirSupervisor(resultado.Message()))
+            executar([&] {
+                const TSaleResult aprovado =
+                    m_venda->ApproveDiscount(supervisor->Login, supervisor->Senha, m_venda->DiscountAsked());
+                return aprovado ? pPasso() : aprovado;
+            });
+    MostrarItens();
+    MostrarTotais();
+    MostrarEntrada();
+    if (servidorPerdido) {
+        // The same panel as at the start: the sale stays in memory, and "Tentar de novo" goes on with it.
+        m_pronto = false;
+        m_motivo = QStringLiteral("O servidor da NFC-e parou de responder em %1:%2. A venda em andamento está "
+                                  "guardada: verifique a conexão e toque em \"Tentar de novo\".")
+                       .arg(Sessao().Servidor())
+                       .arg(Sessao().Porta());
+        MostrarEstado();
+    }
+    if (!servidorPerdido && !detalhe.isEmpty() && !resultado.Message().contains(detalhe))
+        detalhe = QStringLiteral(" (%1)").arg(detalhe);
+    else
+        detalhe.clear();
+    MostrarMensagem(resultado.Ok() ? QString() : resultado.Message() + detalhe, true);
+    VoltarAoCampo();
+    return resultado.Ok();
 }
 
 void TFMenu::OferecerRetomada() {
@@ -451,4 +637,233 @@ bool TFMenu::RetomaVenda(const TVendaEmAndamento& pVenda) {
         Aviso::Mostrar(kTituloAviso, retomada.Message());
     }
     return retomada.Ok();
+}
+
+// ---- The entry field and the keys ----------------------------------------------------
+
+void TFMenu::EntradaConfirmada() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto)
+        return;
+    m_painelConcluida->hide();
+    const QString texto = m_entrada->text();
+    const bool iniciou = !m_venda->InProgress();
+    if (Passo([&] { return m_venda->Enter(texto); })) {
+        m_entrada->clear();
+        if (iniciou && m_venda->InProgress())
+            Sessao().SetStatusCaixa(scVendaEmAndamento);
+    } else {
+        // Kept and selected: the next scan replaces it, a typing slip is fixed in place.
+        m_entrada->selectAll();
+    }
+    VoltarAoCampo();
+}
+
+void TFMenu::InformarQuantidade() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto)
+        return;
+    const std::optional<QString> quantidade =
+        m_campos->Perguntar(QStringLiteral("Quantidade"), QStringLiteral("Quantidade do próximo produto lido:"),
+                            QStringLiteral("por exemplo 3 ou 0,350"));
+    if (quantidade)
+        Passo([&] { return m_venda->Enter(*quantidade + QLatin1Char('*')); });
+    VoltarAoCampo();
+}
+
+void TFMenu::DarDesconto(bool pNaVenda) {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto)
+        return;
+    const int item = ItemEscolhido();
+    if (!m_venda->InProgress() || item == 0) {
+        MostrarMensagem(QStringLiteral("Não há venda com itens para dar desconto."), true);
+        return;
+    }
+    const QString pergunta = pNaVenda ? QStringLiteral("Desconto na venda (R$ ou %):")
+                                      : QStringLiteral("Desconto no item %1 (R$ ou %):").arg(item);
+    const std::optional<QString> texto =
+        m_campos->Perguntar(QStringLiteral("Desconto"), pergunta, QStringLiteral("por exemplo 2,50 ou 10%"));
+    if (!texto)
+        return;
+    const TillEntry::TDiscountEntry desconto = TillEntry::ParseDiscount(*texto);
+    if (desconto.Amount < 0) {
+        MostrarMensagem(QStringLiteral("\"%1\" não é um desconto: digite um valor em reais (2,50) ou uma porcentagem "
+                                       "(10%).")
+                            .arg(*texto),
+                        true);
+        return;
+    }
+    Passo([&] {
+        return pNaVenda ? m_venda->SetSaleDiscount(desconto.Amount, desconto.Percent)
+                        : m_venda->SetItemDiscount(item, desconto.Amount, desconto.Percent);
+    });
+    VoltarAoCampo();
+}
+
+int TFMenu::ItemEscolhido() const {
+    const MemTable& tabela = *m_cdsVendaDetalhe;
+    const QModelIndex atual = m_listView->currentIndex();
+    int linha = atual.isValid() ? atual.row() : tabela.RecordCount() - 1;
+    if (linha < 0 || linha >= tabela.RecordCount())
+        return 0;
+    // A voided row is no item to change.
+    if (tabela.Value(linha, tabela.FieldIndex(QStringLiteral("CANCELADO"))).toString() == QLatin1String("S"))
+        return 0;
+    const int id = tabela.Value(linha, tabela.FieldIndex(QStringLiteral("ID"))).toInt();
+    for (const TNfeDetalheVO* item : m_venda->Items())
+        if (item->Id == id)
+            return item->NumeroItem;
+    return 0;
+}
+
+void TFMenu::CancelarItemSelecionado() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto || !m_venda->InProgress())
+        return;
+    const int item = ItemEscolhido();
+    const TNfeDetalheVO* escolhido = nullptr;
+    for (const TNfeDetalheVO* candidato : m_venda->Items())
+        if (candidato->NumeroItem == item)
+            escolhido = candidato;
+    if (!escolhido) {
+        MostrarMensagem(QStringLiteral("Escolha com as setas um item da venda para cancelar."), true);
+        return;
+    }
+    if (!Pergunta::Fazer(kTituloAviso, QStringLiteral("Cancelar o item %1, %2 (%3)?")
+                                           .arg(item)
+                                           .arg(escolhido->NomeProduto.trimmed(), FormataMoeda(escolhido->ValorTotal))))
+        return;
+    if (Passo([&] { return m_venda->VoidItem(item); }))
+        MostrarMensagem(QStringLiteral("Item %1 cancelado.").arg(item), false);
+}
+
+void TFMenu::InformarCpf() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto)
+        return;
+    if (!m_venda->InProgress()) {
+        MostrarMensagem(QStringLiteral("Leia um produto antes: o CPF vai na nota da venda."), true);
+        return;
+    }
+    const std::optional<QString> documento = m_campos->Perguntar(
+        QStringLiteral("CPF na nota"), QStringLiteral("CPF ou CNPJ do consumidor:"), QStringLiteral("só os números"));
+    if (documento && Passo([&] { return m_venda->SetRecipient(*documento, QString()); }) && !documento->isEmpty())
+        MostrarMensagem(QStringLiteral("CPF/CNPJ na nota: %1").arg(*documento), false);
+    VoltarAoCampo();
+}
+
+void TFMenu::CancelarVenda() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto || !m_venda->InProgress())
+        return;
+    const QString numero = m_venda->Header()->Numero;
+    if (!Pergunta::Fazer(kTituloAviso,
+                         QStringLiteral("Cancelar a venda inteira (NFC-e nº %1)? Os itens e pagamentos registrados "
+                                        "são desfeitos.")
+                             .arg(numero.toInt())))
+        return;
+    if (Passo([&] { return m_venda->Cancel(QStringLiteral("desistência do cliente")); })) {
+        TelaPadrao();
+        MostrarMensagem(QStringLiteral("Venda nº %1 cancelada.").arg(numero.toInt()), false);
+    }
+}
+
+void TFMenu::ReimprimirDanfe() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre())
+        return;
+    const std::optional<QString> texto = m_campos->Perguntar(
+        QStringLiteral("Reimprimir DANFE"), QStringLiteral("Número da NFC-e (vazio: a última emitida):"),
+        QStringLiteral("por exemplo 123"));
+    if (!texto)
+        return;
+    QString caminho = m_ultimoDanfe;
+    if (!texto->isEmpty()) {
+        bool numero = false;
+        const int nNF = texto->toInt(&numero);
+        caminho =
+            numero && nNF > 0 ? KeptDanfes::FindByNumber(KeptDanfes::Folder(m_venda->TillFile()), nNF) : QString();
+    }
+    if (caminho.isEmpty()) {
+        MostrarMensagem(texto->isEmpty()
+                            ? QStringLiteral("Nenhum DANFE foi emitido neste caixa desde que ele foi aberto.")
+                            : QStringLiteral("Não há DANFE guardado da NFC-e nº %1 neste caixa.").arg(*texto),
+                        true);
+        return;
+    }
+    FDanfe->ReimprimirArquivo(caminho);
+    VoltarAoCampo();
+}
+
+bool TFMenu::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == m_entrada && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        switch (tecla->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // The arrows choose an item while the field keeps the focus for the scanner.
+            const int linhas = m_cdsVendaDetalhe->RecordCount();
+            if (linhas == 0)
+                return true;
+            const int atual = m_listView->currentIndex().isValid() ? m_listView->currentIndex().row() : linhas;
+            const int nova = std::clamp(atual + (tecla->key() == Qt::Key_Up ? -1 : 1), 0, linhas - 1);
+            m_listView->setCurrentIndex(
+                m_cdsVendaDetalhe->index(nova, m_cdsVendaDetalhe->FieldIndex(QStringLiteral("NOME_PRODUTO"))));
+            return true;
+        }
+        case Qt::Key_Delete:
+            // Del voids the chosen item; with text in the field it edits the text.
+            if (!m_entrada->text().isEmpty())
+                break;
+            CancelarItemSelecionado();
+            return true;
+        // The legend's keys, read where the focus always is.
+        case Qt::Key_F2:
+            BotaoIncluirItemClick();
+            return true;
+        case Qt::Key_F3:
+            InformarQuantidade();
+            return true;
+        case Qt::Key_F4:
+            DarDesconto(tecla->modifiers() & Qt::ShiftModifier);
+            return true;
+        case Qt::Key_F6:
+            InformarCpf();
+            return true;
+        case Qt::Key_F8:
+            CancelarVenda();
+            return true;
+        case Qt::Key_F9:
+            ReimprimirDanfe();
+            return true;
+        case Qt::Key_F10:
+            BotaoEmitirNFCeClick();
+            return true;
+        case Qt::Key_Escape:
+            m_entrada->clear();
+            m_venda->ClearEntry();
+            MostrarEntrada();
+            MostrarMensagem(QString(), false);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TFMenu::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    AjustarOrientacao();
+}
+
+void TFMenu::AjustarOrientacao() {
+    // A till's landscape display: the items on the left, the total and the keys in a column on the right.
+    const bool paisagem = width() > height() * 6 / 5;
+    m_corpo->setDirection(paisagem ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (QLayoutItem* lateral = m_corpo->itemAt(1); lateral && lateral->layout())
+        for (int i = 0; i < lateral->layout()->count(); ++i)
+            if (QWidget* w = lateral->layout()->itemAt(i)->widget())
+                w->setMaximumWidth(paisagem ? std::max(260, width() / 3) : QWIDGETSIZE_MAX);
 }

@@ -10,17 +10,33 @@
 #include "model/ProdutoVO.h"
 #include "sale/Sale.h"
 
+class QBoxLayout;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QTabWidget;
 class QFrame;
 class TSessaoUsuario;
+class TFCampos;
 
-// The sale screen: "+ Item" picks a product and hands it to the sale (the
-// first item of a sale starts it), "Emitir" takes the payment, closes the sale
-// and then shows its DANFE. The sale itself, its totals and its messages are
-// TSale's; the screen shows what the sale holds and says what it answers.
+// The sale screen. One entry field always holds the focus: a scanner's code
+// and Enter sells the product at once, "3*" before a code sells three, a
+// product sold by weight asks for its weight there, and a scale label carries
+// it. What the sale refuses is said beside the field, never in a box, and the
+// field keeps the text. Every action has a key, shown in the legend:
+//
+//   F2 search the catalogue      F3 quantity for the next code
+//   F4 discount on the item      Shift+F4 discount on the sale
+//   Del void the chosen item     F6 CPF/CNPJ on the invoice
+//   F8 give the sale up          F9 print the last DANFE again
+//   F10 pay and issue            Esc clears the field; ↑ ↓ choose an item
+//
+// The sale itself, its totals and its messages are TSale's; the screen shows
+// what the sale holds and says what it answers. A closed sale leaves the
+// screen clear, with "Venda concluída" and the change until the next code.
+// On a display wider than tall the items take the left and the total, the
+// messages and the legend a column on the right.
 //
 // The screen does not go on when the till configuration or the open movement
 // could not be loaded: it says why, keeps its buttons disabled and offers a
@@ -49,6 +65,17 @@ public:
     void BotaoEmitirNFCeClick();
     // Adds the product to the sale (starting one first when none is open).
     bool IniciaVendaDeItens(int pIdProduto);
+    // The entry field's text handed to the sale (Enter).
+    void EntradaConfirmada();
+    // The keys of the legend.
+    void InformarQuantidade();
+    void DarDesconto(bool pNaVenda);
+    void CancelarItemSelecionado();
+    void InformarCpf();
+    void CancelarVenda();
+    void ReimprimirDanfe();
+    // The item number of the row chosen with the arrows (the last sold when none is); 0 without items.
+    int ItemEscolhido() const;
     bool IniciaVenda();
     bool InstanciaVendaAtual();
     void ParametrosIniciaisVenda();
@@ -84,6 +111,8 @@ public:
     void SetPreparoBanco(std::function<QString()> preparo) { m_preparoBanco = std::move(preparo); }
     // The till's settings file, where the sale in progress is kept; empty: kept nowhere.
     void SetArquivoCaixa(const QString& arquivo) { m_venda->SetTillFile(arquivo); }
+    // The till's own rules (scale labels, discount limit) from its settings file.
+    void ConfigurarCaixa(const QString& arquivo) { m_venda->ReadTillSettings(arquivo); }
 
     // The controls, by their names.
     QPushButton* BotaoEmitirNFCe() const { return m_botaoEmitir; }
@@ -92,9 +121,20 @@ public:
     QLabel* LblTitle5() const { return m_lblTitle5; }
     QLabel* LblTotal() const { return m_lblTotal; }
     QListView* ListViewItensNFCe() const { return m_listView; }
+    QLineEdit* EditEntrada() const { return m_entrada; }
+    QLabel* LblEntrada() const { return m_lblEntrada; }
+    QLabel* LblMensagem() const { return m_lblMensagem; }
+    QLabel* LblTeclas() const { return m_lblTeclas; }
+    QFrame* PainelConcluida() const { return m_painelConcluida; }
+    QLabel* LblConcluida() const { return m_lblConcluida; }
+    TFCampos* Campos() const { return m_campos; }
+    // The path of the last DANFE shown, kept under its access key.
+    const QString& UltimoDanfe() const { return m_ultimoDanfe; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     bool CarregarPrincipais();
@@ -105,7 +145,15 @@ private:
     void MostrarItens();
     void MostrarTotais();
     void MostrarEstado();
-
+    // A step of the sale from the entry field or a key: its refusal is said
+    // beside the field; a discount past the limit asks for a supervisor and
+    // tries again; a server gone quiet turns the screen to the red panel, the
+    // sale kept in memory.
+    bool Passo(const std::function<TSaleResult()>& pPasso);
+    void MostrarMensagem(const QString& pTexto, bool pErro);
+    void MostrarEntrada();
+    void VoltarAoCampo();
+    void AjustarOrientacao();
     std::unique_ptr<MemTable> m_cdsVendaDetalhe;
     QTabWidget* m_tabControl1 = nullptr;
     QLabel* m_lblTitle5 = nullptr;
@@ -117,6 +165,15 @@ private:
     QPushButton* m_botaoTentar = nullptr;
     QLabel* m_lblTotal = nullptr;
     QLabel* m_lblResumo = nullptr;
+    QLineEdit* m_entrada = nullptr;
+    QLabel* m_lblEntrada = nullptr;
+    QLabel* m_lblMensagem = nullptr;
+    QLabel* m_lblTeclas = nullptr;
+    QFrame* m_painelConcluida = nullptr;
+    QLabel* m_lblConcluida = nullptr;
+    QBoxLayout* m_corpo = nullptr;
+    TFCampos* m_campos = nullptr;
+    QString m_ultimoDanfe;
 
     std::unique_ptr<TSale> m_venda;
     long double m_totalDesconto = 0;

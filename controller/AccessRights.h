@@ -32,6 +32,9 @@ inline constexpr TAccess Till{TRole::Cashier, true};
 inline constexpr TAccess SupervisorRead{TRole::Supervisor, false};
 // Discounts past the limit, cash drops and supplies, voids after closing.
 inline constexpr TAccess Supervisor{TRole::Supervisor, true};
+// A supervisor's approval given at a cashier's till: the cashier's session
+// calls, and the supervisor's password is what is checked (and throttled).
+inline constexpr TAccess SupervisorApproval{TRole::Cashier, true, true};
 // What only the store's administrator reads: operators, the issuer's fiscal settings.
 inline constexpr TAccess AdministratorRead{TRole::Administrator, false};
 // The catalogue, operators, configuration, certificate.

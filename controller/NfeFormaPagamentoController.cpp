@@ -54,7 +54,11 @@ void ConferirGravado(int pId) {
 
 void TNfeFormaPagamentoController::Insere(TNfeFormaPagamentoVO* pObjeto) {
     NfeFormaPagamentoControllerAux::Conferir(*pObjeto);
-    TEntityOperations<TNfeFormaPagamentoVO>::Insere(pObjeto);
+    const int id = TQuorORM::Inserir(*pObjeto);
+    TEntityOperations<TNfeFormaPagamentoVO>::DeliverStored(id);
+    // As an object too: the till keeps the stored payment, whose id a removal names.
+    TController::TratarRetorno(std::unique_ptr<TVO>(
+        TQuorORM::ConsultarUmObjeto<TNfeFormaPagamentoVO>(Filter::Build::c(&TNfeFormaPagamentoVO::Id) == id, false)));
 }
 
 bool TNfeFormaPagamentoController::Altera(TNfeFormaPagamentoVO* pObjeto) {

@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
+#include "controller/NfceOperadorController.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
 #include "fiscal/Authorization.h"
@@ -145,7 +148,7 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
             TQuorORM::Alterar(*icms);
     }
     const SaleMath::TTotals totais = SaleMath::Totals(somados);
-    TVendaController::ExigirAutorizacaoDesconto(totais.Discount, totais.Products,
+    TVendaController::ExigirAutorizacaoDesconto(pVenda.Id, totais.Discount, totais.Products,
                                                 QStringLiteral("NFC-e nº %1").arg(pVenda.Numero));
     SaleMath::WriteTotals(pVenda, totais);
 
@@ -195,13 +198,14 @@ void TVendaController::ExigirVendaDoChamador(int pIdVenda) {
         throw EQuorError(QStringLiteral("A venda %1 não é deste caixa.").arg(pIdVenda));
 }
 
-void TVendaController::ExigirAutorizacaoDesconto(long double pDesconto, long double pBruto, const QString& pOnde) {
+void TVendaController::ExigirAutorizacaoDesconto(int pIdVenda, long double pDesconto, long double pBruto,
+                                                 const QString& pOnde) {
     const TCallContext* contexto = TCallContext::Current();
     if (!contexto || RoleSuffices(contexto->CallerRole, TRole::Supervisor))
         return;
     const qint64 desconto = Money::ToCents(pDesconto);
     const qint64 limite = Money::ToCents(pBruto) * contexto->CashierDiscountLimitPercent / 100;
-    if (desconto > limite)
+    if (desconto > limite && desconto > DescontoAprovado(pIdVenda))
         throw EQuorError(QStringLiteral("%1: o desconto de %2 passa do limite do operador (%3% de %4) e pede a "
                                         "autorização de um supervisor.")
                              .arg(pOnde, Money::Format(pDesconto))
@@ -232,6 +236,8 @@ void TVendaController::Register() {
         .Method(QStringLiteral("Altera"), &TVendaController::Altera, Access::Till)
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda, Access::Till)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
+        .Method(QStringLiteral("DescontoItem"), &TVendaController::DescontoItem, Access::Till)
+        .Method(QStringLiteral("AutorizaDesconto"), &TVendaController::AutorizaDesconto, Access::SupervisorApproval)
         .Method(QStringLiteral("RetomaVenda"), &TVendaController::RetomaVenda, Access::Till)
         .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe, Access::Read)
         .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml, Access::Read)
@@ -322,7 +328,7 @@ void TVendaController::InsereItem(TNfeDetalheVO* pObjeto) {
         throw EQuorError(QStringLiteral("Item %1: sem CST nem CSOSN de ICMS").arg(pObjeto->NumeroItem));
     }
     SaleMath::PriceItem(*pObjeto, situacao);
-    ExigirAutorizacaoDesconto(pObjeto->ValorDesconto, pObjeto->ValorBrutoProduto,
+    ExigirAutorizacaoDesconto(pObjeto->IdNfeCabecalho, pObjeto->ValorDesconto, pObjeto->ValorBrutoProduto,
                               QStringLiteral("Item %1").arg(pObjeto->NumeroItem));
     // The ids are the database's, whatever the caller sent.
     pObjeto->Id = 0;
@@ -441,7 +447,8 @@ bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
         throw EQuorError(QStringLiteral("Uma venda cancelada não é encerrada: o estado %1 é o do encerramento.")
                              .arg(StatusNotaEncerrada));
     const std::unique_ptr<TNfeCabecalhoVO> gravada = VendaAberta(pObjeto->Id);
-    gravada->StatusNota = pObjeto->StatusNota;
+    // Whatever state the caller sends: a cancellation never passes for an invoice's later state.
+    gravada->StatusNota = StatusNota::Cancelada;
     gravada->InformacoesAddContribuinte = pObjeto->InformacoesAddContribuinte;
     bool resultado = TQuorORM::Alterar(*gravada);
     if (pObjeto->ListaNfeDetalheVO)
@@ -503,6 +510,101 @@ bool TVendaController::CancelaItemVenda(int pItem) {
     }
     TratarRetorno(resultado);
     return resultado;
+}
+
+namespace VendaControllerAux {
+
+// Who approved how much discount on which sale: one row per sale, the last
+// approval standing. Made on first use, as the program's other own tables.
+const QString kDescontosAprovados = QStringLiteral("QUOR_DESCONTO_APROVADO");
+
+void CriarTabelaDescontos(TFDataModuleConexao& pConexao) {
+    pConexao.CriarTabelaSeFaltar(
+        kDescontosAprovados, QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, ID_OPERADOR INTEGER NOT "
+                                            "NULL, CENTAVOS BIGINT NOT NULL, APROVADO BIGINT NOT NULL"));
+}
+
+// The sale in progress of the caller, which must be open and its own.
+int VendaEmAndamentoDoChamador(const QString& pOQue) {
+    const TCallContext* contexto = TCallContext::Current();
+    const int idVenda = contexto ? contexto->CurrentSaleId() : 0;
+    if (idVenda <= 0)
+        throw EQuorError(QStringLiteral("Não há venda em andamento para %1.").arg(pOQue));
+    TVendaController::VendaAberta(idVenda);
+    return idVenda;
+}
+
+}  // namespace VendaControllerAux
+
+void TVendaController::DescontoItem(int pNumeroItem, int pCentavos) {
+    using namespace VendaControllerAux;
+    using namespace Filter::Build;
+    if (pCentavos < 0)
+        throw EQuorError(QStringLiteral("O desconto não pode ser negativo."));
+    std::unique_ptr<TNfeDetalheVO> item;
+    {
+        TTransacao transacao;
+        const int idVenda = VendaEmAndamentoDoChamador(QStringLiteral("dar desconto"));
+        item = TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(
+            c(&TNfeDetalheVO::NumeroItem) == pNumeroItem && c(&TNfeDetalheVO::IdNfeCabecalho) == idVenda, true);
+        if (!item)
+            throw EQuorError(QStringLiteral("A venda não tem o item %1.").arg(pNumeroItem));
+        const long double desconto = Money::FromCents(pCentavos);
+        if (pCentavos >= Money::ToCents(Money::Times(item->QuantidadeComercial, item->ValorUnitarioComercial)))
+            throw EQuorError(QStringLiteral("Item %1: o desconto de %2 alcança o valor do item.")
+                                 .arg(pNumeroItem)
+                                 .arg(Money::Format(desconto)));
+        item->ValorDesconto = desconto;
+        SaleMath::PriceItem(*item, SaleMath::SituationOf(*item));
+        ExigirAutorizacaoDesconto(idVenda, item->ValorDesconto, item->ValorBrutoProduto,
+                                  QStringLiteral("Item %1").arg(pNumeroItem));
+        TQuorORM::Alterar(*item);
+        if (TNfeDetalheImpostoIcmsVO* icms = item->NfeDetalheImpostoIcmsVO.get(); icms && icms->Id > 0)
+            TQuorORM::Alterar(*icms);
+        transacao.Commit();
+    }
+    TratarRetorno(std::unique_ptr<TVO>(
+        TQuorORM::ConsultarUmObjeto<TNfeDetalheVO>(Filter::Build::c(&TNfeDetalheVO::Id) == item->Id, true)));
+}
+
+bool TVendaController::AutorizaDesconto(const QString& pLogin, const QString& pSenha, int pCentavos) {
+    using namespace VendaControllerAux;
+    if (pCentavos <= 0)
+        throw EQuorError(QStringLiteral("Informe o desconto que o supervisor aprova."));
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    // Made before the transaction: on some kinds a CREATE TABLE ends the transaction it runs in.
+    CriarTabelaDescontos(conexao);
+    const std::unique_ptr<TNfceOperadorVO> supervisor = TNfceOperadorController::Usuario(pLogin, pSenha);
+    const bool aprovado = supervisor && RoleSuffices(RoleOfLevel(supervisor->NivelAutorizacao), TRole::Supervisor);
+    if (aprovado) {
+        TTransacao transacao;
+        const int idVenda = VendaEmAndamentoDoChamador(QStringLiteral("aprovar desconto"));
+        TQuorORM::ComandoSQLOuErro(QStringLiteral("DELETE FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kDescontosAprovados),
+                                   {idVenda});
+        TQuorORM::ComandoSQLOuErro(QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, ID_OPERADOR, CENTAVOS, APROVADO) "
+                                                  "VALUES (?, ?, ?, ?)")
+                                       .arg(kDescontosAprovados),
+                                   {idVenda, supervisor->Id, qint64(pCentavos), QDateTime::currentMSecsSinceEpoch()});
+        transacao.Commit();
+    }
+    TratarRetorno(aprovado);
+    return aprovado;
+}
+
+qint64 TVendaController::DescontoAprovado(int pIdVenda) {
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    if (!conexao.TabelaExiste(VendaControllerAux::kDescontosAprovados))
+        return 0;
+    QSqlQuery consulta(conexao.getConexao());
+    consulta.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT CENTAVOS FROM %1 WHERE ID_NFE_CABECALHO = ?")
+                            .arg(VendaControllerAux::kDescontosAprovados);
+    if (!consulta.prepare(sql))
+        FalhaComando(consulta.lastError().text(), sql);
+    consulta.addBindValue(pIdVenda);
+    if (!consulta.exec())
+        FalhaComando(consulta.lastError().text(), sql);
+    return consulta.next() ? consulta.value(0).toLongLong() : 0;
 }
 
 void TVendaController::RetomaVenda(int pIdVenda, const QString& /*pProva*/) {

@@ -50,6 +50,18 @@ public:
     // vehicle, weapon and medicine details. False, and nothing deleted, when
     // the caller has no sale or the sale has no such item.
     static bool CancelaItemVenda(int pItem);
+    // The discount of the item numbered pNumeroItem of the caller's sale in
+    // progress becomes pCentavos (0 takes it away); the item is priced again
+    // and ObjetoRetorno receives it as stored. Past the cashier's limit it
+    // needs a supervisor's approval of the sale (AutorizaDesconto).
+    static void DescontoItem(int pNumeroItem, int pCentavos);
+    // A supervisor's approval, at the till, of discounts on the caller's sale
+    // in progress up to pCentavos in all: true when pLogin and pSenha are a
+    // supervisor's or a manager's, and then the approval is recorded with who
+    // gave it. A wrong password counts against the login as a failed login does.
+    static bool AutorizaDesconto(const QString& pLogin, const QString& pSenha, int pCentavos);
+    // The discount that a supervisor approved for the sale, in cents (0: none).
+    static qint64 DescontoAprovado(int pIdVenda);
     // Takes back an open sale that a till started before it ended (closed or
     // killed) in the middle of it: ObjetoRetorno receives the header with its
     // items. Refused (EQuorError) when there is no such sale or the sale is no
@@ -94,8 +106,10 @@ public:
     // the server, every operation on a sale is its own till's.
     static void ExigirVendaDoChamador(int pIdVenda);
     // Refuses a discount past the cashier's limit (a share of pBruto) unless
-    // the caller is a supervisor; pOnde names the item or the sale.
-    static void ExigirAutorizacaoDesconto(long double pDesconto, long double pBruto, const QString& pOnde);
+    // the caller is a supervisor or a supervisor approved at least that much
+    // for the sale; pOnde names the item or the sale.
+    static void ExigirAutorizacaoDesconto(int pIdVenda, long double pDesconto, long double pBruto,
+                                          const QString& pOnde);
 
     // The stored sale, which must exist, be the caller's and still be open:
     // what items and payments go to. Throws EQuorError otherwise.

@@ -41,24 +41,6 @@ std::unique_ptr<TNfeCabecalhoVO> Venda(int pIdVenda) {
     return venda;
 }
 
-bool TabelaExiste(TFDataModuleConexao& pConexao, const QString& pTabela) {
-    QSqlQuery consulta(pConexao.getConexao());
-    const bool existe = consulta.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(pTabela));
-    consulta.finish();
-    return existe;
-}
-
-void CriarSeFaltar(TFDataModuleConexao& pConexao, const QString& pTabela, const QString& pColunas) {
-    if (TabelaExiste(pConexao, pTabela))
-        return;
-    const QString sql =
-        QStringLiteral("CREATE TABLE %1 (%2)%3").arg(pTabela, pColunas, QLatin1String(pConexao.Dialeto().TableOptions));
-    QSqlQuery criar(pConexao.getConexao());
-    if (!criar.exec(sql) && !TabelaExiste(pConexao, pTabela))
-        throw EQuorError(
-            QStringLiteral("Não foi possível criar a tabela %1: %2").arg(pTabela, criar.lastError().text()));
-}
-
 }  // namespace
 
 // The tables are the program's own, beside the model's: made on first use, on whichever kind the till or the
@@ -68,15 +50,16 @@ void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
     const TDialect::TRow& dialeto = pConexao.Dialeto();
     if (dialeto.BinaryType[0] == '\0')
         throw EQuorError(QStringLiteral("O banco %1 não guarda NFC-e").arg(pConexao.getBanco()));
-    CriarSeFaltar(pConexao, kTabela,
-                  QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
-                                 "XML %1 NOT NULL, GERADA BIGINT NOT NULL")
-                      .arg(QLatin1String(dialeto.BinaryType)));
-    CriarSeFaltar(pConexao, QStringLiteral("QUOR_NFE_AUTORIZACAO"),
-                  QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
-                                 "SITUACAO CHAR(1) NOT NULL, CSTAT INTEGER NOT NULL, XMOTIVO VARCHAR(255), "
-                                 "PROTOCOLO VARCHAR(20), RECEBIDA VARCHAR(30), RECIBO VARCHAR(20), "
-                                 "ATUALIZADA BIGINT NOT NULL"));
+    pConexao.CriarTabelaSeFaltar(
+        kTabela, QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
+                                "XML %1 NOT NULL, GERADA BIGINT NOT NULL")
+                     .arg(QLatin1String(dialeto.BinaryType)));
+    pConexao.CriarTabelaSeFaltar(
+        QStringLiteral("QUOR_NFE_AUTORIZACAO"),
+        QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, CHAVE_ACESSO VARCHAR(44) NOT NULL, "
+                       "SITUACAO CHAR(1) NOT NULL, CSTAT INTEGER NOT NULL, XMOTIVO VARCHAR(255), "
+                       "PROTOCOLO VARCHAR(20), RECEBIDA VARCHAR(30), RECIBO VARCHAR(20), "
+                       "ATUALIZADA BIGINT NOT NULL"));
 }
 
 namespace {

@@ -61,8 +61,17 @@ QString Digitos(const QString& pTexto) {
     return digitos;
 }
 
+QString Documento(const QString& pTexto) {
+    QString documento;
+    documento.reserve(pTexto.size());
+    for (const QChar c : pTexto.toUpper())
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            documento += c;
+    return documento;
+}
+
 QString CpfCnpj(const QString& pTexto) {
-    const QString d = Digitos(pTexto);
+    const QString d = Documento(pTexto);
     if (d.size() == 14)
         return QStringLiteral("%1.%2.%3/%4-%5").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 3), d.mid(8, 4), d.mid(12, 2));
     if (d.size() == 11)

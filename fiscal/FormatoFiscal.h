@@ -15,7 +15,10 @@ QString Quantidade(long double pValor, int pCasas);
 QString Xml(long double pValor, int pCasas);
 // Only the digits of the text.
 QString Digitos(const QString& pTexto);
-// 14 digits as a CNPJ (12.345.678/0001-95), 11 digits as a CPF (123.456.789-09); anything else as given.
+// A CPF or CNPJ as the invoice carries it: its digits and letters, in capitals
+// (the Receita's new CNPJs have letters in their first twelve places).
+QString Documento(const QString& pTexto);
+// 14 places as a CNPJ (12.345.678/0001-95, letters kept), 11 digits as a CPF (123.456.789-09); anything else as given.
 QString CpfCnpj(const QString& pTexto);
 // The 44-digit access key in 11 groups of 4 separated by spaces; another length as given.
 QString ChaveAgrupada(const QString& pChave);

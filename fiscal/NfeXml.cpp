@@ -26,6 +26,7 @@
 namespace NfeXmlAux {
 
 using FormatoFiscal::Digitos;
+using FormatoFiscal::Documento;
 
 const QString kNamespaceNfe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 // The tax authority rejects a homologation NFC-e whose first item, or whose
@@ -354,8 +355,8 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Fechar();
 
     if (const TNfeDestinatarioVO* destinatario = venda->NfeDestinatarioVO.get();
-        destinatario && !Digitos(destinatario->CpfCnpj).isEmpty()) {
-        const QString documento = Digitos(destinatario->CpfCnpj);
+        destinatario && !Documento(destinatario->CpfCnpj).isEmpty()) {
+        const QString documento = Documento(destinatario->CpfCnpj);
         x.Abrir(QStringLiteral("dest"));
         x.Campo(documento.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), documento);
         x.Opcional(QStringLiteral("xNome"), homologacao ? kDestinatarioHomologacao : Texto(destinatario->Nome, 60));

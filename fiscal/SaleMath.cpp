@@ -38,13 +38,6 @@ SaleMath::TIcmsSituation Csosn(const char* pCode) {
     return {QString(), QString::fromLatin1(pCode), 0};
 }
 
-SaleMath::TIcmsSituation SituationOf(const TNfeDetalheVO& pItem) {
-    const TNfeDetalheImpostoIcmsVO* icms = pItem.NfeDetalheImpostoIcmsVO.get();
-    if (!icms)
-        return {};
-    return {icms->CstIcms.trimmed(), icms->Csosn.trimmed(), icms->AliquotaIcms};
-}
-
 [[noreturn]] void Refuse(int pItem, const QString& pReason) {
     throw EQuorError(QStringLiteral("Item %1: %2").arg(pItem).arg(pReason));
 }
@@ -205,6 +198,13 @@ std::vector<qint64> Apportion(qint64 pAmount, const std::vector<qint64>& pWeight
     for (std::size_t k = 0; given < pAmount; ++k, ++given)
         ++parts[remainders[k % remainders.size()].second];
     return parts;
+}
+
+TIcmsSituation SituationOf(const TNfeDetalheVO& pItem) {
+    const TNfeDetalheImpostoIcmsVO* icms = pItem.NfeDetalheImpostoIcmsVO.get();
+    if (!icms)
+        return {};
+    return {icms->CstIcms.trimmed(), icms->Csosn.trimmed(), icms->AliquotaIcms};
 }
 
 void SpreadOverItems(const std::vector<TNfeDetalheVO*>& pItems, long double pDiscount, long double pExpenses) {

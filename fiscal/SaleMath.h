@@ -46,6 +46,9 @@ TIcmsSituation Normalized(const QString& pCrt, const TIcmsSituation& pSent, int 
 // (naming the item) for a quantity that is not above zero, a negative price,
 // or a discount that is negative or not below the line's value.
 void PriceItem(TNfeDetalheVO& pItem, const TIcmsSituation& pSituation);
+// The situation that a priced item carries in its ICMS record: what pricing it
+// again (a new discount, a share of the sale's) keeps.
+TIcmsSituation SituationOf(const TNfeDetalheVO& pItem);
 // The item's net value: gross - discount + expenses + freight + insurance.
 long double NetValue(const TNfeDetalheVO& pItem);
 

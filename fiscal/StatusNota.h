@@ -10,4 +10,7 @@ inline constexpr int Encerrada = 4;
 inline constexpr int Autorizada = 5;
 // The authority denied it (uso denegado): the number is spent, the sale is kept as it was.
 inline constexpr int Denegada = 6;
+// Given up at the till before it closed: no invoice was issued, and its
+// number is left to be voided with the authority.
+inline constexpr int Cancelada = 7;
 }  // namespace StatusNota

@@ -71,12 +71,16 @@ std::unique_ptr<TVO> CloneVO(const TVO* vo) {
 
 // ---- TObjectListBase ----------------------------------------------------------
 
-void TObjectListBase::AddVO(std::unique_ptr<TVO> item) {
+void TObjectListBase::CheckElement(const TVO* item) const {
     if (!item)
         throw EQuorError(QStringLiteral("Uma lista de objetos não aceita um elemento vazio."));
     if (m_elementClass && &item->ClassInfo() != &m_elementClass())
         throw EQuorError(QStringLiteral("Uma lista de %1 não aceita %2.")
                              .arg(m_elementClass().QualifiedName, item->ClassInfo().QualifiedName));
+}
+
+void TObjectListBase::AddVO(std::unique_ptr<TVO> item) {
+    CheckElement(item.get());
     const int needed = Count() + 1;
     if (needed > m_capacity) {
         if (m_capacity == 0) {
@@ -95,6 +99,14 @@ std::unique_ptr<TVO> TObjectListBase::ExtractAt(int index) {
     auto position = m_items.begin() + index;
     std::unique_ptr<TVO> item = std::move(*position);
     m_items.erase(position);
+    return item;
+}
+
+std::unique_ptr<TVO> TObjectListBase::ReplaceAt(int index, std::unique_ptr<TVO> item) {
+    if (index < 0 || index >= Count())
+        throw EQuorError(QStringLiteral("Índice de lista fora dos limites (%1).").arg(index));
+    CheckElement(item.get());
+    std::swap(m_items[static_cast<std::size_t>(index)], item);
     return item;
 }
 

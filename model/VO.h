@@ -71,6 +71,8 @@ public:
     // Takes an element out of the list, so that it can outlive the list.
     std::unique_ptr<TVO> ExtractAt(int index);
     void DeleteAt(int index) { ExtractAt(index); }
+    // Puts a VO of the element class in the place of the element at index, which it hands back.
+    std::unique_ptr<TVO> ReplaceAt(int index, std::unique_ptr<TVO> item);
     void Clear() { m_items.clear(); }
     // Capacity never drops below the count.
     void SetCapacity(int capacity);
@@ -90,6 +92,9 @@ protected:
     std::vector<std::unique_ptr<TVO>> m_items;
 
 private:
+    // Refuses an empty element or one of another class.
+    void CheckElement(const TVO* item) const;
+
     ClassGetter m_elementClass;
     int m_capacity = 0;
 };
@@ -106,6 +111,11 @@ public:
         return raw;
     }
     std::unique_ptr<T> Extract(int index) { return std::unique_ptr<T>(static_cast<T*>(ExtractAt(index).release())); }
+    T* Replace(int index, std::unique_ptr<T> item) {
+        T* raw = item.get();
+        ReplaceAt(index, std::move(item));
+        return raw;
+    }
 
     struct Iterator {
         typename std::vector<std::unique_ptr<TVO>>::const_iterator it;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <atomic>
 
@@ -254,4 +255,22 @@ TFDataModuleConexao::TComandoPreparado& TFDataModuleConexao::ComandoPreparado(co
 
 void FalhaComando(const QString& pErroDriver, const QString& pSql) {
     throw EQuorError(QStringLiteral("O banco de dados recusou a operação."), pErroDriver.trimmed(), pSql);
+}
+
+bool TFDataModuleConexao::TabelaExiste(const QString& pTabela) {
+    QSqlQuery consulta(getConexao());
+    const bool existe = consulta.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 1 = 0").arg(pTabela));
+    consulta.finish();
+    return existe;
+}
+
+void TFDataModuleConexao::CriarTabelaSeFaltar(const QString& pTabela, const QString& pColunas) {
+    if (TabelaExiste(pTabela))
+        return;
+    const QString sql =
+        QStringLiteral("CREATE TABLE %1 (%2)%3").arg(pTabela, pColunas, QLatin1String(Dialeto().TableOptions));
+    QSqlQuery criar(getConexao());
+    if (!criar.exec(sql) && !TabelaExiste(pTabela))
+        throw EQuorError(
+            QStringLiteral("Não foi possível criar a tabela %1: %2").arg(pTabela, criar.lastError().text()));
 }

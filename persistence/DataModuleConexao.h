@@ -115,6 +115,12 @@ public:
     };
     TComandoPreparado& ComandoPreparado(const QString& pSql);
 
+    // Makes one of the program's own tables (beside the model's) when the
+    // database does not have it yet; pColunas is the column list. Another
+    // process making it meanwhile is no error.
+    void CriarTabelaSeFaltar(const QString& pTabela, const QString& pColunas);
+    bool TabelaExiste(const QString& pTabela);
+
     // The statements that the mapper has run on this connection since it was
     // created: what a test or a benchmark reads to see how many round trips a
     // read or a write costs.

@@ -2,15 +2,20 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSettings>
 #include <algorithm>
+#include <cmath>
 
 #include "controller/Controller.h"
 #include "controller/VendaController.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/Identifiers.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
+#include "fiscal/StatusNota.h"
 #include "model/NfeNumeroVO.h"
 #include "persistence/FilterBuilder.h"
+#include "sale/KeptDanfes.h"
 #include "session/SessaoUsuario.h"
 #include "util/DataHora.h"
 #include "util/QuorError.h"
@@ -97,6 +102,24 @@ std::vector<const TNfeFormaPagamentoVO*> TSale::Payments() const {
     return payments;
 }
 
+long double TSale::ItemDiscounts() const {
+    qint64 cents = 0;
+    for (const TNfeDetalheVO* item : Items())
+        cents += Money::ToCents(item->ValorDesconto);
+    return Money::FromCents(cents);
+}
+
+namespace SaleAux {
+
+long double ItemExpenses(const std::vector<const TNfeDetalheVO*>& pItems) {
+    qint64 cents = 0;
+    for (const TNfeDetalheVO* item : pItems)
+        cents += Money::ToCents(item->ValorOutrasDespesas);
+    return Money::FromCents(cents);
+}
+
+}  // namespace SaleAux
+
 std::vector<const TNfeFormaPagamentoVO*> TSale::ActivePayments() const {
     std::vector<const TNfeFormaPagamentoVO*> active;
     for (const TNfeFormaPagamentoVO* payment : Payments())
@@ -110,6 +133,14 @@ void TSale::ResetCounters() {
     m_lastItem = nullptr;
     m_discount = 0;
     m_expenses = 0;
+    m_voided.clear();
+    m_approvedDiscount = 0;
+    ClearEntry();
+}
+
+void TSale::ClearEntry() {
+    m_pendingQuantity = 0;
+    m_awaitingWeight.reset();
 }
 
 void TSale::Release() {
@@ -226,6 +257,93 @@ TSaleResult TSale::Start() {
     return TSaleResult::Done();
 }
 
+// ---- The entry field ----------------------------------------------------------
+
+void TSale::ReadTillSettings(const QString& pSettingsFile) {
+    m_scaleLabels = TillEntry::TScaleLabels::FromSettings(pSettingsFile);
+    if (pSettingsFile.isEmpty())
+        return;
+    const QSettings settings(pSettingsFile, QSettings::IniFormat);
+    m_discountLimitPercent = std::clamp(settings.value(QStringLiteral("PDV/LimiteDesconto"), 10).toInt(), 0, 100);
+}
+
+bool TSale::SoldInFractions(const TProdutoVO& pProduct) {
+    const TUnidadeProdutoVO* unidade = pProduct.UnidadeProdutoVO.get();
+    return unidade && (unidade->Sigla.trimmed().compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0 ||
+                       unidade->PodeFracionar.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0);
+}
+
+TSaleResult TSale::Enter(const QString& pText) {
+    if (m_awaitingWeight) {
+        // The product read waits for its weight: this entry is the weight, in kilograms.
+        const long double peso = TillEntry::ParseQuantity(pText);
+        if (peso <= 0)
+            return TSaleResult::Refused(
+                QStringLiteral("Informe o peso de %1 em kg, por exemplo 0,350.").arg(m_awaitingWeight->Nome.trimmed()));
+        const std::unique_ptr<TProdutoVO> produto = std::move(m_awaitingWeight);
+        return AddItem(*produto, peso);
+    }
+    const TillEntry::TEntry entrada = TillEntry::Parse(pText, m_scaleLabels);
+    switch (entrada.Kind) {
+    case TillEntry::TEntry::TKind::Empty:
+        return TSaleResult::Refused(QStringLiteral("Leia o código de barras ou digite o código do produto."));
+    case TillEntry::TEntry::TKind::Invalid:
+        return TSaleResult::Refused(entrada.Error);
+    case TillEntry::TEntry::TKind::Multiplier:
+        m_pendingQuantity = entrada.Quantity;
+        return TSaleResult::Done();
+    case TillEntry::TEntry::TKind::ScaleLabel:
+        m_pendingQuantity = 0;
+        return AddScaleLabel(entrada);
+    case TillEntry::TEntry::TKind::Code:
+        break;
+    }
+    const long double quantidade = entrada.Quantity > 0 ? entrada.Quantity : m_pendingQuantity;
+    m_pendingQuantity = 0;
+    return AddByCode(entrada.Code, quantidade);
+}
+
+TSaleResult TSale::AddByCode(const QString& pCode, long double pQuantity) {
+    m_awaitingWeight.reset();
+    std::unique_ptr<TProdutoVO> produto = TController::BuscarObjetoAs<TProdutoVO>(
+        SaleAux::kProduto, QStringLiteral("ConsultaPorCodigo"), {pCode.trimmed()}, SaleAux::kGet);
+    if (!produto || produto->Id <= 0)
+        return TSaleResult::Refused(QStringLiteral("Código %1 não encontrado.").arg(pCode.trimmed()));
+    if (pQuantity <= 0 && SoldInFractions(*produto)) {
+        m_awaitingWeight = std::move(produto);
+        return TSaleResult::Done();
+    }
+    return AddItem(*produto, pQuantity > 0 ? pQuantity : 1);
+}
+
+TSaleResult TSale::AddScaleLabel(const TillEntry::TEntry& pEntry) {
+    const std::unique_ptr<TProdutoVO> produto = TController::BuscarObjetoAs<TProdutoVO>(
+        SaleAux::kProduto, QStringLiteral("ConsultaPorBalanca"), {pEntry.ScaleCode}, SaleAux::kGet);
+    if (!produto || produto->Id <= 0)
+        return TSaleResult::Refused(QStringLiteral("A etiqueta %1 é do código de balança %2, que não está no cadastro.")
+                                        .arg(pEntry.Code)
+                                        .arg(pEntry.ScaleCode));
+    if (m_scaleLabels.Value == TillEntry::TScaleLabels::TValue::Weight)
+        return AddItem(*produto, static_cast<long double>(pEntry.LabelValue) / 1000);
+    // A label with the price: the quantity in thousandths whose value is the
+    // label's price to the cent, when one is (the nearest otherwise).
+    const qint64 unitario = Money::ToCents(produto->ValorVenda);
+    if (unitario <= 0)
+        return TSaleResult::Refused(QStringLiteral("%1 não tem preço no cadastro.").arg(produto->Nome.trimmed()));
+    const qint64 aproximada = (pEntry.LabelValue * 1000 + unitario / 2) / unitario;
+    qint64 milesimos = aproximada;
+    for (const qint64 tentativa : {aproximada, aproximada - 1, aproximada + 1})
+        if (tentativa > 0 && Money::ToCents(Money::Times(static_cast<long double>(tentativa) / 1000,
+                                                         produto->ValorVenda)) == pEntry.LabelValue) {
+            milesimos = tentativa;
+            break;
+        }
+    if (milesimos <= 0)
+        return TSaleResult::Refused(QStringLiteral("A etiqueta %1 traz um preço abaixo de um grama de %2.")
+                                        .arg(pEntry.Code, produto->Nome.trimmed()));
+    return AddItem(*produto, static_cast<long double>(milesimos) / 1000);
+}
+
 TSaleResult TSale::AddItem(int pProductId, long double pQuantity) {
     if (State() != TState::Open)
         if (TSaleResult inicio = Start(); !inicio)
@@ -239,6 +357,10 @@ TSaleResult TSale::AddItem(int pProductId, long double pQuantity) {
 }
 
 TSaleResult TSale::AddItem(const TProdutoVO& pProduct, long double pQuantity) {
+    // Checked before a sale starts: a wrong quantity takes no number.
+    if (!SoldInFractions(pProduct) && pQuantity != std::floor(pQuantity))
+        return TSaleResult::Refused(
+            QStringLiteral("%1 é vendido por unidade: a quantidade deve ser inteira.").arg(pProduct.Nome.trimmed()));
     if (State() != TState::Open)
         if (TSaleResult inicio = Start(); !inicio)
             return inicio;
@@ -299,6 +421,155 @@ TSaleResult TSale::SellItem(std::unique_ptr<TNfeDetalheVO> pItem) {
     return TSaleResult::Done();
 }
 
+// ---- Changing the sale ----------------------------------------------------------
+
+TSaleResult TSale::RefuseOncePaid() const {
+    if (!ActivePayments().empty())
+        return TSaleResult::Refused(QStringLiteral("A venda já tem pagamentos: remova-os antes de mudar os itens ou "
+                                                   "o desconto."));
+    return TSaleResult::Done();
+}
+
+TSaleResult TSale::VoidItem(int pItemNumber) {
+    if (TSaleResult pronta = ReadyToPay(); !pronta)
+        return pronta;
+    if (TSaleResult semPagamento = RefuseOncePaid(); !semPagamento)
+        return semPagamento;
+    TNfeCabecalhoVO& venda = *Current();
+    TObjectList<TNfeDetalheVO>& itens = *venda.ListaNfeDetalheVO;
+    int posicao = -1;
+    for (int i = 0; i < itens.Count(); ++i)
+        if (itens[i]->NumeroItem == pItemNumber)
+            posicao = i;
+    if (posicao < 0)
+        return TSaleResult::Refused(QStringLiteral("A venda não tem o item %1.").arg(pItemNumber));
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("CancelaItemVenda"), {pItemNumber}, SaleAux::kPost,
+                                SaleAux::kBoolean);
+    if (!TController::RetornoBoolean())
+        return TSaleResult::Refused(
+            QStringLiteral("O item %1 não foi cancelado; ele continua na venda.").arg(pItemNumber));
+    std::unique_ptr<TNfeDetalheVO> cancelado = itens.Extract(posicao);
+    if (m_lastItem == cancelado.get())
+        m_lastItem = itens.Count() > 0 ? itens[itens.Count() - 1] : nullptr;
+    m_voided.push_back(std::move(cancelado));
+    UpdateTotals();
+    return TSaleResult::Done();
+}
+
+std::vector<const TNfeDetalheVO*> TSale::VoidedItems() const {
+    std::vector<const TNfeDetalheVO*> voided;
+    if (State() == TState::Open)
+        for (const auto& item : m_voided)
+            voided.push_back(item.get());
+    return voided;
+}
+
+TSaleResult TSale::Cancel(const QString& pReason) {
+    if (State() != TState::Open)
+        return TSaleResult::Refused(QStringLiteral("Não há venda em andamento para cancelar."));
+    const TNfeCabecalhoVO& venda = *Current();
+    TNfeCabecalhoVO cancelamento;
+    cancelamento.Id = venda.Id;
+    cancelamento.StatusNota = StatusNota::Cancelada;
+    cancelamento.InformacoesAddContribuinte =
+        QStringLiteral("Venda cancelada no caixa: %1")
+            .arg(pReason.trimmed().isEmpty() ? QStringLiteral("desistência") : pReason.trimmed());
+    // The payments recorded are reversed with it.
+    cancelamento.ListaNfeFormaPagamentoVO = std::make_unique<TObjectList<TNfeFormaPagamentoVO>>();
+    for (const TNfeFormaPagamentoVO* pagamento : ActivePayments())
+        cancelamento.ListaNfeFormaPagamentoVO->Add(CloneAs(*pagamento));
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("CancelaVenda"), {&cancelamento}, SaleAux::kPost,
+                                SaleAux::kBoolean);
+    if (!TController::RetornoBoolean())
+        return TSaleResult::Refused(
+            QStringLiteral("A NFC-e nº %1 não foi cancelada; a venda continua aberta.").arg(venda.Numero));
+    ForgetKept();
+    Release();
+    return TSaleResult::Done();
+}
+
+TSaleResult TSale::CheckDiscountLimit(long double pSaleDiscount) {
+    const qint64 desconto = Money::ToCents(ItemDiscounts() + pSaleDiscount);
+    const qint64 bruto = Money::ToCents(Subtotals().Products);
+    if (desconto * 100 <= bruto * m_discountLimitPercent || desconto <= m_approvedDiscount)
+        return TSaleResult::Done();
+    m_discountAsked = desconto;
+    return TSaleResult::SupervisorNeeded(
+        QStringLiteral("O desconto de %1 passa de %2% da venda e pede a autorização de um supervisor.")
+            .arg(Money::FormatReais(Money::FromCents(desconto)))
+            .arg(m_discountLimitPercent));
+}
+
+TSaleResult TSale::SetItemDiscount(int pItemNumber, long double pAmount, bool pPercent) {
+    if (TSaleResult pronta = ReadyToPay(); !pronta)
+        return pronta;
+    if (TSaleResult semPagamento = RefuseOncePaid(); !semPagamento)
+        return semPagamento;
+    if (pAmount < 0 || (pPercent && pAmount >= 100))
+        return TSaleResult::Refused(QStringLiteral("O desconto deve ser positivo e menor que o valor do item."));
+    TObjectList<TNfeDetalheVO>& itens = *Current()->ListaNfeDetalheVO;
+    TNfeDetalheVO* item = nullptr;
+    for (TNfeDetalheVO* candidato : itens)
+        if (candidato->NumeroItem == pItemNumber)
+            item = candidato;
+    if (!item)
+        return TSaleResult::Refused(QStringLiteral("A venda não tem o item %1.").arg(pItemNumber));
+    const long double bruto = Money::Times(item->QuantidadeComercial, item->ValorUnitarioComercial);
+    const long double desconto = pPercent ? Money::Percent(bruto, pAmount) : Money::Round(pAmount);
+    if (Money::ToCents(desconto) >= Money::ToCents(bruto))
+        return TSaleResult::Refused(QStringLiteral("O desconto de %1 alcança o valor do item, %2.")
+                                        .arg(Money::FormatReais(desconto), Money::FormatReais(bruto)));
+    const long double antes = item->ValorDesconto;
+    item->ValorDesconto = desconto;
+    const TSaleResult limite = CheckDiscountLimit(m_discount);
+    item->ValorDesconto = antes;
+    if (!limite)
+        return limite;
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("DescontoItem"),
+                                {pItemNumber, static_cast<int>(Money::ToCents(desconto))}, SaleAux::kPost,
+                                SaleAux::kObjeto);
+    std::unique_ptr<TNfeDetalheVO> gravado = SaleAux::TakeReturnedAs<TNfeDetalheVO>();
+    if (!gravado || gravado->Id != item->Id)
+        return TSaleResult::Refused(
+            QStringLiteral("O desconto do item %1 não foi registrado; o item continua como estava.").arg(pItemNumber));
+    for (int i = 0; i < itens.Count(); ++i)
+        if (itens[i] == item) {
+            TNfeDetalheVO* novo = itens.Replace(i, std::move(gravado));
+            if (m_lastItem == item)
+                m_lastItem = novo;
+            break;
+        }
+    UpdateTotals();
+    return TSaleResult::Done();
+}
+
+TSaleResult TSale::SetSaleDiscount(long double pAmount, bool pPercent) {
+    if (TSaleResult pronta = ReadyToPay(); !pronta)
+        return pronta;
+    if (TSaleResult semPagamento = RefuseOncePaid(); !semPagamento)
+        return semPagamento;
+    if (pAmount < 0 || (pPercent && pAmount >= 100))
+        return TSaleResult::Refused(QStringLiteral("O desconto deve ser positivo e menor que o total da venda."));
+    // A share of what the customer pays for the items, after their own discounts.
+    const long double desconto = pPercent ? Money::Percent(Subtotals().Invoice, pAmount) : Money::Round(pAmount);
+    if (const TSaleResult limite = CheckDiscountLimit(desconto); !limite)
+        return limite;
+    return SetDiscountAndExpenses(desconto, m_expenses);
+}
+
+TSaleResult TSale::ApproveDiscount(const QString& pLogin, const QString& pPassword, long double pUpTo) {
+    if (State() != TState::Open)
+        return TSaleResult::Refused(QStringLiteral("Não há venda em andamento para aprovar um desconto."));
+    const qint64 centavos = Money::ToCents(pUpTo);
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("AutorizaDesconto"),
+                                {pLogin, pPassword, static_cast<int>(centavos)}, SaleAux::kPost, SaleAux::kBoolean);
+    if (!TController::RetornoBoolean())
+        return TSaleResult::Refused(QStringLiteral("Login ou senha de supervisor não conferem: o desconto não foi "
+                                                   "autorizado."));
+    m_approvedDiscount = std::max(m_approvedDiscount, centavos);
+    return TSaleResult::Done();
+}
+
 TSaleResult TSale::SetDiscountAndExpenses(long double pDiscount, long double pExpenses) {
     if (State() != TState::Open)
         return TSaleResult::Refused(QStringLiteral("Não há venda em andamento para dar desconto."));
@@ -316,7 +587,7 @@ TSaleResult TSale::SetDiscountAndExpenses(long double pDiscount, long double pEx
         itens.push_back(copias.back().get());
     }
     try {
-        SaleMath::SpreadOverItems(itens, desconto, despesas);
+        SaleMath::SpreadOverItems(itens, ItemDiscounts() + desconto, SaleAux::ItemExpenses(Items()) + despesas);
     } catch (const EQuorError& erro) {
         return TSaleResult::Refused(erro.Message() + QLatin1Char('.'));
     }
@@ -344,7 +615,7 @@ SaleMath::TTotals TSale::Totals() const {
         espalhados.push_back(copias.back().get());
         somados.push_back(copias.back().get());
     }
-    SaleMath::SpreadOverItems(espalhados, m_discount, m_expenses);
+    SaleMath::SpreadOverItems(espalhados, ItemDiscounts() + m_discount, SaleAux::ItemExpenses(itens) + m_expenses);
     return SaleMath::Totals(somados);
 }
 
@@ -377,10 +648,17 @@ TSaleResult TSale::SetRecipient(const QString& pCpfCnpj, const QString& pName) {
         return TSaleResult::Refused(QStringLiteral("Não há venda em andamento para identificar o consumidor."));
     QString documento = pCpfCnpj;
     documento.remove(QRegularExpression(QStringLiteral("[.\\-/ ]")));
-    static const QRegularExpression digitos(QStringLiteral("^([0-9]{11}|[0-9]{14})$"));
+    static const QRegularExpression digitos(QStringLiteral("^([0-9]{11}|[0-9A-Za-z]{12}[0-9]{2})$"));
     if (!documento.isEmpty() && !digitos.match(documento).hasMatch())
         return TSaleResult::Refused(
             QStringLiteral("\"%1\" não é um CPF (11 dígitos) nem um CNPJ (14 dígitos).").arg(pCpfCnpj.trimmed()));
+    documento = documento.toUpper();
+    // The authority refuses a recipient whose check digits do not add up.
+    if (!documento.isEmpty() &&
+        !(documento.size() == 11 ? Identifiers::IsValidCpf(documento) : Identifiers::IsValidCnpj(documento)))
+        return TSaleResult::Refused(
+            QStringLiteral("\"%1\" não é um %2 válido: confira os dígitos.")
+                .arg(pCpfCnpj.trimmed(), documento.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ")));
     TNfeCabecalhoVO& venda = *Current();
     if (!venda.NfeDestinatarioVO)
         venda.NfeDestinatarioVO = std::make_unique<TNfeDestinatarioVO>();
@@ -400,7 +678,7 @@ TSaleResult TSale::ReadyToPay() const {
     return TSaleResult::Done();
 }
 
-TSaleResult TSale::AddPayment(const TNfceTipoPagamentoVO& pType, long double pAmount) {
+TSaleResult TSale::AddPayment(const TNfceTipoPagamentoVO& pType, long double pAmount, const TCardDetails& pCard) {
     if (TSaleResult pronta = ReadyToPay(); !pronta)
         return pronta;
     TNfeCabecalhoVO& venda = *Current();
@@ -424,13 +702,46 @@ TSaleResult TSale::AddPayment(const TNfceTipoPagamentoVO& pType, long double pAm
     pagamento.Forma = pType.Codigo;
     pagamento.Valor = valor;
     pagamento.Estorno = QStringLiteral("N");
+    static const QRegularExpression bandeira(QStringLiteral("^([0-9]{2})?$"));
+    if (!bandeira.match(pCard.Brand.trimmed()).hasMatch())
+        return TSaleResult::Refused(
+            QStringLiteral("\"%1\" não é uma bandeira de cartão: use o código de dois dígitos (01 Visa, 02 "
+                           "Mastercard, … 99 outras).")
+                .arg(pCard.Brand.trimmed()));
+    if (pCard.Authorization.trimmed().size() > 20)
+        return TSaleResult::Refused(QStringLiteral("O código de autorização tem no máximo 20 caracteres."));
+    pagamento.Bandeira = pCard.Brand.trimmed();
+    pagamento.NumeroAutorizacao = pCard.Authorization.trimmed();
     TController::ExecutarMetodo(SaleAux::kFormaPagamento, QStringLiteral("Insere"), {&pagamento}, SaleAux::kPut,
+                                SaleAux::kObjeto);
+    // The stored payment, with its id: what a removal names.
+    std::unique_ptr<TNfeFormaPagamentoVO> gravado = SaleAux::TakeReturnedAs<TNfeFormaPagamentoVO>();
+    if (!gravado || gravado->Id == 0)
+        return TSaleResult::Refused(QStringLiteral("O pagamento não foi registrado, e a venda continua aberta. "
+                                                   "Escolha de novo a forma de pagamento."));
+    SaleAux::EnsureList(venda.ListaNfeFormaPagamentoVO);
+    venda.ListaNfeFormaPagamentoVO->Add(std::move(gravado));
+    UpdateTotals();
+    return TSaleResult::Done();
+}
+
+TSaleResult TSale::RemovePayment(int pPaymentId) {
+    if (TSaleResult pronta = ReadyToPay(); !pronta)
+        return pronta;
+    TNfeCabecalhoVO& venda = *Current();
+    SaleAux::EnsureList(venda.ListaNfeFormaPagamentoVO);
+    TObjectList<TNfeFormaPagamentoVO>& pagamentos = *venda.ListaNfeFormaPagamentoVO;
+    int posicao = -1;
+    for (int i = 0; i < pagamentos.Count(); ++i)
+        if (pagamentos[i]->Id == pPaymentId && pagamentos[i]->Estorno.trimmed() != QLatin1String("S"))
+            posicao = i;
+    if (posicao < 0)
+        return TSaleResult::Refused(QStringLiteral("Esse pagamento não é desta venda."));
+    TController::ExecutarMetodo(SaleAux::kFormaPagamento, QStringLiteral("Exclui"), {pPaymentId}, SaleAux::kPost,
                                 SaleAux::kBoolean);
     if (!TController::RetornoBoolean())
-        return TSaleResult::Refused(QStringLiteral("O pagamento não foi registrado, e a venda continua aberta. "
-                                                   "Toque de novo na forma de pagamento."));
-    SaleAux::EnsureList(venda.ListaNfeFormaPagamentoVO);
-    venda.ListaNfeFormaPagamentoVO->Add(CloneAs(pagamento));
+        return TSaleResult::Refused(QStringLiteral("O pagamento não foi removido; ele continua na venda."));
+    pagamentos.DeleteAt(posicao);
     UpdateTotals();
     return TSaleResult::Done();
 }
@@ -449,8 +760,9 @@ TSaleResult TSale::Close() {
                 .arg(Money::FormatReais(Paid()), venda.Numero, Money::FormatReais(Due()),
                      Money::FormatReais(Remaining())));
     std::unique_ptr<TNfeCabecalhoVO> encerramento = SaleAux::ClosingOf(venda);
-    encerramento->ValorDesconto = m_discount;
-    encerramento->ValorDespesasAcessorias = m_expenses;
+    // The whole of each: what the items carry already and the sale's own, which the server spreads over them.
+    encerramento->ValorDesconto = ItemDiscounts() + m_discount;
+    encerramento->ValorDespesasAcessorias = SaleAux::ItemExpenses(Items()) + m_expenses;
     TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("Altera"), {encerramento.get()}, SaleAux::kPost,
                                 SaleAux::kBoolean);
     if (!TController::RetornoBoolean()) {
@@ -503,12 +815,21 @@ TSaleResult TSale::Danfe(QString& pPath) {
                                                    "pagamento e emita a NFC-e."));
     const QString numero = Current()->Numero;
     pPath = TController::BuscarArquivo(SaleAux::kVenda, QStringLiteral("GerarNFe"), {QString()}, SaleAux::kGet);
-    if (!pPath.isEmpty())
+    if (!pPath.isEmpty()) {
+        // Kept under the key, so that it can be printed again after the next sale's.
+        const QString chave = Current()->ChaveAcesso.trimmed() + Current()->DigitoChaveAcesso.trimmed();
+        if (const QString guardado = KeptDanfes::Keep(pPath, chave, KeptDanfes::Folder(m_tillFile));
+            !guardado.isEmpty())
+            pPath = guardado;
         return TSaleResult::Done();
+    }
     // Rejected by the authority: the server opened the sale again, and so does the till.
     std::unique_ptr<TNfeCabecalhoVO> stored = ReadStored(Current()->Id);
     if (stored && stored->StatusNota < TVendaController::StatusNotaEncerrada) {
         TakeStored(std::move(stored));
+        // The items carry the sale's discount and expenses now, spread at the closing.
+        m_discount = 0;
+        m_expenses = 0;
         m_closed = false;
         m_session.SetStatusCaixa(scVendaEmAndamento);
         UpdateTotals();

@@ -5,12 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "fiscal/Money.h"
 #include "fiscal/SaleMath.h"
 #include "model/NfceTipoPagamentoVO.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeDetalheVO.h"
 #include "model/NfeFormaPagamentoVO.h"
 #include "model/ProdutoVO.h"
+#include "sale/TillEntry.h"
 #include "sale/VendaEmAndamento.h"
 
 class TSessaoUsuario;
@@ -20,16 +22,28 @@ class TSessaoUsuario;
 // whoever drives the sale) shows the message.
 class [[nodiscard]] TSaleResult {
 public:
-    static TSaleResult Done() { return TSaleResult(QString()); }
-    static TSaleResult Refused(const QString& pMessage) { return TSaleResult(pMessage); }
+    static TSaleResult Done() { return TSaleResult(QString(), false); }
+    static TSaleResult Refused(const QString& pMessage) { return TSaleResult(pMessage, false); }
+    // Refused until a supervisor approves (TSale::ApproveDiscount); then the same step goes through.
+    static TSaleResult SupervisorNeeded(const QString& pMessage) { return TSaleResult(pMessage, true); }
 
     bool Ok() const { return m_message.isEmpty(); }
     explicit operator bool() const { return Ok(); }
     const QString& Message() const { return m_message; }
+    bool NeedsSupervisor() const { return m_supervisor; }
 
 private:
-    explicit TSaleResult(const QString& pMessage) : m_message(pMessage) {}
+    TSaleResult(const QString& pMessage, bool pSupervisor) : m_message(pMessage), m_supervisor(pSupervisor) {}
     QString m_message;
+    bool m_supervisor;
+};
+
+// A card or PIX payment's details for the invoice's card group, as the
+// cashier reads them off a terminal that the till does not drive: the brand
+// (tBand, "01" Visa … "99" other) and the authorization code, both optional.
+struct TCardDetails {
+    QString Brand;
+    QString Authorization;
 };
 
 // The till's sale, without widgets: it starts a sale (the next number, the
@@ -90,6 +104,33 @@ public:
     // Sends the pending closing again; done when there was none or the server confirmed it now.
     TSaleResult ResendPendingClosing();
 
+    // ---- The entry field of the sale screen ----
+    // The till's own settings: how its scale labels read, and the share of the
+    // sale (in percent) that a cashier may give as discount before a
+    // supervisor must approve it.
+    void SetScaleLabels(const TillEntry::TScaleLabels& pLabels) { m_scaleLabels = pLabels; }
+    // Both from the till's settings file: [Balanca] (see TillEntry) and [PDV] LimiteDesconto (percent, 10 by default).
+    void ReadTillSettings(const QString& pSettingsFile);
+    void SetDiscountLimitPercent(int pPercent) { m_discountLimitPercent = pPercent; }
+    int DiscountLimitPercent() const { return m_discountLimitPercent; }
+    // What the entry field hands over on Enter (see TillEntry): a code sells
+    // one of its product, or the quantity typed before it; "3*" waits for the
+    // code; a scale label sells the weight that it carries. A product sold by
+    // weight read without one waits for it (AwaitingWeight), and the next
+    // entry is its weight in kilograms. A sale is started first when none is open.
+    TSaleResult Enter(const QString& pText);
+    // The quantity typed as "3*", waiting for its code; 0 when none.
+    long double PendingQuantity() const { return m_pendingQuantity; }
+    // The product read without the weight it is sold by, or nullptr.
+    const TProdutoVO* AwaitingWeight() const { return m_awaitingWeight.get(); }
+    // Forgets a quantity or a product that waits (Esc on the entry field).
+    void ClearEntry();
+    // Sells the product whose GTIN or store code is pCode: pQuantity of it,
+    // or, with 0, one of it (or the wait for its weight).
+    TSaleResult AddByCode(const QString& pCode, long double pQuantity = 0);
+    // Whether the product is sold by weight or in fractions (unit KG, or a unit that may be split).
+    static bool SoldInFractions(const TProdutoVO& pProduct);
+
     // Adds pQuantity of the catalogue's product pProductId; a sale is started first when none is open.
     TSaleResult AddItem(int pProductId, long double pQuantity = 1);
     TSaleResult AddItem(const TProdutoVO& pProduct, long double pQuantity = 1);
@@ -98,6 +139,30 @@ public:
     std::unique_ptr<TNfeDetalheVO> ComposeItem(const TProdutoVO& pProduct, long double pQuantity);
     // Stores a composed item ("InsereItem"); the server's copy is kept.
     TSaleResult SellItem(std::unique_ptr<TNfeDetalheVO> pItem);
+
+    // ---- Changing the sale ----
+    // Voids the item numbered pItemNumber ("CancelaItemVenda"): it leaves the
+    // totals and the invoice, and stays listed as voided. Not once payments
+    // are recorded: they would no longer match the total.
+    TSaleResult VoidItem(int pItemNumber);
+    // The items voided in this sale, in the order they were voided.
+    std::vector<const TNfeDetalheVO*> VoidedItems() const;
+    // Gives the open sale up ("CancelaVenda"): stored as cancelled, its
+    // payments reversed, no invoice; the number is left to be voided.
+    TSaleResult Cancel(const QString& pReason);
+
+    // A discount on one item, or on the whole sale (spread over the items as
+    // the invoice requires): an amount in reais, or with pPercent a share of
+    // the item's value or of the sale's. Past the till's limit the result
+    // asks for a supervisor (NeedsSupervisor). Not once payments are recorded.
+    TSaleResult SetItemDiscount(int pItemNumber, long double pAmount, bool pPercent);
+    TSaleResult SetSaleDiscount(long double pAmount, bool pPercent);
+    // A supervisor's login approves discounts on this sale up to pUpTo in all ("AutorizaDesconto").
+    TSaleResult ApproveDiscount(const QString& pLogin, const QString& pPassword, long double pUpTo);
+    // The whole discount of the last one refused for want of a supervisor: what an approval must cover.
+    long double DiscountAsked() const { return Money::FromCents(m_discountAsked); }
+    // The discount on the sale as a whole, beyond the items' own.
+    long double SaleDiscount() const { return m_discount; }
 
     // The sale's discount and expenses: the header carries only what is left
     // of the one after the other, and the server spreads it over the items.
@@ -126,7 +191,11 @@ public:
     TSaleResult ReadyToPay() const;
     // Records a payment of pAmount (0: what remains) of the type. Only a type
     // that gives change may pass the amount due.
-    TSaleResult AddPayment(const TNfceTipoPagamentoVO& pType, long double pAmount = 0);
+    TSaleResult AddPayment(const TNfceTipoPagamentoVO& pType, long double pAmount = 0, const TCardDetails& pCard = {});
+    // Removes a payment recorded for the open sale (its id as stored).
+    TSaleResult RemovePayment(int pPaymentId);
+    // The payments that count (not reversed).
+    std::vector<const TNfeFormaPagamentoVO*> ActivePayments() const;
 
     // Closes the sale: "Altera" with StatusNota 4. Refused, the sale still
     // open, when the payments do not cover the total. A closing that the
@@ -159,7 +228,13 @@ private:
     void Keep();
     // The sale released: no sale in the session, the till open.
     void Release();
-    std::vector<const TNfeFormaPagamentoVO*> ActivePayments() const;
+    // Refused while payments are recorded: items and discounts are settled before paying.
+    TSaleResult RefuseOncePaid() const;
+    // Refused past the till's discount limit, unless a supervisor approved that much.
+    TSaleResult CheckDiscountLimit(long double pSaleDiscount);
+    // The whole discount that the sale would carry: the items' own and the sale's.
+    long double ItemDiscounts() const;
+    TSaleResult AddScaleLabel(const TillEntry::TEntry& pEntry);
 
     TSessaoUsuario& m_session;
     QString m_tillFile;
@@ -171,4 +246,12 @@ private:
     long double m_discount = 0;
     long double m_expenses = 0;
     bool m_closed = false;
+    std::vector<std::unique_ptr<TNfeDetalheVO>> m_voided;
+    TillEntry::TScaleLabels m_scaleLabels;
+    int m_discountLimitPercent = 10;
+    // What a supervisor approved for this sale, in cents.
+    qint64 m_approvedDiscount = 0;
+    qint64 m_discountAsked = 0;
+    long double m_pendingQuantity = 0;
+    std::unique_ptr<TProdutoVO> m_awaitingWeight;
 };

@@ -408,9 +408,11 @@ TEST_F(TTelaVenda, SeveralPaymentsOnTheScreenAndTheChange) {
     ASSERT_GT(Money::ToCents(devido), 100);
     QString antes;
     QString depois;
+    QString concluida;
     Roteiro::QuandoVisivel(FPagamento, [&] {
-        Roteiro::QuandoVisivel(FDanfe, [this] {
+        Roteiro::QuandoVisivel(FDanfe, [&] {
             danfeMostrado = FDanfe->MostrandoDocumento();
+            concluida = FMenu->PainelConcluida()->isVisible() ? FMenu->LblConcluida()->text() : QString();
             ++danfeVezes;
             FDanfe->accept();
         });
@@ -430,9 +432,13 @@ TEST_F(TTelaVenda, SeveralPaymentsOnTheScreenAndTheChange) {
     Clicar(FMenu->BotaoEmitirNFCe());
     EXPECT_EQ(antes, QStringLiteral("Total a pagar ") + FormataMoeda(devido));
     EXPECT_EQ(depois, QStringLiteral("Total a pagar ") + FormataMoeda(devido - 1));
-    ASSERT_EQ(avisos.textos.size(), 2) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    ASSERT_EQ(avisos.textos.size(), 1) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
     EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("não é um valor"))) << qPrintable(avisos.textos[0]);
-    EXPECT_EQ(avisos.textos[1], QStringLiteral("Troco: R$ 5,00"));
+    // "Venda concluída" and the change stand on the sale screen while the DANFE is shown, and then the screen clears.
+    EXPECT_TRUE(concluida.startsWith(QStringLiteral("Venda concluída"))) << qPrintable(concluida);
+    EXPECT_TRUE(concluida.contains(QStringLiteral("Troco: R$ 5,00"))) << qPrintable(concluida);
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 0);
+    EXPECT_EQ(FMenu->LblTotal()->text(), FormataMoeda(0));
     EXPECT_EQ(danfeVezes, 1);
     EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
     EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(idVenda)), 2);

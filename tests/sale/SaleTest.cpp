@@ -42,8 +42,14 @@ class TTotais : public TVendaTeste, public ::testing::WithParamInterface<TCasoTo
 
 TEST_P(TTotais, AreTheSumsOfTheStoredItemsOnScreenInTheDatabaseAndInTheInvoice) {
     const TCasoTotais& caso = GetParam();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         Produto(i + 1, caso.produtos[i].preco, caso.produtos[i].aliquota, caso.produtos[i].totalizador);
+        // A fraction is sold of what is sold by weight.
+        if (QString::fromLatin1(caso.produtos[i].quantidade).contains(QLatin1Char('.')))
+            Sql(QStringLiteral("UPDATE PRODUTO SET ID_UNIDADE_PRODUTO = (SELECT ID FROM UNIDADE_PRODUTO WHERE SIGLA = "
+                               "'KG') WHERE ID = %1")
+                    .arg(i + 1));
+    }
     for (int i = 0; i < 3; ++i) {
         const TSaleResult incluido = Venda().AddItem(i + 1, Dinheiro(caso.produtos[i].quantidade));
         ASSERT_TRUE(incluido) << qPrintable(incluido.Message());
@@ -580,7 +586,8 @@ TEST_P(TDestinatario, IsSentWithTheClosingOrRefusedAsTyped) {
         EXPECT_TRUE(aceito.Message().contains(QString::fromUtf8(caso.documento))) << qPrintable(aceito.Message());
     }
     ASSERT_TRUE(Venda().AddPayment(Tipo("01")));
-    ASSERT_TRUE(Venda().Close());
+    const TSaleResult encerrada = Venda().Close();
+    ASSERT_TRUE(encerrada) << qPrintable(encerrada.Message());
     const QString filtro = QStringLiteral("ID_NFE_CABECALHO = %1").arg(id);
     const QByteArray xml = Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ") + filtro).toByteArray();
     if (!caso.gravado) {
@@ -597,6 +604,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, TDestinatario,
                          ::testing::Values(TCasoDestinatario{"CpfComPontos", "123.456.789-09", "12345678909"},
                                            TCasoDestinatario{"Cnpj", "11.222.333/0001-81", "11222333000181"},
                                            TCasoDestinatario{"CpfCurto", "1234567890", nullptr},
+                                           TCasoDestinatario{"CpfDigitoErrado", "123.456.789-00", nullptr},
+                                           TCasoDestinatario{"CpfRepetido", "111.111.111-11", nullptr},
+                                           TCasoDestinatario{"CnpjDigitoErrado", "11.222.333/0001-80", nullptr},
+                                           TCasoDestinatario{"CnpjAlfanumerico", "12.ABC.345/01DE-35",
+                                                             "12ABC34501DE35"},
                                            TCasoDestinatario{"Letras", "123.456.789-0X", nullptr}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
