@@ -72,11 +72,12 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
             resultado = 1;
         } else {
             demo.Foto(FMenu, QStringLiteral("1-venda-vazia.png"));
+            // The demo catalogue's first, third and fifth products, wherever their names put them in the list.
             for (int i = 0; i < 3; ++i) {
                 Roteiro::QuandoVisivel(FProduto, [&demo, i] {
                     if (i == 0)
                         demo.Foto(FProduto, QStringLiteral("2-produto.png"));
-                    FProduto->ListViewProdutoItemClick(i * 2);
+                    FProduto->ListViewProdutoItemClick(FProduto->LinhaDoProduto(1 + i * 2));
                 });
                 FMenu->BotaoIncluirItem()->click();
             }

@@ -73,6 +73,15 @@ bool TFProduto::PesquisaPendente() const {
     return m_pausa->isActive();
 }
 
+int TFProduto::LinhaDoProduto(int pIdProduto) const {
+    const MemTable& produtos = Tabela();
+    const int id = produtos.FieldIndex(QStringLiteral("ID"));
+    for (int linha = 0; linha < produtos.RecordCount(); ++linha)
+        if (produtos.Value(linha, id).toInt() == pIdProduto)
+            return linha;
+    return -1;
+}
+
 void TFProduto::Pesquisar() {
     m_pausa->stop();
     m_textoPesquisado = m_busca->text().trimmed();

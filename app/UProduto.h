@@ -39,6 +39,9 @@ public:
     bool HaMaisProdutos() const { return m_haMais; }
     // Whether a search waits for the typing's pause.
     bool PesquisaPendente() const;
+    // The row of FDMemTableProduto that shows the product, or -1 when none
+    // does: the list is in the order of names, so a row is no product's.
+    int LinhaDoProduto(int pIdProduto) const;
 
     MemTable& FDMemTableProduto() { return Tabela(); }
     QListView* ListViewProduto() const { return m_lista; }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../tests/server/ServerProcess.h"
+#include "BenchFigures.h"
 #include "controller/Controller.h"
 #include "controller/RestProtocol.h"
 #include "model/NfeDetalheVO.h"
@@ -24,22 +25,9 @@
 
 namespace {
 
-double Ms(std::chrono::steady_clock::duration elapsed) {
-    return std::chrono::duration<double, std::milli>(elapsed).count();
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(values.size())));
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-double Mean(const std::vector<double>& values) {
-    double sum = 0;
-    for (double value : values)
-        sum += value;
-    return sum / static_cast<double>(values.size());
-}
+using BenchFigures::Mean;
+using BenchFigures::Ms;
+using BenchFigures::Percentile;
 
 // The item rows as the server stores them, through statements prepared once.
 class TRawInserts {

@@ -151,6 +151,16 @@ protected:
         Clicar(FMenu->BotaoIncluirItem());
     }
 
+    // "+ Item", then a tap on the row that shows the product of id pIdProduto.
+    static void IncluirProduto(int pIdProduto) {
+        Roteiro::QuandoVisivel(FProduto, [pIdProduto] {
+            const int linha = FProduto->LinhaDoProduto(pIdProduto);
+            ASSERT_GE(linha, 0) << "the picker does not show product " << pIdProduto;
+            ClicarLinha(FProduto->ListViewProduto(), linha);
+        });
+        Clicar(FMenu->BotaoIncluirItem());
+    }
+
     // "Emitir", a tap on payment row pLinha, then the viewer closed once shown.
     // What the viewer showed is kept in danfeMostrado / danfeMensagem.
     void Emitir(int pLinha) {

@@ -223,11 +223,12 @@ TEST_F(TTelaVenda, PickerListsEachProductOnceAndFindsByNameOrGtin) {
     EXPECT_EQ(listados[0], produtos);
     EXPECT_EQ(listados[1], produtos);
 
-    // Typing part of a name filters; a GTIN and Enter (a barcode reader) picks at once.
+    // Typing part of a name searches once the typing pauses; a GTIN and Enter (a barcode reader) picks at once.
     const QString gtin = Valor(QStringLiteral("SELECT GTIN FROM PRODUTO WHERE ID = 3")).toString();
     int filtrados = -1;
     Roteiro::QuandoVisivel(FProduto, [&] {
         QTest::keyClicks(FProduto->Busca(), QStringLiteral("FEIJ"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !FProduto->PesquisaPendente(); }, 5000));
         filtrados = FProduto->ListViewProduto()->model()->rowCount();
         FProduto->Busca()->clear();
         QTest::keyClicks(FProduto->Busca(), gtin);

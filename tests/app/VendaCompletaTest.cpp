@@ -16,8 +16,8 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EscreverDanfe();
     Mostrar();
     ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
-    for (int linha : {0, 2, 4})
-        IncluirItem(linha);
+    for (int produto : {1, 3, 5})
+        IncluirProduto(produto);
     ASSERT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
     ASSERT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
 
@@ -96,7 +96,7 @@ TEST_F(TVendaCompleta, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     EXPECT_EQ(FMenu->SubtotalVenda(), 0);
 
     // The next "+ Item" starts a fresh sale: new number and key, counter and totals from zero.
-    IncluirItem(1);
+    IncluirProduto(2);
     venda = Sessao().VendaAtual();
     ASSERT_NE(venda, nullptr);
     EXPECT_NE(venda->Id, id);

@@ -43,8 +43,8 @@ protected:
 TEST_F(TVendaServidor, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     Mostrar();
     ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
-    for (int linha : {0, 2, 4})
-        IncluirItem(linha);
+    for (int produto : {1, 3, 5})
+        IncluirProduto(produto);
     ASSERT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
     ASSERT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
     const TNfeCabecalhoVO* venda = Sessao().VendaAtual();
@@ -87,7 +87,7 @@ TEST_F(TVendaServidor, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
         NoServidor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML") + daVenda).toByteArray().contains("<Signature"));
 
     // The next "+ Item" starts the next sale, with the next number.
-    IncluirItem(1);
+    IncluirProduto(2);
     venda = Sessao().VendaAtual();
     ASSERT_NE(venda, nullptr);
     EXPECT_NE(venda->Id, id);

@@ -2,7 +2,7 @@
 
 // A large catalogue stored in one statement: products "ITEM CATALOGO 000001"
 // ..., each with the GTIN "79" and its number in 11 digits, the internal code
-// "C" and its number in 6 digits, a price, unit 1, sold. The database makes
+// "C" and its number in 6 digits, a price, the first unit of the database, sold. The database makes
 // the rows itself (a recursive common table on SQLite, generate_series on
 // PostgreSQL), so 50,000 of them take a moment, not a minute. For the tests
 // and benchmarks of the catalogue against a real server's database.
@@ -35,11 +35,14 @@ inline void Inserir(QSqlDatabase pDb, const QString& pBanco, int pPrimeiro, int 
     if (pBanco == QLatin1String("SQLite"))
         sql = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) ") + colunas +
               QStringLiteral("SELECT printf('ITEM CATALOGO %06d', i), printf('79%011d', i), printf('C%06d', i), "
-                             "1 + (i % 100) / 10.0, 1, 'N', 'N', 100, 0 FROM n");
+                             "1 + (i % 100) / 10.0, (SELECT MIN(ID) FROM UNIDADE_PRODUTO), 'N', 'N', 100, 0 FROM n");
     else if (pBanco == QLatin1String("Postgres"))
-        sql = colunas + QStringLiteral("SELECT 'ITEM CATALOGO ' || lpad(i::text, 6, '0'), '79' || lpad(i::text, 11, "
-                                       "'0'), 'C' || lpad(i::text, 6, '0'), 1 + (i % 100) / 10.0, 1, 'N', 'N', 100, 0 "
-                                       "FROM generate_series(?::integer, ?::integer) AS i");
+        sql =
+            colunas +
+            QStringLiteral(
+                "SELECT 'ITEM CATALOGO ' || lpad(i::text, 6, '0'), '79' || lpad(i::text, 11, "
+                "'0'), 'C' || lpad(i::text, 6, '0'), 1 + (i % 100) / 10.0, (SELECT MIN(ID) FROM UNIDADE_PRODUTO), 'N', "
+                "'N', 100, 0 FROM generate_series(?::integer, ?::integer) AS i");
     else
         throw EQuorError(QStringLiteral("Catálogo grande não preparado para %1").arg(pBanco));
     QSqlQuery query(pDb);
