@@ -692,6 +692,33 @@ TEST_F(HostileTest, WrongPasswordsLockTheLogin) {
     Login(GuardedPort(), QStringLiteral("gerente"), QStringLiteral("senha-gerente"));
 }
 
+// A supervisor's approval at a till checks the password as a login does:
+// guesses through it lock the supervisor's login too, and nothing is approved.
+TEST_F(HostileTest, GuessingASupervisorsPasswordThroughADiscountApprovalLocksTheLogin) {
+    TNfceOperadorVO supervisor;
+    supervisor.Login = QStringLiteral("fiscal");
+    supervisor.Senha = TNfceOperadorController::HashSenha(QStringLiteral("certa-456"));
+    supervisor.NivelAutorizacao = QStringLiteral("S");
+    TQuorORM::Inserir(supervisor);
+    // A cashier's session: without a login the guarded server refuses the approval before any password.
+    TNfceOperadorVO caixa;
+    caixa.Login = QStringLiteral("caixa-palpite");
+    caixa.Senha = TNfceOperadorController::HashSenha(QStringLiteral("senha-caixa"));
+    caixa.NivelAutorizacao = QStringLiteral("O");
+    TQuorORM::Inserir(caixa);
+    const QString session = Login(GuardedPort(), caixa.Login, QStringLiteral("senha-caixa"));
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const TAnswer answer = Send(
+            GuardedPort(), {"POST", session, kVenda, "AutorizaDesconto", "Boolean",
+                            Parameters({QStringLiteral("fiscal"), QStringLiteral("chute-%1").arg(attempt), "500"})});
+        EXPECT_FALSE(answer.True()) << answer.Body;
+    }
+    const TAnswer right = Send(GuardedPort(), {"GET", GeraHashMd5(GeraGuidTexto()), kOperador, "Usuario", "Objeto",
+                                               Parameters({QStringLiteral("fiscal"), QStringLiteral("certa-456")})});
+    EXPECT_TRUE(right.Text().contains(QStringLiteral("bloqueado"))) << right.Body;
+    EXPECT_FALSE(g_shared->Guarded->Log().contains(QStringLiteral("chute-")));
+}
+
 // Errors reach the caller short, in correct UTF-8 and with an id that the
 // log repeats; what the database said stays in the log.
 TEST_F(HostileTest, ErrorsAreShortWithAnId) {
