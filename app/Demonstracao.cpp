@@ -1,7 +1,10 @@
 #include "app/Demonstracao.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -9,11 +12,13 @@
 #include "app/Aplicacao.h"
 #include "app/Mensagens.h"
 #include "app/Roteiro.h"
+#include "app/UCampos.h"
 #include "app/UCliente.h"
 #include "app/UDanfe.h"
 #include "app/UMenu.h"
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
+#include "fiscal/DadosDemonstracao.h"
 #include "session/SessaoUsuario.h"
 
 namespace {
@@ -26,6 +31,12 @@ public:
     }
     int Erros = 0;
 };
+
+// A key pressed in the entry field, which always holds the focus.
+void Tecla(int pTecla) {
+    QKeyEvent pressionada(QEvent::KeyPress, pTecla, Qt::NoModifier);
+    QCoreApplication::sendEvent(FMenu->EditEntrada(), &pressionada);
+}
 
 class TDemo {
 public:
@@ -46,6 +57,30 @@ private:
     QStringList m_fotos;
 };
 
+// What a scanner does: the code and Enter in the entry field.
+int g_recusas = 0;
+void Ler(const QString& pTexto) {
+    FMenu->EditEntrada()->setText(pTexto);
+    Tecla(Qt::Key_Return);
+    // A refusal is said beside the field: the demo counts it as a failure.
+    if (!FMenu->EditEntrada()->text().isEmpty()) {
+        std::fprintf(stderr, "demo: %s: %s\n", qPrintable(pTexto), qPrintable(FMenu->LblMensagem()->text()));
+        ++g_recusas;
+    }
+}
+
+// The next question of the sale screen's small dialog answered.
+void Responder(const QString& pTexto) {
+    Roteiro::QuandoVisivel(FMenu->Campos(), [pTexto] {
+        FMenu->Campos()->EditCampo()->setText(pTexto);
+        FMenu->Campos()->accept();
+    });
+}
+
+QString Gtin(int pProduto) {
+    return DadosDemonstracao::Products().at(static_cast<std::size_t>(pProduto - 1)).Gtin;
+}
+
 }  // namespace
 
 int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString& pPasta) {
@@ -57,6 +92,8 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
         std::fprintf(stderr, "%s: %s\n", qPrintable(titulo), qPrintable(texto));
         ++avisos;
     });
+    // The void and the sale given up are confirmed.
+    Pergunta::Instalar([](const QString&, const QString&) { return true; });
     TDemo demo(pPasta);
     int resultado = 0;
     {
@@ -72,8 +109,8 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
             resultado = 1;
         } else {
             demo.Foto(FMenu, QStringLiteral("1-venda-vazia.png"));
-            // The demo catalogue's first, third and fifth products, wherever their names put them in the list.
-            for (int i = 0; i < 3; ++i) {
+            // The demo catalogue's first product from the picker, wherever its name puts it in the list.
+            for (int i = 0; i < 1; ++i) {
                 Roteiro::QuandoVisivel(FProduto, [&demo, i] {
                     if (i == 0)
                         demo.Foto(FProduto, QStringLiteral("2-produto.png"));
@@ -81,7 +118,24 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
                 });
                 FMenu->BotaoIncluirItem()->click();
             }
+            // The rest from the entry field, as a scanner and the keys sell.
+            Ler(QStringLiteral("3*") + Gtin(5));
+            Ler(Gtin(3));
             demo.Foto(FMenu, QStringLiteral("3-venda.png"));
+            Ler(Gtin(17));
+            demo.Foto(FMenu, QStringLiteral("4-peso.png"));
+            Ler(QStringLiteral("0,750"));
+            // The second item voided: chosen with the arrows, Del, confirmed.
+            for (int i = 0; i < 2; ++i)
+                Tecla(Qt::Key_Up);
+            Tecla(Qt::Key_Delete);
+            demo.Foto(FMenu, QStringLiteral("5-item-cancelado.png"));
+            // 5% off the bananas, the last item.
+            Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Down);
+            Responder(QStringLiteral("5%"));
+            Tecla(Qt::Key_F4);
+            demo.Foto(FMenu, QStringLiteral("6-desconto.png"));
             const TNfeCabecalhoVO* venda = TSessaoUsuario::Instance().VendaAtual();
             const QString numero = venda ? venda->Numero : QString();
             const QString total = venda ? FormataMoeda(venda->ValorTotal) : QString();
@@ -89,11 +143,19 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
             QString danfe;
             QString mensagemDanfe;
             Roteiro::QuandoVisivel(FPagamento, [&demo, &danfe, &mensagemDanfe] {
-                demo.Foto(FPagamento, QStringLiteral("4-pagamento.png"));
+                // R$ 20,00 on a credit card, the CPF, then cash with change.
+                FPagamento->EditValor()->setText(QStringLiteral("20"));
+                FPagamento->EditBandeira()->setText(QStringLiteral("02"));
+                FPagamento->EditAutorizacao()->setText(QStringLiteral("A1B2C3"));
+                FPagamento->ListView1ItemClick(1);
+                FPagamento->EditCpf()->setText(QStringLiteral("123.456.789-09"));
+                FPagamento->EditValor()->setText(QStringLiteral("100"));
+                demo.Foto(FPagamento, QStringLiteral("7-pagamento.png"));
                 Roteiro::QuandoVisivel(FDanfe, [&demo, &danfe, &mensagemDanfe] {
                     // The viewer draws its page in the background after it shows: give it time.
                     QTimer::singleShot(700, FDanfe, [&demo, &danfe, &mensagemDanfe] {
-                        demo.Foto(FDanfe, QStringLiteral("5-danfe.png"));
+                        demo.Foto(FMenu, QStringLiteral("8-venda-concluida.png"));
+                        demo.Foto(FDanfe, QStringLiteral("9-danfe.png"));
                         danfe = FDanfe->Caminho();
                         mensagemDanfe = FDanfe->LblMensagem()->text();
                         FDanfe->accept();
@@ -101,10 +163,16 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
                 });
                 FPagamento->ListView1ItemClick(0);
             });
-            FMenu->BotaoEmitirNFCe()->click();
+            Tecla(Qt::Key_F10);
             FCliente->show();
-            demo.Foto(FCliente, QStringLiteral("6-cliente.png"));
+            demo.Foto(FCliente, QStringLiteral("10-cliente.png"));
             FCliente->hide();
+            // A till's landscape display, with a sale in progress.
+            FMenu->resize(1024, 600);
+            Ler(QStringLiteral("2*") + Gtin(1));
+            Ler(Gtin(11));
+            demo.Foto(FMenu, QStringLiteral("11-paisagem.png"));
+            Tecla(Qt::Key_F8);
 
             std::printf("Sale number: %s\nSale total:  %s\nAccess key:  %s\n", qPrintable(numero), qPrintable(total),
                         qPrintable(chave));
@@ -116,10 +184,11 @@ int Demonstracao::Executar(const TConfiguracaoPDV& pConfiguracao, const QString&
                 std::printf("Screenshot:  %s\n", qPrintable(foto));
             // ./run keeps these lines in a file and prints them last: they must reach it whatever ends the process.
             std::fflush(stdout);
-            if (numero.isEmpty() || caixa.Erros > 0 || avisos > 0)
+            if (numero.isEmpty() || caixa.Erros > 0 || avisos > 0 || g_recusas > 0)
                 resultado = 1;
         }
     }
+    Pergunta::Instalar(nullptr);
     Aviso::Instalar(nullptr);
     ErrorBox::Install(nullptr);
     return resultado;

@@ -94,6 +94,7 @@ TFMenu::TFMenu(QWidget* parent)
     tabela.AddField(QStringLiteral("VALOR_TOTAL"), MemTable::FieldType::Float);
     // "S" for an item voided in this sale: listed struck through, out of the totals.
     tabela.AddField(QStringLiteral("CANCELADO"), MemTable::FieldType::String);
+    tabela.AddField(QStringLiteral("DESCONTO"), MemTable::FieldType::Float);
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +175,7 @@ TFMenu::TFMenu(QWidget* parent)
     m_lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
     m_lblMensagem->setWordWrap(true);
     m_lblMensagem->setContentsMargins(8, 2, 8, 2);
+    m_lblMensagem->hide();
     coluna->addWidget(m_lblMensagem);
 
     m_painelConcluida = new QFrame(tab);
@@ -205,11 +207,15 @@ TFMenu::TFMenu(QWidget* parent)
     const int unitario = tabela.FieldIndex(QStringLiteral("VALOR_UNITARIO"));
     const int total = tabela.FieldIndex(QStringLiteral("VALOR_TOTAL"));
     const int cancelado = tabela.FieldIndex(QStringLiteral("CANCELADO"));
+    const int desconto = tabela.FieldIndex(QStringLiteral("DESCONTO"));
     auto* delegate = new TLinhaDelegate(
-        [quantidade, unitario](const QModelIndex& i) {
+        [quantidade, unitario, desconto](const QModelIndex& i) {
             const QVariant q = i.siblingAtColumn(quantidade).data();
             const QString preco = FormataMoeda(i.siblingAtColumn(unitario).data().toDouble());
-            return q.isValid() ? FormataQuantidade(q.toDouble()) + QStringLiteral(" × ") + preco : preco;
+            QString linha = q.isValid() ? FormataQuantidade(q.toDouble()) + QStringLiteral(" × ") + preco : preco;
+            if (const double d = i.siblingAtColumn(desconto).data().toDouble(); d >= 0.005)
+                linha += QStringLiteral("  desconto ") + FormataMoeda(d);
+            return linha;
         },
         [total](const QModelIndex& i) {
             const QVariant v = i.siblingAtColumn(total).data();
@@ -393,6 +399,7 @@ void TFMenu::MostrarItens() {
         tabela.SetFieldValue(QStringLiteral("QUANTIDADE"), static_cast<double>(item->QuantidadeComercial));
         tabela.SetFieldValue(QStringLiteral("VALOR_UNITARIO"), static_cast<double>(item->ValorUnitarioComercial));
         tabela.SetFieldValue(QStringLiteral("VALOR_TOTAL"), static_cast<double>(item->ValorTotal));
+        tabela.SetFieldValue(QStringLiteral("DESCONTO"), static_cast<double>(item->ValorDesconto));
         tabela.Post();
     }
     // The last item sold is the one chosen until the arrows choose another.
@@ -561,6 +568,8 @@ void TFMenu::MostrarEntrada() {
     else
         m_lblEntrada->clear();
     m_lblEntrada->setVisible(!m_lblEntrada->text().isEmpty());
+    m_entrada->setPlaceholderText(m_venda->AwaitingWeight() ? QStringLiteral("Peso em kg, por exemplo 0,350")
+                                                            : QStringLiteral("Código de barras, código ou 3*código"));
 }
 
 bool TFMenu::Passo(const std::function<TSaleResult()>& pPasso) {
@@ -864,6 +873,12 @@ void TFMenu::AjustarOrientacao() {
     m_corpo->setDirection(paisagem ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (QLayoutItem* lateral = m_corpo->itemAt(1); lateral && lateral->layout())
         for (int i = 0; i < lateral->layout()->count(); ++i)
-            if (QWidget* w = lateral->layout()->itemAt(i)->widget())
-                w->setMaximumWidth(paisagem ? std::max(260, width() / 3) : QWIDGETSIZE_MAX);
+            if (QWidget* w = lateral->layout()->itemAt(i)->widget()) {
+                w->setMinimumWidth(paisagem ? std::max(300, width() / 3) : 0);
+                w->setMaximumWidth(paisagem ? std::max(300, width() / 3) : QWIDGETSIZE_MAX);
+            }
+    // Laid out now, not at the next turn of the event loop: the page's layout
+    // takes its new size right after this event, with the new direction.
+    if (QWidget* pagina = m_corpo->parentWidget(); pagina && pagina->layout())
+        pagina->layout()->activate();
 }

@@ -218,12 +218,13 @@ TEST_F(TTeclas, APaymentIsRemovedAndAWrongCpfIsFixedBeforeTheClosing) {
 }
 
 TEST_F(TTeclas, ALandscapeDisplayPutsTheTotalBesideTheItems) {
+    // Laid out at once, without a turn of the event loop in between.
+    const auto onde = [](QWidget* w) { return QRect(w->mapTo(FMenu, QPoint(0, 0)), w->size()); };
     FMenu->resize(1024, 600);
-    QApplication::processEvents();
-    EXPECT_LT(FMenu->ListViewItensNFCe()->geometry().right(), FMenu->LblTotal()->mapTo(FMenu, QPoint(0, 0)).x());
+    EXPECT_LT(onde(FMenu->ListViewItensNFCe()).right(), onde(FMenu->LblTotal()).left());
+    EXPECT_GT(onde(FMenu->ListViewItensNFCe()).height(), 300);
     FMenu->resize(320, 480);
-    QApplication::processEvents();
-    EXPECT_LT(FMenu->ListViewItensNFCe()->geometry().bottom(), FMenu->LblTotal()->mapTo(FMenu, QPoint(0, 0)).y());
+    EXPECT_LT(onde(FMenu->ListViewItensNFCe()).bottom(), onde(FMenu->LblTotal()).top());
 }
 
 }  // namespace
