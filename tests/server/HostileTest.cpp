@@ -713,9 +713,13 @@ TEST_F(HostileTest, GuessingASupervisorsPasswordThroughADiscountApprovalLocksThe
                             Parameters({QStringLiteral("fiscal"), QStringLiteral("chute-%1").arg(attempt), "500"})});
         EXPECT_FALSE(answer.True()) << answer.Body;
     }
-    const TAnswer right = Send(GuardedPort(), {"GET", GeraHashMd5(GeraGuidTexto()), kOperador, "Usuario", "Objeto",
-                                               Parameters({QStringLiteral("fiscal"), QStringLiteral("certa-456")})});
-    EXPECT_TRUE(right.Text().contains(QStringLiteral("bloqueado"))) << right.Body;
+    // Each counted against the supervisor's login, as a wrong login is: the login locks.
+    EXPECT_GE(Value(QStringLiteral("SELECT FALHAS FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = 'login:fiscal'")).toInt(),
+              12);
+    EXPECT_GT(Value(QStringLiteral("SELECT BLOQUEADA_ATE FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = 'login:fiscal'"))
+                  .toLongLong(),
+              0);
+    EXPECT_EQ(Count(QStringLiteral("QUOR_DESCONTO_APROVADO")), 0);
     EXPECT_FALSE(g_shared->Guarded->Log().contains(QStringLiteral("chute-")));
 }
 
