@@ -168,8 +168,12 @@ void TFPagamento::Concluir() {
         m_mensagem->show();
         return;
     }
-    // "CPF na nota?": checked before the closing, so a typing slip is fixed here.
-    if (const TSaleResult destinatario = venda.SetRecipient(m_editCpf->text(), QString()); !destinatario) {
+    // "CPF na nota?": checked before the closing, so a typing slip is fixed here. Left empty, the customer
+    // named with F6 (or nobody) stays.
+    if (const TSaleResult destinatario = m_editCpf->text().trimmed().isEmpty()
+                                             ? TSaleResult::Done()
+                                             : venda.SetRecipient(m_editCpf->text(), QString());
+        !destinatario) {
         m_mensagem->setText(destinatario.Message());
         m_mensagem->show();
         m_editCpf->setFocus();

@@ -97,7 +97,7 @@ TEntry Parse(const QString& pText, const TScaleLabels& pLabels) {
             return entry;
         }
     }
-    static const QRegularExpression code(QStringLiteral("^[0-9A-Za-z.\\-/]{1,60}$"));
+    static const QRegularExpression code(QStringLiteral("^[0-9A-Za-z.\\-]{1,60}$"));
     if (!code.match(text).hasMatch()) {
         entry.Kind = TEntry::TKind::Invalid;
         entry.Error = QStringLiteral("\"%1\" não é um código de produto.").arg(text);

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QPdfDocument>
 #include <QSqlDatabase>
 
@@ -39,6 +40,28 @@ protected:
     std::unique_ptr<TServerProcess> servidor;
     QSqlDatabase banco;
 };
+
+// The server gone in the middle of a sale: the same red panel as at the
+// start, no box, and the sale in memory kept for when it is back.
+TEST_F(TVendaServidor, AServerGoneMidSaleShowsTheRedPanelAndKeepsTheSale) {
+    Mostrar();
+    ASSERT_TRUE(FMenu->Pronto()) << qPrintable(FMenu->Motivo());
+    QTest::keyClicks(FMenu->EditEntrada(), QStringLiteral("2*000001"));
+    QTest::keyClick(FMenu->EditEntrada(), Qt::Key_Return);
+    ASSERT_EQ(FMenu->Venda().Items().size(), 1u) << qPrintable(FMenu->LblMensagem()->text());
+    servidor->Stop();
+    QTest::keyClicks(FMenu->EditEntrada(), QStringLiteral("000002"));
+    QTest::keyClick(FMenu->EditEntrada(), Qt::Key_Return);
+    EXPECT_FALSE(FMenu->Pronto());
+    EXPECT_TRUE(FMenu->Motivo().contains(QStringLiteral("parou de responder"))) << qPrintable(FMenu->Motivo());
+    EXPECT_TRUE(FMenu->BotaoTentarNovamente()->isVisible());
+    EXPECT_FALSE(FMenu->EditEntrada()->isEnabled());
+    EXPECT_TRUE(caixa.Empty()) << qPrintable(caixa.shown.front().text);
+    EXPECT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+    ASSERT_NE(Sessao().VendaAtual(), nullptr);
+    EXPECT_EQ(FMenu->Venda().Items().size(), 1u);
+    EXPECT_EQ(FMenu->CDSVendaDetalhe().RecordCount(), 1);
+}
 
 TEST_F(TVendaServidor, ThreeItemsACardPaymentTheDanfeAndTheNextSale) {
     Mostrar();
