@@ -1,11 +1,11 @@
 #include "fiscal/Authorization.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/AuthorityClient.h"
+#include "fiscal/AuthorityLink.h"
 #include "fiscal/AuthorityServices.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/Soap.h"
@@ -21,8 +21,12 @@ namespace Authorization {
 
 namespace {
 
+using AuthorityLink::kNfeNamespace;
+using AuthorityLink::NowMs;
+using AuthorityLink::Tag;
+using AuthorityLink::Wording;
+
 const QString kTable = QStringLiteral("QUOR_NFE_AUTORIZACAO");
-constexpr char kNfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
 
 QChar Letter(TState pState) {
     switch (pState) {
@@ -66,10 +70,6 @@ bool IsDenial(int pCStat) {
     return pCStat == 110 || pCStat == 301 || pCStat == 302;
 }
 
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 // What a web service answered, read out of its message.
 struct TAnswer {
     int CStat = 0;
@@ -88,51 +88,6 @@ TAnswer ReadAnswer(const QByteArray& pEnvelope, const char* pRoot) {
     return answer;
 }
 
-QByteArray Tag(const char* pName, const QString& pValue) {
-    return QByteArray("<") + pName + ">" + pValue.toUtf8() + "</" + pName + ">";
-}
-
-// Where this process's calls to the authority of one state and environment go, with the issuer's certificate.
-class TAuthorityLink {
-public:
-    TAuthorityLink(int pUf, int pEnvironment, const QString& pSettingsFile, const NfeXml::TCertificado& pCertificado)
-        : m_uf(pUf), m_environment(pEnvironment), m_settings(AuthorityServices::ReadSettings(pSettingsFile)),
-          m_certificate(AuthorityClient::LoadCertificate(pCertificado.Caminho, pCertificado.Senha)),
-          m_realCertificate(!AuthorityClient::IsTestCertificate(m_certificate)) {}
-
-    const AuthorityServices::TSettings& Settings() const { return m_settings; }
-
-    // Posts the message (validated first by its schema: what the authority would refuse by it is never
-    // sent) to the service; pRefusal says why nothing was sent, when nothing may be.
-    AuthorityClient::TReply Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
-                                 QString& pRefusal) const {
-        const std::optional<AuthorityServices::TService> service =
-            AuthorityServices::Find(m_uf, m_environment, pService);
-        if (!service) {
-            pRefusal = QStringLiteral("o estado não tem o serviço %1 no ambiente %2").arg(pService).arg(m_environment);
-            return {};
-        }
-        const AuthorityServices::TDestination destination =
-            AuthorityServices::Destination(*service, m_settings, m_realCertificate);
-        if (destination.Url.isEmpty()) {
-            pRefusal = destination.Refusal;
-            return {};
-        }
-        NfeXml::ValidarSchema(pMessage, QString::fromLatin1(pSchema));
-        return AuthorityClient::Post(destination.Url,
-                                     QString::fromLatin1(Soap::kWsdlNamespace) + pService + QLatin1Char('/') +
-                                         service->Operation,
-                                     Soap::Envelope(pService, pMessage), m_certificate, m_settings);
-    }
-
-private:
-    int m_uf;
-    int m_environment;
-    AuthorityServices::TSettings m_settings;
-    AuthorityClient::TClientCertificate m_certificate;
-    bool m_realCertificate;
-};
-
 // One sale's conversation with the authority.
 class TAuthorizer {
 public:
@@ -150,8 +105,8 @@ public:
             throw EQuorError(
                 QStringLiteral("A NFC-e guardada da venda %1 não tem chave de acesso válida").arg(pIdVenda));
         m_environment = NfeXml::TextoDoElemento(m_nfe, "tpAmb").toInt();
-        m_link = std::make_unique<TAuthorityLink>(AccessKey::Parse(m_key).Uf, m_environment, pSettingsFile,
-                                                  NfeXml::CertificadoDaVenda(pIdVenda));
+        m_link = std::make_unique<AuthorityLink::TLink>(AccessKey::Parse(m_key).Uf, m_environment, pSettingsFile,
+                                                        NfeXml::CertificadoDaVenda(pIdVenda));
         m_settings = m_link->Settings();
     }
 
@@ -191,7 +146,7 @@ private:
     QString m_key;
     int m_environment = 2;
     AuthorityServices::TSettings m_settings;
-    std::unique_ptr<TAuthorityLink> m_link;
+    std::unique_ptr<AuthorityLink::TLink> m_link;
 };
 
 std::optional<TRecord> TAuthorizer::ReadRecord() const {
@@ -209,37 +164,10 @@ void TAuthorizer::Write(TRecord pRecord) {
 }
 
 bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
-    const qint64 claimedAt = NowMs();
-    if (!pFrom) {
-        try {
-            TTransacao transacao;
-            TQuorORM::ComandoSQLOuErro(
-                QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, CHAVE_ACESSO, SITUACAO, CSTAT, "
-                               "ATUALIZADA) VALUES (?, ?, ?, 0, ?)")
-                    .arg(kTable),
-                {m_idVenda, m_key, QString(Letter(pTo)), claimedAt});
-            transacao.Commit();
-            return true;
-        } catch (const EQuorError&) {
-            // Another process made the row first: it is sending.
-            return false;
-        }
-    }
-    TTransacao transacao;
-    const int changed = TQuorORM::ComandoSQLContando(
-        QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE ID_NFE_CABECALHO = ? AND "
-                       "SITUACAO = ? AND ATUALIZADA = ?")
-            .arg(kTable),
-        {QString(Letter(pTo)), m_key, claimedAt, m_idVenda, QString(Letter(pFrom->State)), pFrom->UpdatedMs});
-    transacao.Commit();
-    return changed == 1;
-}
-
-// The authority's wording often repeats what the message already says ("Rejeição: …", "Uso Denegado : …").
-QString Wording(const QString& pReason) {
-    static const QRegularExpression prefix(QStringLiteral("^\\s*(Rejei[çc][ãa]o|Uso\\s+Denegado)\\s*:\\s*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return QString(pReason).remove(prefix);
+    std::optional<AuthorityLink::TReadState> from;
+    if (pFrom)
+        from = AuthorityLink::TReadState{Letter(pFrom->State), pFrom->UpdatedMs};
+    return AuthorityLink::Claim({kTable, {QStringLiteral("ID_NFE_CABECALHO")}, {m_idVenda}}, m_key, from, Letter(pTo));
 }
 
 TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
@@ -402,12 +330,10 @@ TOutcome TAuthorizer::Consult(const TRecord& pRecord) {
         if (byReceipt.Record.State != TState::Sent)
             return byReceipt;
     }
-    const QByteArray question = QByteArrayLiteral("<consSitNFe xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
-                                Tag("tpAmb", QString::number(m_environment)) + Tag("xServ", "CONSULTAR") +
-                                Tag("chNFe", m_key) + "</consSitNFe>";
     QString refusal;
     const AuthorityClient::TReply reply =
-        Call(QStringLiteral("NFeConsultaProtocolo4"), question, "consSitNFe_v4.00.xsd", refusal);
+        Call(QStringLiteral("NFeConsultaProtocolo4"), AuthorityLink::Consultation(m_environment, m_key),
+             "consSitNFe_v4.00.xsd", refusal);
     if (!refusal.isEmpty() || reply.Delivery != AuthorityClient::TDelivery::Answered)
         return LeftUnknown(QStringLiteral("consulta sem resposta: %1").arg(refusal.isEmpty() ? reply.Failure : refusal),
                            pRecord.Receipt);
@@ -491,7 +417,7 @@ TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {
 
 TServiceStatus ServiceStatus(int pUf, int pEnvironment, const NfeXml::TCertificado& pCertificado,
                              const QString& pSettingsFile) {
-    const TAuthorityLink link(pUf, pEnvironment, pSettingsFile, pCertificado);
+    const AuthorityLink::TLink link(pUf, pEnvironment, pSettingsFile, pCertificado);
     const QByteArray question = QByteArrayLiteral("<consStatServ xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
                                 Tag("tpAmb", QString::number(pEnvironment)) + Tag("cUF", QString::number(pUf)) +
                                 Tag("xServ", "STATUS") + "</consStatServ>";
