@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "fiscal/Soap.h"
+#include "persistence/DBXReader.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
 #include "util/QuorError.h"
@@ -54,6 +55,56 @@ AuthorityClient::TReply TLink::Call(const QString& pService, const QByteArray& p
         Soap::Envelope(pService, pMessage), m_certificate, m_settings);
 }
 
+namespace {
+
+// "A = ? AND B = ?" over the row's key columns.
+QString KeyCondition(const TRow& pRow) {
+    return pRow.KeyColumns.join(QStringLiteral(" = ? AND ")) + QStringLiteral(" = ?");
+}
+
+}  // namespace
+
+std::optional<TRowFields> Read(const TRow& pRow) {
+    TQuorORM::TComando comando;
+    comando.Sql =
+        QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, ATUALIZADA%1 FROM %2 WHERE %3")
+            .arg(pRow.ExtraColumns.isEmpty() ? QString()
+                                             : QStringLiteral(", ") + pRow.ExtraColumns.join(QStringLiteral(", ")),
+                 pRow.Table, KeyCondition(pRow));
+    comando.Valores = pRow.KeyValues;
+    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
+    if (!leitor->Next())
+        return std::nullopt;
+    TRowFields fields;
+    fields.Key = leitor->AsString(0).trimmed();
+    const QString letter = leitor->AsString(1).trimmed();
+    fields.Letter = letter.isEmpty() ? QLatin1Char('P') : letter.at(0);
+    fields.CStat = static_cast<int>(leitor->AsInt64(2));
+    fields.Reason = leitor->AsString(3);
+    fields.Protocol = leitor->AsString(4).trimmed();
+    fields.UpdatedMs = leitor->AsInt64(5);
+    for (int i = 0; i < pRow.ExtraColumns.size(); ++i)
+        fields.Extra << leitor->AsString(6 + i).trimmed();
+    while (leitor->Next()) {
+    }
+    return fields;
+}
+
+void Write(const TRow& pRow, const TRowFields& pFields) {
+    QString extra;
+    for (const QString& column : pRow.ExtraColumns)
+        extra += column + QStringLiteral(" = ?, ");
+    QVariantList values{pFields.Key, QString(pFields.Letter), pFields.CStat, pFields.Reason.left(255),
+                        pFields.Protocol};
+    for (int i = 0; i < pRow.ExtraColumns.size(); ++i)
+        values << pFields.Extra.value(i);
+    values << NowMs();
+    TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET CHAVE_ACESSO = ?, SITUACAO = ?, CSTAT = ?, XMOTIVO = ?, "
+                                              "PROTOCOLO = ?, %2ATUALIZADA = ? WHERE %3")
+                                   .arg(pRow.Table, extra, KeyCondition(pRow)),
+                               values + pRow.KeyValues);
+}
+
 bool Claim(const TRow& pRow, const QString& pAccessKey, const std::optional<TReadState>& pFrom, QChar pTo) {
     const qint64 claimedAt = NowMs();
     if (!pFrom) {
@@ -75,9 +126,9 @@ bool Claim(const TRow& pRow, const QString& pAccessKey, const std::optional<TRea
     }
     TTransacao transacao;
     const int changed = TQuorORM::ComandoSQLContando(
-        QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE %2 = ? AND SITUACAO = ? "
-                       "AND ATUALIZADA = ?")
-            .arg(pRow.Table, pRow.KeyColumns.join(QStringLiteral(" = ? AND "))),
+        QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE %2 AND SITUACAO = ? AND "
+                       "ATUALIZADA = ?")
+            .arg(pRow.Table, KeyCondition(pRow)),
         QVariantList{QString(pTo), pAccessKey, claimedAt} + pRow.KeyValues +
             QVariantList{QString(pFrom->Letter), pFrom->UpdatedMs});
     transacao.Commit();

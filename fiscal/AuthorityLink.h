@@ -48,12 +48,40 @@ private:
 };
 
 // The row of one sending in a table of the program's own: its key columns and
-// values, and the state letter and time (ATUALIZADA, ms) it was read with.
+// values, and the table's own text columns beside those every such row has
+// (CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, ATUALIZADA).
 struct TRow {
     QString Table;
     QStringList KeyColumns;
     QVariantList KeyValues;
+    QStringList ExtraColumns;
 };
+// What a row says.
+struct TRowFields {
+    QString Key;  // the document's access key
+    QChar Letter = QLatin1Char('P');
+    int CStat = 0;
+    QString Reason;
+    QString Protocol;
+    qint64 UpdatedMs = 0;
+    QStringList Extra;  // the values of ExtraColumns, in their order
+};
+std::optional<TRowFields> Read(const TRow& pRow);
+// A module's record (Authorization's, Cancellation's) of the fields every row has, its state from the letter.
+template <class TRecord, class TStateOf>
+TRecord RecordOf(const TRowFields& pFields, TStateOf pStateOf) {
+    TRecord record;
+    record.Key = pFields.Key;
+    record.State = pStateOf(pFields.Letter);
+    record.CStat = pFields.CStat;
+    record.Reason = pFields.Reason;
+    record.Protocol = pFields.Protocol;
+    record.UpdatedMs = pFields.UpdatedMs;
+    return record;
+}
+// Writes every column but the key's, ATUALIZADA now.
+void Write(const TRow& pRow, const TRowFields& pFields);
+// The state letter and time (ATUALIZADA, ms) a row was read with.
 struct TReadState {
     QChar Letter;
     qint64 UpdatedMs = 0;

@@ -11,7 +11,6 @@
 #include "fiscal/Soap.h"
 #include "fiscal/StatusNota.h"
 #include "model/NfeCabecalhoVO.h"
-#include "persistence/DBXReader.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -27,6 +26,13 @@ using AuthorityLink::Tag;
 using AuthorityLink::Wording;
 
 const QString kTable = QStringLiteral("QUOR_NFE_AUTORIZACAO");
+
+AuthorityLink::TRow Row(int pIdVenda) {
+    return {kTable,
+            {QStringLiteral("ID_NFE_CABECALHO")},
+            {pIdVenda},
+            {QStringLiteral("RECEBIDA"), QStringLiteral("RECIBO")}};
+}
 
 QChar Letter(TState pState) {
     switch (pState) {
@@ -154,20 +160,20 @@ std::optional<TRecord> TAuthorizer::ReadRecord() const {
 }
 
 void TAuthorizer::Write(TRecord pRecord) {
-    pRecord.UpdatedMs = NowMs();
-    TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET CHAVE_ACESSO = ?, SITUACAO = ?, CSTAT = ?, XMOTIVO = ?, "
-                                              "PROTOCOLO = ?, RECEBIDA = ?, RECIBO = ?, ATUALIZADA = ? WHERE "
-                                              "ID_NFE_CABECALHO = ?")
-                                   .arg(kTable),
-                               {pRecord.Key, QString(Letter(pRecord.State)), pRecord.CStat, pRecord.Reason.left(255),
-                                pRecord.Protocol, pRecord.Received, pRecord.Receipt, pRecord.UpdatedMs, m_idVenda});
+    AuthorityLink::Write(Row(m_idVenda), {pRecord.Key,
+                                          Letter(pRecord.State),
+                                          pRecord.CStat,
+                                          pRecord.Reason,
+                                          pRecord.Protocol,
+                                          0,
+                                          {pRecord.Received, pRecord.Receipt}});
 }
 
 bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
     std::optional<AuthorityLink::TReadState> from;
     if (pFrom)
         from = AuthorityLink::TReadState{Letter(pFrom->State), pFrom->UpdatedMs};
-    return AuthorityLink::Claim({kTable, {QStringLiteral("ID_NFE_CABECALHO")}, {m_idVenda}}, m_key, from, Letter(pTo));
+    return AuthorityLink::Claim(Row(m_idVenda), m_key, from, Letter(pTo));
 }
 
 TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
@@ -388,25 +394,12 @@ TOutcome TAuthorizer::Run() {
 }  // namespace
 
 std::optional<TRecord> Read(int pIdVenda) {
-    TQuorORM::TComando comando;
-    comando.Sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, RECEBIDA, RECIBO, "
-                                 "ATUALIZADA FROM %1 WHERE ID_NFE_CABECALHO = ?")
-                      .arg(kTable);
-    comando.Valores = {pIdVenda};
-    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
-    if (!leitor->Next())
+    const std::optional<AuthorityLink::TRowFields> fields = AuthorityLink::Read(Row(pIdVenda));
+    if (!fields)
         return std::nullopt;
-    TRecord record;
-    record.Key = leitor->AsString(0).trimmed();
-    record.State = StateOf(leitor->AsString(1).trimmed());
-    record.CStat = static_cast<int>(leitor->AsInt64(2));
-    record.Reason = leitor->AsString(3);
-    record.Protocol = leitor->AsString(4).trimmed();
-    record.Received = leitor->AsString(5).trimmed();
-    record.Receipt = leitor->AsString(6).trimmed();
-    record.UpdatedMs = leitor->AsInt64(7);
-    while (leitor->Next()) {
-    }
+    TRecord record = AuthorityLink::RecordOf<TRecord>(*fields, [](QChar l) { return StateOf(QString(l)); });
+    record.Received = fields->Extra.value(0);
+    record.Receipt = fields->Extra.value(1);
     return record;
 }
 

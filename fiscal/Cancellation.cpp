@@ -10,7 +10,6 @@
 #include "fiscal/Soap.h"
 #include "fiscal/StatusNota.h"
 #include "model/NfeCabecalhoVO.h"
-#include "persistence/DBXReader.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
@@ -27,6 +26,13 @@ using AuthorityLink::Tag;
 using AuthorityLink::Wording;
 
 const QString kTable = QStringLiteral("QUOR_NFE_EVENTO");
+
+AuthorityLink::TRow Row(int pIdVenda) {
+    return {kTable,
+            {QStringLiteral("ID_NFE_CABECALHO"), QStringLiteral("TP_EVENTO")},
+            {pIdVenda, kEventType},
+            {QStringLiteral("REGISTRADO")}};
+}
 
 constexpr struct {
     TState State;
@@ -91,14 +97,11 @@ public:
     TOutcome Run();
 
 private:
-    AuthorityLink::TRow Row() const {
-        return {kTable, {QStringLiteral("ID_NFE_CABECALHO"), QStringLiteral("TP_EVENTO")}, {m_idVenda, kEventType}};
-    }
     bool Claim(const std::optional<TRecord>& pFrom, TState pTo) {
         std::optional<AuthorityLink::TReadState> from;
         if (pFrom)
             from = AuthorityLink::TReadState{Letter(pFrom->State), pFrom->UpdatedMs};
-        return AuthorityLink::Claim(Row(), m_key, from, Letter(pTo));
+        return AuthorityLink::Claim(Row(m_idVenda), m_key, from, Letter(pTo));
     }
     void Write(TRecord pRecord);
     TRecord Record(TState pState, int pCStat, const QString& pReason) const {
@@ -142,13 +145,9 @@ private:
 };
 
 void TCanceller::Write(TRecord pRecord) {
-    pRecord.UpdatedMs = NowMs();
-    TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET CHAVE_ACESSO = ?, SITUACAO = ?, CSTAT = ?, XMOTIVO = ?, "
-                                              "PROTOCOLO = ?, REGISTRADO = ?, ATUALIZADA = ? WHERE ID_NFE_CABECALHO = "
-                                              "? AND TP_EVENTO = ?")
-                                   .arg(kTable),
-                               {pRecord.Key, QString(Letter(pRecord.State)), pRecord.CStat, pRecord.Reason.left(255),
-                                pRecord.Protocol, pRecord.Registered, pRecord.UpdatedMs, m_idVenda, kEventType});
+    AuthorityLink::Write(
+        Row(m_idVenda),
+        {pRecord.Key, Letter(pRecord.State), pRecord.CStat, pRecord.Reason, pRecord.Protocol, 0, {pRecord.Registered}});
 }
 
 QString TCanceller::PastDeadline() const {
@@ -157,7 +156,8 @@ QString TCanceller::PastDeadline() const {
         return QStringLiteral("A NFC-e nº %1 não tem a hora da autorização para contar o prazo de cancelamento.")
             .arg(m_numero);
     const QDateTime end = m_authorizedAt.addSecs(qint64(minutes) * 60);
-    if (QDateTime::currentDateTimeUtc() <= end)
+    // As the authority counts it: a deadline of 0 takes no cancellation at all.
+    if (QDateTime::currentDateTimeUtc() < end)
         return {};
     return QStringLiteral("O prazo de cancelamento da NFC-e nº %1 terminou às %2 (%3 minutos depois da autorização, "
                           "às %4). Nada foi enviado e a NFC-e continua autorizada.")
@@ -383,40 +383,12 @@ QByteArray EnvEvento(const QByteArray& pSignedEvento, qint64 pLot) {
 }
 
 std::optional<TRecord> Read(int pIdVenda) {
-    TQuorORM::TComando comando;
-    comando.Sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, REGISTRADO, ATUALIZADA "
-                                 "FROM %1 WHERE ID_NFE_CABECALHO = ? AND TP_EVENTO = ?")
-                      .arg(kTable);
-    comando.Valores = {pIdVenda, kEventType};
-    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
-    if (!leitor->Next())
+    const std::optional<AuthorityLink::TRowFields> fields = AuthorityLink::Read(Row(pIdVenda));
+    if (!fields)
         return std::nullopt;
-    TRecord record;
-    record.Key = leitor->AsString(0).trimmed();
-    record.State = StateOf(leitor->AsString(1).trimmed());
-    record.CStat = static_cast<int>(leitor->AsInt64(2));
-    record.Reason = leitor->AsString(3);
-    record.Protocol = leitor->AsString(4).trimmed();
-    record.Registered = leitor->AsString(5).trimmed();
-    record.UpdatedMs = leitor->AsInt64(6);
-    while (leitor->Next()) {
-    }
+    TRecord record = AuthorityLink::RecordOf<TRecord>(*fields, [](QChar l) { return StateOf(QString(l)); });
+    record.Registered = fields->Extra.value(0);
     return record;
-}
-
-std::optional<QByteArray> Kept(int pIdVenda) {
-    NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
-    TQuorORM::TComando comando;
-    comando.Sql = QStringLiteral("SELECT XML FROM %1 WHERE ID_NFE_CABECALHO = ? AND TP_EVENTO = ? AND SITUACAO = 'A'")
-                      .arg(kTable);
-    comando.Valores = {pIdVenda, kEventType};
-    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
-    std::optional<QByteArray> xml;
-    if (leitor->Next())
-        xml = leitor->Value(0).toByteArray();
-    while (leitor->Next()) {
-    }
-    return xml;
 }
 
 TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSettingsFile) {

@@ -55,8 +55,6 @@ struct TRecord {
 
 // The record of the sale's cancellation, if one was ever tried.
 std::optional<TRecord> Read(int pIdVenda);
-// The kept procEventoNFe of a registered cancellation.
-std::optional<QByteArray> Kept(int pIdVenda);
 
 struct TOutcome {
     TRecord Record;
