@@ -181,9 +181,9 @@ xmlNode* ParteAssinada(xmlNode* pRaiz) {
     return Filho(pRaiz, "infEvento");
 }
 
-// The value of the signed part's Id, made known to the document as an ID, so
+// The value of the signed element's Id, made known to the document as an ID, so
 // that a reference "#NFe..." (or "#ID110111...") finds it (no DTD declares the
-// attribute as one). Empty when the part has no Id.
+// attribute as one). Empty when the element has no Id.
 QByteArray RegistrarId(xmlDoc* pDoc, xmlNode* pInfNFe) {
     xmlAttr* id = pInfNFe ? xmlHasProp(pInfNFe, BAD_CAST "Id") : nullptr;
     if (!id)
@@ -300,7 +300,7 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
         throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
                                         "inválido")
                              .arg(QFileInfo(pCaminhoCertificado).fileName()));
-    // The invoice's tpAmb is in ide, an event's in infEvento itself: the first one inside the signed part.
+    // The invoice's tpAmb is in ide, an event's in infEvento itself: the first one inside the signed element.
     if (TextoDe(Procurar(infNFe->children, "tpAmb")) == "1" && Autoassinado(chave.get()))
         throw EQuorError(QStringLiteral("O certificado \"%1\" é autoassinado (de demonstração) e não assina NFC-e de "
                                         "produção: configure o certificado A1 da empresa")
