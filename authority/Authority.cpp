@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "authority/AuthorityChecks.h"
 #include "fiscal/AccessKey.h"
@@ -55,8 +56,9 @@ QString Head(int pEnvironment) {
            Element("verAplic", QString::fromLatin1(TAuthority::kVersion));
 }
 
-QString Open(const char* pRoot) {
-    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"4.00\">").arg(QLatin1String(pRoot), kNamespace);
+QString Open(const char* pRoot, const char* pVersion = "4.00") {
+    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"%3\">")
+        .arg(QLatin1String(pRoot), kNamespace, QLatin1String(pVersion));
 }
 
 QString Close(const char* pRoot) {
@@ -104,7 +106,50 @@ const TService kServices[] = {
     {"/NFeRetAutorizacao4", "NFeRetAutorizacao4", "consReciNFe"},
     {"/NFeConsultaProtocolo4", "NFeConsultaProtocolo4", "consSitNFe"},
     {"/NFeStatusServico4", "NFeStatusServico4", "consStatServ"},
+    {"/NFeRecepcaoEvento4", "NFeRecepcaoEvento4", "envEvento"},
 };
+
+constexpr int kCancellation = 110111;
+
+// A field of the message when it matches the schema's pattern, else empty: an answer that repeats a
+// malformed field would itself fail its schema.
+QString Matching(const QString& pText, const char* pPattern) {
+    const QRegularExpression pattern(QStringLiteral("^(?:%1)$").arg(QLatin1String(pPattern)));
+    return pattern.match(pText).hasMatch() ? pText : QString();
+}
+
+// What the authority says of one evento.
+struct TEventVerdict {
+    int Status = 0;
+    QString Reason;
+    QString Protocol;  // nProt, only when registered
+    QString RegisteredAt;
+};
+
+// The retEvento of the verdict (unsigned, as the schema allows); its own namespace declared, so that it can
+// go whole into a procEventoNFe.
+QByteArray RetEvento(int pEnvironment, const QString& pOrgao, const QByteArray& pEvento, const TEventVerdict& v) {
+    const QString key = Matching(Field(pEvento, "chNFe"), "[0-9]{44}");
+    const QString type = Matching(Field(pEvento, "tpEvento"), "[0-9]{6}");
+    const QString sequence = Matching(Field(pEvento, "nSeqEvento"), "[1-9][0-9]?");
+    QString xml = Open("retEvento", "1.00") +
+                  (v.Protocol.isEmpty() ? QStringLiteral("<infEvento>")
+                                        : QStringLiteral("<infEvento Id=\"ID%1\">").arg(v.Protocol)) +
+                  Head(pEnvironment) + Element("cOrgao", pOrgao) + Element("cStat", QString::number(v.Status)) +
+                  Element("xMotivo", v.Reason);
+    if (!key.isEmpty())
+        xml += Element("chNFe", key);
+    if (!type.isEmpty())
+        xml += Element("tpEvento", type);
+    if (!v.Protocol.isEmpty())
+        xml += Element("xEvento", QStringLiteral("Cancelamento"));
+    if (!sequence.isEmpty())
+        xml += Element("nSeqEvento", sequence);
+    xml += Element("dhRegEvento", v.RegisteredAt);
+    if (!v.Protocol.isEmpty())
+        xml += Element("nProt", v.Protocol);
+    return (xml + QStringLiteral("</infEvento>") + Close("retEvento")).toUtf8();
+}
 
 bool IsDenial(int pCode) {
     return pCode == 110 || pCode == 301 || pCode == 302;
@@ -114,8 +159,9 @@ bool IsDenial(int pCode) {
 
 using namespace AuthorityAux;
 
-TAuthority::TAuthority(const QString& pDataDir, int pEnvironment)
-    : m_environment(pEnvironment), m_store(QDir(pDataDir).filePath(QStringLiteral("autoridade.jsonl"))) {}
+TAuthority::TAuthority(const QString& pDataDir, int pEnvironment, int pCancelDeadlineMinutes)
+    : m_environment(pEnvironment), m_store(QDir(pDataDir).filePath(QStringLiteral("autoridade.jsonl"))),
+      m_startCancelDeadline(pCancelDeadlineMinutes), m_cancelDeadline(pCancelDeadlineMinutes) {}
 
 TAuthority::TAnswer TAuthority::Handle(const QString& pPath, const QByteArray& pEnvelope) {
     const TService* service = nullptr;
@@ -142,6 +188,8 @@ TAuthority::TAnswer TAuthority::Handle(const QString& pPath, const QByteArray& p
             answer = ReceiptResult(message);
         else if (qstrcmp(service->Root, "consSitNFe") == 0)
             answer = Situation(message);
+        else if (qstrcmp(service->Root, "envEvento") == 0)
+            answer = Event(message, drop);
         else
             answer = Status(message);
         return {200, Soap::Envelope(QString::fromLatin1(service->Name), answer, "nfeResultMsg"), drop};
@@ -285,7 +333,75 @@ QByteArray TAuthority::Situation(const QByteArray& pMessage) {
     const TAuthorityDocument* d = m_store.ByKey(key);
     if (!d || !d->SpentNumber())
         return answer(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), {});
-    return answer(d->Status, d->Reason, d->ProtNFe);
+    // The document's events follow its protocol; a cancellation is what the document now is.
+    QByteArray protocols = d->ProtNFe;
+    int status = d->Status;
+    QString reason = d->Reason;
+    for (const TAuthorityEvent& e : m_store.EventsOf(key)) {
+        protocols += "<procEventoNFe versao=\"1.00\">" + e.Evento + e.RetEvento + "</procEventoNFe>";
+        if (e.Type == kCancellation) {
+            status = e.Status == 155 ? 151 : 101;
+            reason = e.Status == 155 ? QStringLiteral("Cancelamento de NF-e homologado fora de prazo")
+                                     : QStringLiteral("Cancelamento de NF-e homologado");
+        }
+    }
+    return answer(status, reason, protocols);
+}
+
+QByteArray TAuthority::Event(const QByteArray& pMessage, bool& pDrop) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    pDrop = m_loseNext;
+    m_loseNext = false;
+    const QString orgao = Matching(Field(pMessage, "cOrgao"), "[0-9]{2}");
+    const QString head =
+        Open("retEnvEvento", "1.00") +
+        Element("idLote", Matching(Field(pMessage, "idLote"), "[0-9]{1,15}").isEmpty() ? QStringLiteral("0")
+                                                                                       : Field(pMessage, "idLote")) +
+        Head(m_environment) + Element("cOrgao", orgao.isEmpty() ? kDefaultUf : orgao);
+    AuthorityChecks::TSubject batch{pMessage, {}, {}, {}};
+    const AuthorityChecks::TContext context{m_environment, now, &m_store, m_cancelDeadline, m_acceptLate};
+    if (const auto failure = AuthorityChecks::FirstFailure(AuthorityChecks::TScope::EventBatch, batch, context))
+        return (head + Element("cStat", QString::number(failure->Code)) + Element("xMotivo", failure->Reason) +
+                Close("retEnvEvento"))
+            .toUtf8();
+    QByteArray answers;
+    for (const QByteArray& evento : NfeXml::Filhos(pMessage, "evento"))
+        answers += JudgeEvent(pMessage, evento, now);
+    return (head + Element("cStat", QStringLiteral("128")) +
+            Element("xMotivo", QStringLiteral("Lote de Evento Processado")))
+               .toUtf8() +
+           answers + Close("retEnvEvento").toUtf8();
+}
+
+QByteArray TAuthority::JudgeEvent(const QByteArray& pEnvelope, const QByteArray& pEvento, const QDateTime& pNow) {
+    AuthorityChecks::TSubject subject{pEnvelope, pEvento, {}, {}};
+    const AuthorityChecks::TContext context{m_environment, pNow, &m_store, m_cancelDeadline, m_acceptLate};
+    const std::optional<AuthorityChecks::TRejection> failure =
+        AuthorityChecks::FirstFailure(AuthorityChecks::TScope::Event, subject, context);
+    const QString orgao = Field(pEvento, "cOrgao");
+    TEventVerdict verdict;
+    verdict.RegisteredAt = Timestamp(pNow);
+    if (failure) {
+        verdict.Status = failure->Code;
+        verdict.Reason = failure->Reason;
+        return RetEvento(m_environment, orgao, pEvento, verdict);
+    }
+    verdict.Status = subject.Late ? 155 : 135;
+    verdict.Reason = subject.Late ? QStringLiteral("Cancelamento homologado fora de prazo")
+                                  : QStringLiteral("Evento registrado e vinculado a NF-e");
+    verdict.Protocol = m_store.NextEventProtocol(orgao, pNow.date().year());
+    TAuthorityEvent registered;
+    registered.Key = Field(pEvento, "chNFe");
+    registered.Type = Field(pEvento, "tpEvento").toInt();
+    registered.Sequence = Field(pEvento, "nSeqEvento").toInt();
+    registered.Status = verdict.Status;
+    registered.Protocol = verdict.Protocol;
+    registered.RegisteredAt = verdict.RegisteredAt;
+    registered.Evento = pEvento;
+    registered.RetEvento = RetEvento(m_environment, orgao, pEvento, verdict);
+    m_store.Record(registered);
+    return registered.RetEvento;
 }
 
 QByteArray TAuthority::Status(const QByteArray& pMessage) {
@@ -320,17 +436,33 @@ void TAuthority::LoseNextAnswer() {
     m_loseNext = true;
 }
 
+void TAuthority::SetCancelDeadline(int pMinutes) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    m_cancelDeadline = pMinutes;
+}
+
+void TAuthority::AcceptLateCancellation(bool pAccept) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    m_acceptLate = pAccept;
+}
+
 void TAuthority::Reset() {
     const std::lock_guard<std::mutex> guard(m_mutex);
     m_store.Reset();
     m_async = false;
     m_rejectNext = 0;
     m_loseNext = false;
+    m_cancelDeadline = m_startCancelDeadline;
+    m_acceptLate = false;
 }
 
 QByteArray TAuthority::SwitchesJson() const {
     const std::lock_guard<std::mutex> guard(m_mutex);
-    return QJsonDocument(QJsonObject{{"async", m_async}, {"reject", m_rejectNext}, {"loseAnswer", m_loseNext}})
+    return QJsonDocument(QJsonObject{{"async", m_async},
+                                     {"reject", m_rejectNext},
+                                     {"loseAnswer", m_loseNext},
+                                     {"cancelDeadline", m_cancelDeadline},
+                                     {"lateCancel", m_acceptLate}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -344,5 +476,13 @@ QByteArray TAuthority::StateJson() const {
                                      {"cStat", d.Status},
                                      {"xMotivo", d.Reason},
                                      {"nProt", d.Protocol}});
-    return QJsonDocument(QJsonObject{{"documentos", documents}}).toJson(QJsonDocument::Compact);
+    QJsonArray events;
+    for (const TAuthorityEvent& e : m_store.Events())
+        events.append(QJsonObject{{"chNFe", e.Key},
+                                  {"tpEvento", e.Type},
+                                  {"nSeqEvento", e.Sequence},
+                                  {"cStat", e.Status},
+                                  {"nProt", e.Protocol},
+                                  {"nProtNFe", Field(e.Evento, "nProt")}});
+    return QJsonDocument(QJsonObject{{"documentos", documents}, {"eventos", events}}).toJson(QJsonDocument::Compact);
 }

@@ -26,10 +26,12 @@ QString KeyOf(const QByteArray& pNfe) {
     }
 }
 
-// The issuer's CNPJ: emit's, the first CNPJ of the document (ide has none).
+// Who signs for the document: the invoice's issuer (emit's CNPJ, the first of the document: ide has none),
+// or the author of an event (infEvento's own CNPJ).
 QString IssuerCnpj(const QByteArray& pNfe) {
     try {
-        return NfeXml::TextoDoElemento(NfeXml::Elemento(pNfe, "emit"), "CNPJ");
+        const QByteArray issuer = NfeXml::Elemento(pNfe, "emit");
+        return NfeXml::TextoDoElemento(issuer.isEmpty() ? pNfe : issuer, "CNPJ");
     } catch (const EQuorError&) {
         return {};
     }
@@ -138,6 +140,89 @@ std::optional<TRejection> CheckNumberSpent(TSubject& s, const TContext& c) {
                          .arg(kept->Key, kept->Protocol));
 }
 
+// ---------------------------------------------------------------- events
+
+std::optional<TRejection> CheckEventSchema(TSubject& s, const TContext&) {
+    try {
+        NfeXml::ValidarSchema(s.Batch, QStringLiteral("envEventoCancNFe_v1.00.xsd"));
+    } catch (const EQuorError& e) {
+        return Fail(215, QStringLiteral("Falha no schema XML (%1)").arg(e.Message().left(180)));
+    }
+    return std::nullopt;
+}
+
+std::optional<TRejection> CheckEventKeyDigit(TSubject& s, const TContext&) {
+    if (AccessKey::IsValid(Field(s.Nfe, "chNFe")))
+        return std::nullopt;
+    return Fail(236, QStringLiteral("Chave de Acesso inválida (Dígito Verificador)"));
+}
+
+// Only the issuer cancels its own invoice: the event's author is the company the key names.
+std::optional<TRejection> CheckEventAuthor(TSubject& s, const TContext&) {
+    const QString author = Field(s.Nfe, "CNPJ");
+    const QString issuer = AccessKey::Parse(Field(s.Nfe, "chNFe")).Cnpj;
+    if (author == issuer)
+        return std::nullopt;
+    return Fail(
+        574, QStringLiteral("O autor do evento diverge do emissor da NF-e (autor %1, emissor %2)").arg(author, issuer));
+}
+
+// The document of the event, in the base with a protocol: authorized or denied.
+const TAuthorityDocument* EventDocument(const TSubject& s, const TContext& c) {
+    const TAuthorityDocument* d = c.Store->ByKey(Field(s.Nfe, "chNFe"));
+    return d && d->SpentNumber() ? d : nullptr;
+}
+
+std::optional<TRejection> CheckEventKeyKnown(TSubject& s, const TContext& c) {
+    if (EventDocument(s, c))
+        return std::nullopt;
+    return Fail(494, QStringLiteral("Chave de Acesso inexistente"));
+}
+
+std::optional<TRejection> CheckEventNotDenied(TSubject& s, const TContext& c) {
+    const TAuthorityDocument* d = EventDocument(s, c);
+    if (d->Status == 100)
+        return std::nullopt;
+    return TRejection{205, QStringLiteral("NF-e está denegada na base de dados da SEFAZ [nProt:%1][dhDeneg:%2]")
+                               .arg(d->Protocol, d->ReceivedAt)};
+}
+
+std::optional<TRejection> CheckEventProtocol(TSubject& s, const TContext& c) {
+    if (Field(s.Nfe, "nProt") == EventDocument(s, c)->Protocol)
+        return std::nullopt;
+    return Fail(222, QStringLiteral("Protocolo de Autorização de Uso difere do cadastrado"));
+}
+
+std::optional<TRejection> CheckEventDuplicate(TSubject& s, const TContext& c) {
+    const int type = Field(s.Nfe, "tpEvento").toInt();
+    const int sequence = Field(s.Nfe, "nSeqEvento").toInt();
+    for (const TAuthorityEvent& e : c.Store->EventsOf(Field(s.Nfe, "chNFe")))
+        if (e.Type == type && e.Sequence == sequence)
+            return Fail(573, QStringLiteral("Duplicidade de Evento [nProt:%1]").arg(e.Protocol));
+    return std::nullopt;
+}
+
+std::optional<TRejection> CheckNotCancelled(TSubject& s, const TContext& c) {
+    for (const TAuthorityEvent& e : c.Store->EventsOf(Field(s.Nfe, "chNFe")))
+        if (e.Type == 110111)
+            return Fail(218, QStringLiteral("NF-e já está cancelada na base de dados da SEFAZ [nProt:%1][dhCanc:%2]")
+                                 .arg(e.Protocol, e.RegisteredAt));
+    return std::nullopt;
+}
+
+// The deadline runs from the authorization, by the authority's clock; a deadline of 0 takes no cancellation.
+std::optional<TRejection> CheckCancelDeadline(TSubject& s, const TContext& c) {
+    const QDateTime authorized = QDateTime::fromString(EventDocument(s, c)->ReceivedAt, Qt::ISODate);
+    if (!authorized.isValid() || c.Now < authorized.addSecs(qint64(c.CancelDeadlineMinutes) * 60))
+        return std::nullopt;
+    if (c.AcceptLateCancellation) {
+        s.Late = true;
+        return std::nullopt;
+    }
+    return Fail(501, QStringLiteral("Prazo de cancelamento superior ao previsto na Legislação (%1 minutos)")
+                         .arg(c.CancelDeadlineMinutes));
+}
+
 const std::vector<TRow> kRows = {
     // A batch the schema refuses is answered as a batch: no document in it is read.
     {225, "Rejeição: Falha no Schema XML do lote de NFe", TScope::Batch, CheckBatchSchema},
@@ -158,6 +243,24 @@ const std::vector<TRow> kRows = {
     // Only then the base: a document sent again, and a number spent by another key.
     {204, "Rejeição: Duplicidade de NF-e", TScope::Document, CheckDuplicateKey},
     {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso", TScope::Document, CheckNumberSpent},
+
+    // An envEvento (of a cancellation) the schema refuses is answered whole, its justification's length included.
+    {215, "Rejeição: Falha no schema XML", TScope::EventBatch, CheckEventSchema},
+    // Each evento: who sends it first, as for an invoice.
+    {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento", TScope::Event, CheckEnvironment},
+    {297, "Rejeição: Assinatura difere do calculado", TScope::Event, CheckSignature},
+    {213, "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital", TScope::Event,
+     CheckCertificateCnpj},
+    {236, "Rejeição: Chave de Acesso inválida (Dígito Verificador)", TScope::Event, CheckEventKeyDigit},
+    {574, "Rejeição: O autor do evento diverge do emissor da NF-e", TScope::Event, CheckEventAuthor},
+    // Then the document in the base: known, authorized, this protocol.
+    {494, "Rejeição: Chave de Acesso inexistente", TScope::Event, CheckEventKeyKnown},
+    {205, "Rejeição: NF-e está denegada na base de dados da SEFAZ", TScope::Event, CheckEventNotDenied},
+    {222, "Rejeição: Protocolo de Autorização de Uso difere do cadastrado", TScope::Event, CheckEventProtocol},
+    // The same event again, then another cancellation of a cancelled document, then the deadline.
+    {573, "Rejeição: Duplicidade de Evento", TScope::Event, CheckEventDuplicate},
+    {218, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ", TScope::Event, CheckNotCancelled},
+    {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação", TScope::Event, CheckCancelDeadline},
 };
 
 }  // namespace

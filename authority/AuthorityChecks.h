@@ -11,8 +11,9 @@
 
 class TAuthorityStore;
 
-// The authorization service's checks of a batch and of each of its NFe, in
-// the order the authority runs them; the first that fails decides the answer.
+// The authority's checks, in the order it runs them; the first that fails
+// decides the answer: the authorization service's of a batch and of each of
+// its NFe, and the event service's of an envEvento and of its cancellation.
 namespace AuthorityChecks {
 
 // What the authority is and knows when it judges.
@@ -20,15 +21,21 @@ struct TContext {
     int Environment = 2;  // tpAmb it serves
     QDateTime Now;        // its clock
     const TAuthorityStore* Store = nullptr;
+    // How long after its authorization a document may be cancelled, and whether
+    // the state still takes a later cancellation (registered as 155).
+    int CancelDeadlineMinutes = 30;
+    bool AcceptLateCancellation = false;
 };
 
-// One NFe under judgement, with what the checks learn on the way.
+// One NFe (or one evento) under judgement, with what the checks learn on the way.
 struct TSubject {
-    QByteArray Batch;  // the enviNFe message
-    QByteArray Nfe;    // its NFe, as a document of its own
+    QByteArray Batch;  // the enviNFe (envEvento) message
+    QByteArray Nfe;    // its NFe (evento), as a document of its own
     // Filled by the checks that read them, for the later ones.
     NfeXml::TSignatureCheck Signature;
     std::optional<std::vector<NfceRules::TRuleViolation>> ContentFindings;
+    // A cancellation past the deadline that the state still takes.
+    bool Late = false;
 };
 
 // A failed check: the code and wording of the answer.
@@ -39,7 +46,7 @@ struct TRejection {
 
 using TCheck = std::optional<TRejection> (*)(TSubject&, const TContext&);
 
-enum class TScope { Batch, Document };
+enum class TScope { Batch, Document, EventBatch, Event };
 
 // A row: the code it answers (0: the failing content rule's own code), the
 // authority's wording, whether it judges the batch or each document.

@@ -162,8 +162,14 @@ void TAuthorityServer::Route() {
             const char* Name;
             int Minimum, Maximum;
         };
-        static const TSwitch kSwitches[] = {{"down", 0, 86400}, {"slow", 0, 3600},     {"async", 0, 1},
-                                            {"reject", 0, 999}, {"lose-answer", 0, 1}, {"reset", 0, 1}};
+        static const TSwitch kSwitches[] = {{"down", 0, 86400},
+                                            {"slow", 0, 3600},
+                                            {"async", 0, 1},
+                                            {"reject", 0, 999},
+                                            {"lose-answer", 0, 1},
+                                            {"reset", 0, 1},
+                                            {"cancel-deadline", 0, 525600},
+                                            {"late-cancel", 0, 1}};
         std::map<std::string, int> values;
         for (const auto& [name, text] : pRequest.params) {
             const TSwitch* known = nullptr;
@@ -196,6 +202,10 @@ void TAuthorityServer::Route() {
             m_authority.RejectNext(values["reject"]);
         if (values.count("lose-answer") && values["lose-answer"] == 1)
             m_authority.LoseNextAnswer();
+        if (values.count("cancel-deadline"))
+            m_authority.SetCancelDeadline(values["cancel-deadline"]);
+        if (values.count("late-cancel"))
+            m_authority.AcceptLateCancellation(values["late-cancel"] == 1);
         QJsonObject switches = QJsonDocument::fromJson(m_authority.SwitchesJson()).object();
         const qint64 down = m_downUntil.load() - NowMs();
         switches.insert(QStringLiteral("down"), down > 0 ? int((down + 999) / 1000) : 0);

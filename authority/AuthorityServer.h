@@ -25,9 +25,13 @@ class SSLServer;
 //                  async=0|1     every batch answered by receipt (103)
 //                  reject=CODE   the next document that passes the checks is
 //                                denied (110, 301, 302) or rejected with CODE
-//                  lose-answer=1 the next authorization is recorded, its
-//                                answer never sent (the connection closes)
-//                  reset=1       forgets every document and switch
+//                  lose-answer=1 the next authorization or event is recorded,
+//                                its answer never sent (the connection closes)
+//                  cancel-deadline=MIN  a document may be cancelled up to MIN
+//                                minutes after its authorization (501 after)
+//                  late-cancel=0|1  past the deadline a cancellation is
+//                                registered late (155) instead of refused
+//                  reset=1       forgets every document, event and switch
 //                  (form or query parameters; answers the switches as JSON)
 //   GET /state     the documents it knows, as JSON
 class TAuthorityServer {

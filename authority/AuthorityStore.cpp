@@ -41,6 +41,31 @@ TAuthorityDocument DocumentFrom(const QJsonObject& o) {
     return d;
 }
 
+QJsonObject ToJson(const TAuthorityEvent& e) {
+    return QJsonObject{{"tipo", "evento"},
+                       {"chNFe", e.Key},
+                       {"tpEvento", e.Type},
+                       {"nSeqEvento", e.Sequence},
+                       {"cStat", e.Status},
+                       {"nProt", e.Protocol},
+                       {"dhRegEvento", e.RegisteredAt},
+                       {"evento", QString::fromUtf8(e.Evento)},
+                       {"retEvento", QString::fromUtf8(e.RetEvento)}};
+}
+
+TAuthorityEvent EventFrom(const QJsonObject& o) {
+    TAuthorityEvent e;
+    e.Key = o.value("chNFe").toString();
+    e.Type = o.value("tpEvento").toInt();
+    e.Sequence = o.value("nSeqEvento").toInt();
+    e.Status = o.value("cStat").toInt();
+    e.Protocol = o.value("nProt").toString();
+    e.RegisteredAt = o.value("dhRegEvento").toString();
+    e.Evento = o.value("evento").toString().toUtf8();
+    e.RetEvento = o.value("retEvento").toString().toUtf8();
+    return e;
+}
+
 // The sequence part of a protocol or receipt number: its last ten digits.
 qint64 SequenceOf(const QString& pNumber) {
     return pNumber.size() == 15 ? pNumber.right(10).toLongLong() : 0;
@@ -85,6 +110,10 @@ void TAuthorityStore::Apply(const QByteArray& pLine) {
             r.Keys << key.toString();
         m_sequence = std::max(m_sequence, SequenceOf(r.Number));
         m_receipts.insert(r.Number, r);
+    } else if (kind == QLatin1String("evento")) {
+        const TAuthorityEvent e = EventFrom(o);
+        m_sequence = std::max(m_sequence, SequenceOf(e.Protocol));
+        m_events.push_back(e);
     }
 }
 
@@ -117,6 +146,20 @@ void TAuthorityStore::Record(const TAuthorityDocument& pDocument) {
     Apply(line);
 }
 
+std::vector<TAuthorityEvent> TAuthorityStore::EventsOf(const QString& pKey) const {
+    std::vector<TAuthorityEvent> events;
+    for (const TAuthorityEvent& e : m_events)
+        if (e.Key == pKey)
+            events.push_back(e);
+    return events;
+}
+
+void TAuthorityStore::Record(const TAuthorityEvent& pEvent) {
+    const QByteArray line = QJsonDocument(ToJson(pEvent)).toJson(QJsonDocument::Compact);
+    Append(line);
+    Apply(line);
+}
+
 void TAuthorityStore::Record(const TAuthorityReceipt& pReceipt) {
     const QByteArray line = QJsonDocument(QJsonObject{{"tipo", "lote"},
                                                       {"nRec", pReceipt.Number},
@@ -145,8 +188,16 @@ QString TAuthorityStore::NextReceipt(const QString& pUf, int pYear) {
     return NextNumber(pUf, '2', pYear);
 }
 
+QString TAuthorityStore::NextEventProtocol(const QString& pUf, int pYear) {
+    return NextNumber(pUf, '3', pYear);
+}
+
 std::vector<TAuthorityDocument> TAuthorityStore::Documents() const {
     return m_documents;
+}
+
+std::vector<TAuthorityEvent> TAuthorityStore::Events() const {
+    return m_events;
 }
 
 void TAuthorityStore::Reset() {
@@ -157,5 +208,6 @@ void TAuthorityStore::Reset() {
     m_byKey.clear();
     m_byNumber.clear();
     m_receipts.clear();
+    m_events.clear();
     // Numbers already answered stay unique after a reset too.
 }

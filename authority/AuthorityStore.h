@@ -37,6 +37,19 @@ struct TAuthorityDocument {
     bool SpentNumber() const { return !Protocol.isEmpty(); }
 };
 
+// An event the authority registered for a document (a cancellation, 110111):
+// only registered events are kept, a refused one never entered the base.
+struct TAuthorityEvent {
+    QString Key;           // chNFe
+    int Type = 0;          // tpEvento
+    int Sequence = 0;      // nSeqEvento
+    int Status = 0;        // cStat of its retEvento: 135, or 155 when registered past the deadline
+    QString Protocol;      // nProt of the event
+    QString RegisteredAt;  // dhRegEvento
+    QByteArray Evento;     // the signed evento as received
+    QByteArray RetEvento;  // the retEvento as answered
+};
+
 // An asynchronous batch: its receipt and the keys of its documents, in order.
 struct TAuthorityReceipt {
     QString Number;  // nRec
@@ -55,19 +68,24 @@ public:
     // The document that spent this number (authorized or denied), if any.
     const TAuthorityDocument* ByNumber(const QString& pCnpj, int pModel, int pSeries, int pNumber) const;
     const TAuthorityReceipt* Receipt(const QString& pNumber) const;
+    // The events registered for the key, in the order registered.
+    std::vector<TAuthorityEvent> EventsOf(const QString& pKey) const;
 
     // Keeps a document; one with a protocol already kept under its key stays as it was.
     void Record(const TAuthorityDocument& pDocument);
     void Record(const TAuthorityReceipt& pReceipt);
+    void Record(const TAuthorityEvent& pEvent);
 
     // A fresh 15-digit number for a protocol (nProt) or a receipt (nRec): the
     // state's code, a kind digit, the year and a sequence that never repeats,
     // even across restarts.
     QString NextProtocol(const QString& pUf, int pYear);
     QString NextReceipt(const QString& pUf, int pYear);
+    QString NextEventProtocol(const QString& pUf, int pYear);
 
     // Every document, in the order received.
     std::vector<TAuthorityDocument> Documents() const;
+    std::vector<TAuthorityEvent> Events() const;
 
     // Forgets everything, the journal too.
     void Reset();
@@ -82,5 +100,6 @@ private:
     QHash<QString, size_t> m_byKey;
     QHash<QString, size_t> m_byNumber;
     QHash<QString, TAuthorityReceipt> m_receipts;
+    std::vector<TAuthorityEvent> m_events;
     qint64 m_sequence = 0;
 };

@@ -15,6 +15,7 @@
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
 #include "fiscal/Authorization.h"
+#include "fiscal/Cancellation.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/IssuerClock.h"
@@ -235,6 +236,7 @@ void TVendaController::Register() {
         .Method(QStringLiteral("InsereItem"), &TVendaController::InsereItem, Access::Till)
         .Method(QStringLiteral("Altera"), &TVendaController::Altera, Access::Till)
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda, Access::Till)
+        .Method(QStringLiteral("CancelaNFe"), &TVendaController::CancelaNFe, Access::Supervisor)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
         .Method(QStringLiteral("DescontoItem"), &TVendaController::DescontoItem, Access::Till)
         .Method(QStringLiteral("AutorizaDesconto"), &TVendaController::AutorizaDesconto, Access::SupervisorApproval)
@@ -474,6 +476,19 @@ bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
     transacao.Commit();
     TratarRetorno(resultado);
     return resultado;
+}
+
+bool TVendaController::CancelaNFe(int pIdVenda, const QString& pJustificativa) {
+    // The server's front lets only a supervisor's session call it; a caller whose role is known is held to
+    // the same here, whichever front it came through.
+    const TCallContext* contexto = TCallContext::Current();
+    if (contexto && !RoleSuffices(contexto->CallerRole, TRole::Supervisor))
+        throw EQuorError(QStringLiteral("O cancelamento de uma NFC-e autorizada pede o login de um supervisor."));
+    const Cancellation::TOutcome resultado = Cancellation::Cancel(pIdVenda, pJustificativa, ArquivoConfiguracao());
+    if (!resultado.Cancelled())
+        throw EQuorError(resultado.Message);
+    TratarRetorno(true);
+    return true;
 }
 
 bool TVendaController::CancelaItemVenda(int pItem) {

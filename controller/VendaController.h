@@ -45,6 +45,17 @@ public:
     static bool Encerra(TNfeCabecalhoVO* pObjeto);
     // Rewrites the header and its items, and marks every payment reversed.
     static bool CancelaVenda(TNfeCabecalhoVO* pObjeto);
+    // Cancels the authorized NFC-e of sale pIdVenda with the tax authority
+    // (event 110111, see fiscal/Cancellation) with the justification (15 to
+    // 255 characters): a supervisor's operation, for any till's sale of the
+    // store, within [Autorizador] PrazoCancelamentoMinutos (30 by default) of
+    // the transmitting process's settings after the authorization. True when
+    // the authority registered it: the sale is then CanceladaAposAutorizacao
+    // and its payments are reversed. Any other end is an EQuorError that says
+    // what the operator must know (the authority's code and reason, the
+    // deadline passed, an answer still unknown, already cancelled), and the
+    // invoice stays authorized.
+    static bool CancelaNFe(int pIdVenda, const QString& pJustificativa);
     // Deletes the item numbered pItem of the caller's sale in progress (the
     // call context's current sale), with its tax records and its fuel,
     // vehicle, weapon and medicine details. False, and nothing deleted, when

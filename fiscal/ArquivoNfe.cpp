@@ -44,8 +44,8 @@ std::unique_ptr<TNfeCabecalhoVO> Venda(int pIdVenda) {
 }  // namespace
 
 // The tables are the program's own, beside the model's: made on first use, on whichever kind the till or the
-// server runs. Another process making them meanwhile is no error. The kept documents, and what the authority
-// made of each (see Authorization).
+// server runs. Another process making them meanwhile is no error. The kept documents, what the authority
+// made of each (see Authorization), and their events (see Cancellation).
 void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
     const TDialect::TRow& dialeto = pConexao.Dialeto();
     if (dialeto.BinaryType[0] == '\0')
@@ -60,6 +60,15 @@ void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
                        "SITUACAO CHAR(1) NOT NULL, CSTAT INTEGER NOT NULL, XMOTIVO VARCHAR(255), "
                        "PROTOCOLO VARCHAR(20), RECEBIDA VARCHAR(30), RECIBO VARCHAR(20), "
                        "ATUALIZADA BIGINT NOT NULL"));
+    // The events of an authorized invoice (its cancellation): one row per sale and event type, with the
+    // procEventoNFe once the authority registered it.
+    pConexao.CriarTabelaSeFaltar(
+        QStringLiteral("QUOR_NFE_EVENTO"),
+        QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL, TP_EVENTO INTEGER NOT NULL, CHAVE_ACESSO VARCHAR(44) NOT "
+                       "NULL, SITUACAO CHAR(1) NOT NULL, CSTAT INTEGER NOT NULL, XMOTIVO VARCHAR(255), PROTOCOLO "
+                       "VARCHAR(20), REGISTRADO VARCHAR(30), XML %1, ATUALIZADA BIGINT NOT NULL, "
+                       "PRIMARY KEY (ID_NFE_CABECALHO, TP_EVENTO)")
+            .arg(QLatin1String(dialeto.BinaryType)));
 }
 
 namespace {

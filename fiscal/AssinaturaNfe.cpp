@@ -174,9 +174,16 @@ xmlNode* Procurar(xmlNode* pNo, const char* pNome) {
     return nullptr;
 }
 
-// The value of infNFe's Id, made known to the document as an ID, so that a
-// reference "#NFe..." finds infNFe (no DTD declares the attribute as one).
-// Empty when infNFe has no Id.
+// What a document of the authority signs: the invoice's infNFe, or an event's infEvento, a child of the root.
+xmlNode* ParteAssinada(xmlNode* pRaiz) {
+    if (xmlNode* infNFe = Filho(pRaiz, "infNFe"))
+        return infNFe;
+    return Filho(pRaiz, "infEvento");
+}
+
+// The value of the signed element's Id, made known to the document as an ID, so
+// that a reference "#NFe..." (or "#ID110111...") finds it (no DTD declares the
+// attribute as one). Empty when the element has no Id.
 QByteArray RegistrarId(xmlDoc* pDoc, xmlNode* pInfNFe) {
     xmlAttr* id = pInfNFe ? xmlHasProp(pInfNFe, BAD_CAST "Id") : nullptr;
     if (!id)
@@ -263,10 +270,10 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     IniciarXmlsec();
     TDoc doc = LerDocumento(pXml);
     xmlNode* nfe = xmlDocGetRootElement(doc.get());
-    xmlNode* infNFe = Filho(nfe, "infNFe");
+    xmlNode* infNFe = ParteAssinada(nfe);
     const QByteArray id = RegistrarId(doc.get(), infNFe);
     if (id.isEmpty())
-        throw EQuorError(QStringLiteral("Documento sem infNFe/@Id para assinar"));
+        throw EQuorError(QStringLiteral("Documento sem infNFe/@Id ou infEvento/@Id para assinar"));
     const QByteArray uri = "#" + id;
 
     xmlNode* assinatura =
@@ -293,7 +300,8 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
         throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
                                         "inválido")
                              .arg(QFileInfo(pCaminhoCertificado).fileName()));
-    if (TextoDe(Filho(Filho(infNFe, "ide"), "tpAmb")) == "1" && Autoassinado(chave.get()))
+    // The invoice's tpAmb is in ide, an event's in infEvento itself: the first one inside the signed element.
+    if (TextoDe(Procurar(infNFe->children, "tpAmb")) == "1" && Autoassinado(chave.get()))
         throw EQuorError(QStringLiteral("O certificado \"%1\" é autoassinado (de demonstração) e não assina NFC-e de "
                                         "produção: configure o certificado A1 da empresa")
                              .arg(QFileInfo(pCaminhoCertificado).fileName()));
@@ -328,14 +336,14 @@ TSignatureCheck VerifySignature(const QByteArray& pNfe) {
         return falha(e.Message());
     }
     xmlNode* nfe = xmlDocGetRootElement(doc.get());
-    xmlNode* infNFe = Filho(nfe, "infNFe");
+    xmlNode* infNFe = ParteAssinada(nfe);
     const QByteArray id = RegistrarId(doc.get(), infNFe);
     if (id.isEmpty())
-        return falha(QStringLiteral("NFe sem infNFe/@Id"));
-    // The signature of the invoice is NFe's own child; one elsewhere signs something else.
+        return falha(QStringLiteral("Documento sem infNFe/@Id ou infEvento/@Id"));
+    // The signature is the root's own child (NFe's, evento's); one elsewhere signs something else.
     xmlNode* assinatura = xmlSecFindChild(nfe, xmlSecNodeSignature, xmlSecDSigNs);
     if (!assinatura)
-        return falha(QStringLiteral("NFe sem assinatura"));
+        return falha(QStringLiteral("Documento sem assinatura"));
     // What is signed must be infNFe, whole: one reference, by its Id.
     xmlNode* signedInfo = xmlSecFindChild(assinatura, xmlSecNodeSignedInfo, xmlSecDSigNs);
     int referencias = 0;
@@ -349,7 +357,8 @@ TSignatureCheck VerifySignature(const QByteArray& pNfe) {
         xmlFree(valor);
     }
     if (referencias != 1 || uri != "#" + id)
-        return falha(QStringLiteral("A assinatura não se refere a infNFe (%1)").arg(QString::fromUtf8(uri)));
+        return falha(QStringLiteral("A assinatura não se refere a %1 (%2)")
+                         .arg(QString::fromUtf8(reinterpret_cast<const char*>(infNFe->name)), QString::fromUtf8(uri)));
     xmlNode* digest = Procurar(signedInfo, "DigestValue");
     resultado.DigestValue = QString::fromLatin1(TextoDe(digest));
 
@@ -434,11 +443,10 @@ QString TextoDoElemento(const QByteArray& pXml, const char* pNome) {
     return QString::fromUtf8(TextoDe(Procurar(xmlDocGetRootElement(doc.get()), pNome)));
 }
 
-QByteArray Elemento(const QByteArray& pXml, const char* pNome) {
-    const TDoc doc = LerDocumento(pXml);
-    xmlNode* no = Procurar(xmlDocGetRootElement(doc.get()), pNome);
-    if (!no)
-        return {};
+namespace {
+
+// The element with everything in it, as a document of its own.
+QByteArray Copiar(xmlNode* no, const char* pNome) {
     // A copy in a document of its own declares on its root the namespaces it uses, and only those: an
     // envelope's namespaces would otherwise enter the canonical form of a signed part.
     const TDoc proprio(xmlNewDoc(BAD_CAST "1.0"));
@@ -454,6 +462,23 @@ QByteArray Elemento(const QByteArray& pXml, const char* pNome) {
     QByteArray bytes(reinterpret_cast<const char*>(xmlBufferContent(saida)), xmlBufferLength(saida));
     xmlBufferFree(saida);
     return bytes;
+}
+
+}  // namespace
+
+QByteArray Elemento(const QByteArray& pXml, const char* pNome) {
+    const TDoc doc = LerDocumento(pXml);
+    xmlNode* no = Procurar(xmlDocGetRootElement(doc.get()), pNome);
+    return no ? Copiar(no, pNome) : QByteArray();
+}
+
+QList<QByteArray> Filhos(const QByteArray& pXml, const char* pNome) {
+    const TDoc doc = LerDocumento(pXml);
+    QList<QByteArray> filhos;
+    for (xmlNode* n = xmlDocGetRootElement(doc.get())->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST pNome))
+            filhos << Copiar(n, pNome);
+    return filhos;
 }
 
 }  // namespace NfeXml

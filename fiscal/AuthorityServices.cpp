@@ -106,6 +106,10 @@ TSettings ReadSettings(const QString& settingsFile) {
     const int timeout = file.value(QStringLiteral("Autorizador/TempoLimite")).toString().trimmed().toInt(&ok);
     if (ok && timeout > 0)
         settings.TimeoutSeconds = timeout;
+    const int deadline =
+        file.value(QStringLiteral("Autorizador/PrazoCancelamentoMinutos")).toString().trimmed().toInt(&ok);
+    if (ok && deadline >= 0)
+        settings.CancelDeadlineMinutes = deadline;
     return settings;
 }
 

@@ -42,6 +42,9 @@ struct TSettings {
     QString Url;  // empty: the table's addresses
     QString CaFile;
     int TimeoutSeconds = 8;
+    // How long after its authorization this process still asks for an invoice's cancellation
+    // (PrazoCancelamentoMinutos): the state's deadline for an NFC-e.
+    int CancelDeadlineMinutes = 30;
 };
 TSettings ReadSettings(const QString& settingsFile);
 

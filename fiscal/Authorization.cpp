@@ -1,17 +1,16 @@
 #include "fiscal/Authorization.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QThread>
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/AuthorityClient.h"
+#include "fiscal/AuthorityLink.h"
 #include "fiscal/AuthorityServices.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/Soap.h"
 #include "fiscal/StatusNota.h"
 #include "model/NfeCabecalhoVO.h"
-#include "persistence/DBXReader.h"
 #include "persistence/DataModuleConexao.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -21,8 +20,19 @@ namespace Authorization {
 
 namespace {
 
+using AuthorityLink::kNfeNamespace;
+using AuthorityLink::NowMs;
+using AuthorityLink::Tag;
+using AuthorityLink::Wording;
+
 const QString kTable = QStringLiteral("QUOR_NFE_AUTORIZACAO");
-constexpr char kNfeNamespace[] = "http://www.portalfiscal.inf.br/nfe";
+
+AuthorityLink::TRow Row(int pIdVenda) {
+    return {kTable,
+            {QStringLiteral("ID_NFE_CABECALHO")},
+            {pIdVenda},
+            {QStringLiteral("RECEBIDA"), QStringLiteral("RECIBO")}};
+}
 
 QChar Letter(TState pState) {
     switch (pState) {
@@ -66,10 +76,6 @@ bool IsDenial(int pCStat) {
     return pCStat == 110 || pCStat == 301 || pCStat == 302;
 }
 
-qint64 NowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 // What a web service answered, read out of its message.
 struct TAnswer {
     int CStat = 0;
@@ -88,51 +94,6 @@ TAnswer ReadAnswer(const QByteArray& pEnvelope, const char* pRoot) {
     return answer;
 }
 
-QByteArray Tag(const char* pName, const QString& pValue) {
-    return QByteArray("<") + pName + ">" + pValue.toUtf8() + "</" + pName + ">";
-}
-
-// Where this process's calls to the authority of one state and environment go, with the issuer's certificate.
-class TAuthorityLink {
-public:
-    TAuthorityLink(int pUf, int pEnvironment, const QString& pSettingsFile, const NfeXml::TCertificado& pCertificado)
-        : m_uf(pUf), m_environment(pEnvironment), m_settings(AuthorityServices::ReadSettings(pSettingsFile)),
-          m_certificate(AuthorityClient::LoadCertificate(pCertificado.Caminho, pCertificado.Senha)),
-          m_realCertificate(!AuthorityClient::IsTestCertificate(m_certificate)) {}
-
-    const AuthorityServices::TSettings& Settings() const { return m_settings; }
-
-    // Posts the message (validated first by its schema: what the authority would refuse by it is never
-    // sent) to the service; pRefusal says why nothing was sent, when nothing may be.
-    AuthorityClient::TReply Call(const QString& pService, const QByteArray& pMessage, const char* pSchema,
-                                 QString& pRefusal) const {
-        const std::optional<AuthorityServices::TService> service =
-            AuthorityServices::Find(m_uf, m_environment, pService);
-        if (!service) {
-            pRefusal = QStringLiteral("o estado não tem o serviço %1 no ambiente %2").arg(pService).arg(m_environment);
-            return {};
-        }
-        const AuthorityServices::TDestination destination =
-            AuthorityServices::Destination(*service, m_settings, m_realCertificate);
-        if (destination.Url.isEmpty()) {
-            pRefusal = destination.Refusal;
-            return {};
-        }
-        NfeXml::ValidarSchema(pMessage, QString::fromLatin1(pSchema));
-        return AuthorityClient::Post(destination.Url,
-                                     QString::fromLatin1(Soap::kWsdlNamespace) + pService + QLatin1Char('/') +
-                                         service->Operation,
-                                     Soap::Envelope(pService, pMessage), m_certificate, m_settings);
-    }
-
-private:
-    int m_uf;
-    int m_environment;
-    AuthorityServices::TSettings m_settings;
-    AuthorityClient::TClientCertificate m_certificate;
-    bool m_realCertificate;
-};
-
 // One sale's conversation with the authority.
 class TAuthorizer {
 public:
@@ -150,8 +111,8 @@ public:
             throw EQuorError(
                 QStringLiteral("A NFC-e guardada da venda %1 não tem chave de acesso válida").arg(pIdVenda));
         m_environment = NfeXml::TextoDoElemento(m_nfe, "tpAmb").toInt();
-        m_link = std::make_unique<TAuthorityLink>(AccessKey::Parse(m_key).Uf, m_environment, pSettingsFile,
-                                                  NfeXml::CertificadoDaVenda(pIdVenda));
+        m_link = std::make_unique<AuthorityLink::TLink>(AccessKey::Parse(m_key).Uf, m_environment, pSettingsFile,
+                                                        NfeXml::CertificadoDaVenda(pIdVenda));
         m_settings = m_link->Settings();
     }
 
@@ -191,7 +152,7 @@ private:
     QString m_key;
     int m_environment = 2;
     AuthorityServices::TSettings m_settings;
-    std::unique_ptr<TAuthorityLink> m_link;
+    std::unique_ptr<AuthorityLink::TLink> m_link;
 };
 
 std::optional<TRecord> TAuthorizer::ReadRecord() const {
@@ -199,47 +160,20 @@ std::optional<TRecord> TAuthorizer::ReadRecord() const {
 }
 
 void TAuthorizer::Write(TRecord pRecord) {
-    pRecord.UpdatedMs = NowMs();
-    TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET CHAVE_ACESSO = ?, SITUACAO = ?, CSTAT = ?, XMOTIVO = ?, "
-                                              "PROTOCOLO = ?, RECEBIDA = ?, RECIBO = ?, ATUALIZADA = ? WHERE "
-                                              "ID_NFE_CABECALHO = ?")
-                                   .arg(kTable),
-                               {pRecord.Key, QString(Letter(pRecord.State)), pRecord.CStat, pRecord.Reason.left(255),
-                                pRecord.Protocol, pRecord.Received, pRecord.Receipt, pRecord.UpdatedMs, m_idVenda});
+    AuthorityLink::Write(Row(m_idVenda), {pRecord.Key,
+                                          Letter(pRecord.State),
+                                          pRecord.CStat,
+                                          pRecord.Reason,
+                                          pRecord.Protocol,
+                                          0,
+                                          {pRecord.Received, pRecord.Receipt}});
 }
 
 bool TAuthorizer::Claim(const std::optional<TRecord>& pFrom, TState pTo) {
-    const qint64 claimedAt = NowMs();
-    if (!pFrom) {
-        try {
-            TTransacao transacao;
-            TQuorORM::ComandoSQLOuErro(
-                QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, CHAVE_ACESSO, SITUACAO, CSTAT, "
-                               "ATUALIZADA) VALUES (?, ?, ?, 0, ?)")
-                    .arg(kTable),
-                {m_idVenda, m_key, QString(Letter(pTo)), claimedAt});
-            transacao.Commit();
-            return true;
-        } catch (const EQuorError&) {
-            // Another process made the row first: it is sending.
-            return false;
-        }
-    }
-    TTransacao transacao;
-    const int changed = TQuorORM::ComandoSQLContando(
-        QStringLiteral("UPDATE %1 SET SITUACAO = ?, CHAVE_ACESSO = ?, ATUALIZADA = ? WHERE ID_NFE_CABECALHO = ? AND "
-                       "SITUACAO = ? AND ATUALIZADA = ?")
-            .arg(kTable),
-        {QString(Letter(pTo)), m_key, claimedAt, m_idVenda, QString(Letter(pFrom->State)), pFrom->UpdatedMs});
-    transacao.Commit();
-    return changed == 1;
-}
-
-// The authority's wording often repeats what the message already says ("Rejeição: …", "Uso Denegado : …").
-QString Wording(const QString& pReason) {
-    static const QRegularExpression prefix(QStringLiteral("^\\s*(Rejei[çc][ãa]o|Uso\\s+Denegado)\\s*:\\s*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return QString(pReason).remove(prefix);
+    std::optional<AuthorityLink::TReadState> from;
+    if (pFrom)
+        from = AuthorityLink::TReadState{Letter(pFrom->State), pFrom->UpdatedMs};
+    return AuthorityLink::Claim(Row(m_idVenda), m_key, from, Letter(pTo));
 }
 
 TOutcome TAuthorizer::Outcome(const TRecord& pRecord) const {
@@ -402,12 +336,10 @@ TOutcome TAuthorizer::Consult(const TRecord& pRecord) {
         if (byReceipt.Record.State != TState::Sent)
             return byReceipt;
     }
-    const QByteArray question = QByteArrayLiteral("<consSitNFe xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
-                                Tag("tpAmb", QString::number(m_environment)) + Tag("xServ", "CONSULTAR") +
-                                Tag("chNFe", m_key) + "</consSitNFe>";
     QString refusal;
     const AuthorityClient::TReply reply =
-        Call(QStringLiteral("NFeConsultaProtocolo4"), question, "consSitNFe_v4.00.xsd", refusal);
+        Call(QStringLiteral("NFeConsultaProtocolo4"), AuthorityLink::Consultation(m_environment, m_key),
+             "consSitNFe_v4.00.xsd", refusal);
     if (!refusal.isEmpty() || reply.Delivery != AuthorityClient::TDelivery::Answered)
         return LeftUnknown(QStringLiteral("consulta sem resposta: %1").arg(refusal.isEmpty() ? reply.Failure : refusal),
                            pRecord.Receipt);
@@ -462,25 +394,12 @@ TOutcome TAuthorizer::Run() {
 }  // namespace
 
 std::optional<TRecord> Read(int pIdVenda) {
-    TQuorORM::TComando comando;
-    comando.Sql = QStringLiteral("SELECT CHAVE_ACESSO, SITUACAO, CSTAT, XMOTIVO, PROTOCOLO, RECEBIDA, RECIBO, "
-                                 "ATUALIZADA FROM %1 WHERE ID_NFE_CABECALHO = ?")
-                      .arg(kTable);
-    comando.Valores = {pIdVenda};
-    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
-    if (!leitor->Next())
+    const std::optional<AuthorityLink::TRowFields> fields = AuthorityLink::Read(Row(pIdVenda));
+    if (!fields)
         return std::nullopt;
-    TRecord record;
-    record.Key = leitor->AsString(0).trimmed();
-    record.State = StateOf(leitor->AsString(1).trimmed());
-    record.CStat = static_cast<int>(leitor->AsInt64(2));
-    record.Reason = leitor->AsString(3);
-    record.Protocol = leitor->AsString(4).trimmed();
-    record.Received = leitor->AsString(5).trimmed();
-    record.Receipt = leitor->AsString(6).trimmed();
-    record.UpdatedMs = leitor->AsInt64(7);
-    while (leitor->Next()) {
-    }
+    TRecord record = AuthorityLink::RecordOf<TRecord>(*fields, [](QChar l) { return StateOf(QString(l)); });
+    record.Received = fields->Extra.value(0);
+    record.Receipt = fields->Extra.value(1);
     return record;
 }
 
@@ -491,7 +410,7 @@ TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {
 
 TServiceStatus ServiceStatus(int pUf, int pEnvironment, const NfeXml::TCertificado& pCertificado,
                              const QString& pSettingsFile) {
-    const TAuthorityLink link(pUf, pEnvironment, pSettingsFile, pCertificado);
+    const AuthorityLink::TLink link(pUf, pEnvironment, pSettingsFile, pCertificado);
     const QByteArray question = QByteArrayLiteral("<consStatServ xmlns=\"") + kNfeNamespace + "\" versao=\"4.00\">" +
                                 Tag("tpAmb", QString::number(pEnvironment)) + Tag("cUF", QString::number(pUf)) +
                                 Tag("xServ", "STATUS") + "</consStatServ>";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -21,7 +22,7 @@ namespace NfeXml {
 // fit the issuer's regime or its PIS or COFINS situation has no group here.
 QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
 
-// Signs infNFe of the document (an enveloped XML-DSig: C14N 1.0, SHA-1,
+// Signs infNFe of the document, or infEvento of an event (an enveloped XML-DSig: C14N 1.0, SHA-1,
 // RSA-SHA1, the certificate in KeyInfo/X509Data) with the PKCS#12 file and its
 // password, legacy-encrypted files included. The password is used only to
 // open the file. Throws EQuorError when the file cannot be opened with it.
@@ -41,8 +42,8 @@ struct TSignatureCheck {
     QString DigestValue;
 };
 
-// Verifies the signature of an NFe document (its own document, as Elemento
-// gives it): one reference, to infNFe by its Id, whose digest is right, and a
+// Verifies the signature of an NFe or an evento document (its own document, as Elemento
+// gives it): one reference, to infNFe or infEvento by its Id, whose digest is right, and a
 // signature value that the certificate in KeyInfo verifies. Who issued the
 // certificate is the caller's to judge. Never throws: unreadable bytes are an
 // invalid signature with the reason.
@@ -68,6 +69,8 @@ QString TextoDoElemento(const QByteArray& pXml, const char* pNome);
 // declared on it), ready to be placed inside another message; empty when
 // there is none. A signed element keeps its signature valid.
 QByteArray Elemento(const QByteArray& pXml, const char* pNome);
+// Every child of the root named pNome (the evento of an envEvento, say), each as Elemento gives it.
+QList<QByteArray> Filhos(const QByteArray& pXml, const char* pNome);
 
 // The signed document of the sale, made once and kept: the first call builds,
 // signs and validates it with the company's invoice settings (certificate,
@@ -77,7 +80,7 @@ QByteArray Elemento(const QByteArray& pXml, const char* pNome);
 // is "S" a copy goes to CaminhoSalvarXml as <key>-nfe.xml. Nothing is kept
 // when any step fails. Returns the kept document.
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
-// Creates the tables of kept documents and of their authorization when missing (Gerar does so on
+// Creates the tables of kept documents, of their authorization and of their events when missing (Gerar does so on
 // first use; a server does it at its start, before any request).
 void CriarTabelaGuardadas(TFDataModuleConexao& pConexao);
 // The kept document of the sale, if it has one.

@@ -13,4 +13,7 @@ inline constexpr int Denegada = 6;
 // Given up at the till before it closed: no invoice was issued, and its
 // number is left to be voided with the authority.
 inline constexpr int Cancelada = 7;
+// Authorized and then cancelled by the authority's event (110111) within the
+// deadline: the invoice no longer stands and its payments are reversed.
+inline constexpr int CanceladaAposAutorizacao = 8;
 }  // namespace StatusNota

@@ -52,6 +52,8 @@ int main(int argc, char* argv[]) {
          QStringLiteral("N")},
         {QStringLiteral("environment"), QStringLiteral("tpAmb atendido: 1 produção, 2 homologação (2)."),
          QStringLiteral("N")},
+        {QStringLiteral("cancel-deadline"),
+         QStringLiteral("Prazo de cancelamento de uma NFC-e autorizada, em minutos (30)."), QStringLiteral("MIN")},
         {QStringLiteral("issue-certificate"),
          QStringLiteral("Emite um A1 pela AC de teste nesse arquivo .pfx (senha ao lado) e sai."),
          QStringLiteral("OUT.pfx")},
@@ -89,13 +91,18 @@ int main(int argc, char* argv[]) {
             Port(parser, QStringLiteral("control-port"), settings.Port == 0 ? 0 : settings.Port + 1, ok);
         const int environment =
             parser.isSet(QStringLiteral("environment")) ? parser.value(QStringLiteral("environment")).toInt() : 2;
-        if (!ok || (environment != 1 && environment != 2)) {
-            PrintLine(stderr, QStringLiteral("quor-autoridade: porta de 0 a 65535 e --environment 1 ou 2"));
+        bool deadlineOk = true;
+        const int cancelDeadline = parser.isSet(QStringLiteral("cancel-deadline"))
+                                       ? parser.value(QStringLiteral("cancel-deadline")).toInt(&deadlineOk)
+                                       : TAuthority::kCancelDeadlineMinutes;
+        if (!ok || (environment != 1 && environment != 2) || !deadlineOk || cancelDeadline < 0) {
+            PrintLine(stderr, QStringLiteral("quor-autoridade: porta de 0 a 65535, --environment 1 ou 2 e "
+                                             "--cancel-deadline em minutos (0 ou mais)"));
             return 2;
         }
 
         const AuthorityCertificates::TFiles files = AuthorityCertificates::Prepare(data);
-        TAuthority authority(data, environment);
+        TAuthority authority(data, environment, cancelDeadline);
         TAuthorityServer server(authority, files, settings);
         server.Start();
         PrintLine(stdout,

@@ -10,6 +10,7 @@
 
 #include <openssl/pkcs12.h>
 
+#include "fiscal/Cancellation.h"
 #include "fiscal/CertificadoDemonstracao.h"
 #include "fiscal/CertificatePassword.h"
 #include "fiscal/NfeXml.h"
@@ -182,6 +183,40 @@ protected:
         return client.Send("NFeAutorizacao4", Batch(pSignedNfe, pIndSinc), "retEnviNFe");
     }
 
+    // An authorized document of the store: its key and its protocol (a denied one when pDenial is set).
+    static std::pair<QString, QString> Issued(int pDenial = 0) {
+        if (pDenial != 0)
+            s_authority->RejectNext(pDenial);
+        const TSale sale = FreshSale();
+        const TClient::TReply reply = Authorize(Signed(sale));
+        return {NfceDeTeste::Key(sale), Text(NfeXml::Elemento(reply.Message, "protNFe"), "nProt")};
+    }
+
+    // The store's cancellation of the document, as its till makes it.
+    static Cancellation::TEventFields Cancelling(const std::pair<QString, QString>& pDocument) {
+        Cancellation::TEventFields fields;
+        fields.Key = pDocument.first;
+        fields.Protocol = pDocument.second;
+        fields.Cnpj = kCnpj;
+        fields.Justification = QStringLiteral("Cliente desistiu da compra no caixa");
+        fields.When = QDateTime::currentDateTimeUtc().toOffsetFromUtc(-3 * 3600);
+        return fields;
+    }
+
+    static QByteArray SignedEvent(const Cancellation::TEventFields& pFields, const QString& pPfx = Store()) {
+        return NfeXml::Elemento(NfeXml::Assinar(Cancellation::Evento(pFields), pPfx, Password(pPfx)), "evento");
+    }
+
+    static TClient::TReply SendEvent(const QByteArray& pSignedEvento) {
+        TClient client(*s_authority, Store());
+        return client.Send("NFeRecepcaoEvento4", Cancellation::EnvEvento(pSignedEvento, 1), "retEnvEvento");
+    }
+
+    static TClient::TReply Consult(const QString& pKey) {
+        TClient client(*s_authority, Store());
+        return client.Send("NFeConsultaProtocolo4", Query(pKey), "retConsSitNFe");
+    }
+
     static inline std::unique_ptr<QTemporaryDir> s_folder;
     static inline std::unique_ptr<TLocalAuthority> s_authority;
     static inline std::atomic<int> s_number{1000};
@@ -331,6 +366,215 @@ TEST_F(LocalAuthority, EachBrokenRuleGetsExactlyItsCode) {
         }
         ExpectProtocol(reply, row.Code, false);
     }
+}
+
+// ---------------------------------------------------------------- cancellation (event 110111)
+
+// What an event's answer must be: the lot processed (128), one retEvento with the code, a protocol exactly
+// when the event was registered. Its retEvento.
+QByteArray ExpectEvent(const TClient::TReply& pReply, int pStatus, bool pRegistered) {
+    EXPECT_EQ(pReply.Error, httplib::Error::Success);
+    EXPECT_EQ(pReply.HttpStatus, 200) << pReply.Envelope.toStdString();
+    EXPECT_EQ(SchemaError(pReply.Message, "retEnvEventoCancNFe_v1.00.xsd"), "");
+    EXPECT_EQ(Text(pReply.Message, "cStat"), QStringLiteral("128")) << pReply.Message.toStdString();
+    const QByteArray retEvento = NfeXml::Elemento(pReply.Message, "retEvento");
+    EXPECT_EQ(Text(retEvento, "cStat").toInt(), pStatus) << Text(retEvento, "xMotivo").toStdString();
+    EXPECT_EQ(!Text(retEvento, "nProt").isEmpty(), pRegistered) << retEvento.toStdString();
+    return retEvento;
+}
+
+struct TEventCase {
+    const char* Name;
+    enum class TDocument { Authorized, Denied, Unknown } Document = TDocument::Authorized;
+    std::function<void(Cancellation::TEventFields&)> Fields;
+    std::function<void(QByteArray&)> AfterSigning;
+    TRejectionCase::TSigner Signer = TRejectionCase::TSigner::Store;
+    // The document was cancelled first (with nSeqEvento 1).
+    bool CancelledBefore = false;
+    int DeadlineMinutes = 30;
+    int Code = 0;
+};
+
+const TEventCase kEventRejections[] = {
+    {"justificativa com 14 caracteres",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Justification = QStringLiteral("Desistiu agora"); },
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     215},
+    {"produção num autorizador de homologação",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Environment = 1; },
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     252},
+    {"justificativa alterada depois de assinada",
+     TEventCase::TDocument::Authorized,
+     {},
+     [](QByteArray& x) { x.replace("desistiu", "DESISTIU"); },
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     297},
+    {"assinado com o certificado de outra empresa",
+     TEventCase::TDocument::Authorized,
+     {},
+     {},
+     TRejectionCase::TSigner::Other,
+     false,
+     30,
+     213},
+    {"dígito verificador errado na chave",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Key = f.Key.left(43) + QString::number((f.Key.right(1).toInt() + 1) % 10); },
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     236},
+    {"outra empresa cancela a nota da loja",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Cnpj = kOtherCnpj; },
+     {},
+     TRejectionCase::TSigner::Other,
+     false,
+     30,
+     574},
+    {"chave que o autorizador não conhece",
+     TEventCase::TDocument::Unknown,
+     {},
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     494},
+    {"NF-e denegada", TEventCase::TDocument::Denied, {}, {}, TRejectionCase::TSigner::Store, false, 30, 205},
+    {"protocolo de outra autorização",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Protocol = QStringLiteral("135269999999999"); },
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     30,
+     222},
+    {"o mesmo cancelamento outra vez",
+     TEventCase::TDocument::Authorized,
+     {},
+     {},
+     TRejectionCase::TSigner::Store,
+     true,
+     30,
+     573},
+    {"novo cancelamento de uma NF-e cancelada",
+     TEventCase::TDocument::Authorized,
+     [](Cancellation::TEventFields& f) { f.Sequence = 2; },
+     {},
+     TRejectionCase::TSigner::Store,
+     true,
+     30,
+     218},
+    {"fora do prazo do estado",
+     TEventCase::TDocument::Authorized,
+     {},
+     {},
+     TRejectionCase::TSigner::Store,
+     false,
+     0,
+     501},
+};
+
+TEST_F(LocalAuthority, EachBrokenCancellationRuleGetsExactlyItsCode) {
+    for (const TEventCase& row : kEventRejections) {
+        SCOPED_TRACE(row.Name);
+        std::pair<QString, QString> document =
+            row.Document == TEventCase::TDocument::Unknown
+                ? std::pair<QString, QString>{NfceDeTeste::Key(FreshSale()), QStringLiteral("135260000000001")}
+                : Issued(row.Document == TEventCase::TDocument::Denied ? 110 : 0);
+        if (row.CancelledBefore)
+            ExpectEvent(SendEvent(SignedEvent(Cancelling(document))), 135, true);
+        Cancellation::TEventFields fields = Cancelling(document);
+        if (row.Fields)
+            row.Fields(fields);
+        QByteArray evento = SignedEvent(fields, row.Signer == TRejectionCase::TSigner::Other ? Other() : Store());
+        if (row.AfterSigning) {
+            const QByteArray before = evento;
+            row.AfterSigning(evento);
+            ASSERT_NE(evento, before);
+        }
+        s_authority->CancelDeadline(row.DeadlineMinutes);
+        const TClient::TReply reply = SendEvent(evento);
+        s_authority->CancelDeadline(30);
+        if (row.Code == 215) {
+            // Refused whole: no evento in it was read.
+            ASSERT_EQ(reply.HttpStatus, 200);
+            EXPECT_EQ(SchemaError(reply.Message, "retEnvEventoCancNFe_v1.00.xsd"), "");
+            EXPECT_EQ(Text(reply.Message, "cStat"), QStringLiteral("215"));
+            EXPECT_TRUE(NfeXml::Elemento(reply.Message, "retEvento").isEmpty());
+            continue;
+        }
+        ExpectEvent(reply, row.Code, false);
+        // A refused event never enters the base: the document stands as it was.
+        const TClient::TReply situation = Consult(document.first);
+        if (row.Document == TEventCase::TDocument::Authorized) {
+            EXPECT_EQ(Text(situation.Message, "cStat").toInt(), row.CancelledBefore ? 101 : 100);
+        }
+    }
+}
+
+TEST_F(LocalAuthority, RegistersACancellationWithinTheDeadlineAndTheConsultationShowsIt) {
+    struct TCase {
+        const char* Name;
+        int DeadlineMinutes;
+        bool AcceptLate;
+        int Registered;  // retEvento's cStat
+        int Situation;   // the consultation's cStat afterwards
+    };
+    for (const TCase& c : {TCase{"no prazo", 30, false, 135, 101}, TCase{"fora do prazo aceito", 0, true, 155, 151}}) {
+        SCOPED_TRACE(c.Name);
+        const std::pair<QString, QString> document = Issued();
+        const QByteArray evento = SignedEvent(Cancelling(document));
+        s_authority->CancelDeadline(c.DeadlineMinutes);
+        s_authority->LateCancel(c.AcceptLate);
+        const TClient::TReply reply = SendEvent(evento);
+        s_authority->CancelDeadline(30);
+        s_authority->LateCancel(false);
+        const QByteArray retEvento = ExpectEvent(reply, c.Registered, true);
+        EXPECT_EQ(Text(retEvento, "chNFe"), document.first);
+        EXPECT_EQ(Text(retEvento, "tpEvento"), QStringLiteral("110111"));
+        EXPECT_TRUE(Text(retEvento, "dhRegEvento").endsWith(QStringLiteral("-03:00")));
+        // The signed evento and its answer are the document the store keeps.
+        const QByteArray proc = "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" +
+                                evento + retEvento + "</procEventoNFe>";
+        EXPECT_EQ(SchemaError(proc, "procEventoCancNFe_v1.00.xsd"), "");
+
+        const TClient::TReply situation = Consult(document.first);
+        EXPECT_EQ(SchemaError(situation.Message, "retConsSitNFe_v4.00.xsd"), "");
+        EXPECT_EQ(Text(situation.Message, "cStat").toInt(), c.Situation);
+        EXPECT_EQ(Text(NfeXml::Elemento(situation.Message, "protNFe"), "nProt"), document.second);
+        const QByteArray kept = NfeXml::Elemento(situation.Message, "procEventoNFe");
+        EXPECT_EQ(Text(NfeXml::Elemento(kept, "retEvento"), "nProt"), Text(retEvento, "nProt"));
+        EXPECT_TRUE(NfeXml::VerifySignature(NfeXml::Elemento(kept, "evento")).Valid);
+
+        const std::vector<TLocalAuthority::TEvent> events = s_authority->Events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().Key, document.first);
+        EXPECT_EQ(events.back().Status, c.Registered);
+        EXPECT_EQ(events.back().AuthorizationProtocol, document.second);
+    }
+}
+
+TEST_F(LocalAuthority, ALostEventAnswerLeavesTheDocumentCancelled) {
+    const std::pair<QString, QString> document = Issued();
+    s_authority->LoseNextAnswer();
+    const TClient::TReply lost = SendEvent(SignedEvent(Cancelling(document)));
+    EXPECT_NE(lost.Error, httplib::Error::Success);
+    EXPECT_EQ(Text(Consult(document.first).Message, "cStat"), QStringLiteral("101"));
+    // Sent again, the same event is a duplicate of the registered one.
+    ExpectEvent(SendEvent(SignedEvent(Cancelling(document))), 573, false);
 }
 
 // ---------------------------------------------------------------- authorization
@@ -528,7 +772,10 @@ TEST_F(LocalAuthority, ARestartKeepsWhatItDecided) {
     const TSale sale = FreshSale();
     const TClient::TReply authorized = Authorize(Signed(sale));
     ExpectProtocol(authorized, 100, true);
+    const std::pair<QString, QString> cancelled = Issued();
+    ExpectEvent(SendEvent(SignedEvent(Cancelling(cancelled))), 135, true);
     s_authority->Restart();
+    EXPECT_EQ(Text(Consult(cancelled.first).Message, "cStat"), QStringLiteral("101"));
 
     TClient client(*s_authority, Store());
     const TClient::TReply known = client.Send("NFeConsultaProtocolo4", Query(NfceDeTeste::Key(sale)), "retConsSitNFe");

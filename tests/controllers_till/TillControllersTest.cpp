@@ -104,8 +104,8 @@ TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
     const std::map<QString, std::set<QString>> esperado = {
         {TVendaController::NomeQualificado(),
          {"Consulta", "ConsultaLista", "ConsultaObjeto", "TratarListaRetorno", "VendaCabecalho", "VendaDetalhe",
-          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaItemVenda", "DescontoItem", "AutorizaDesconto",
-          "GerarNFe", "GerarXml", "RetomaVenda"}},
+          "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaNFe", "CancelaItemVenda", "DescontoItem",
+          "AutorizaDesconto", "GerarNFe", "GerarXml", "RetomaVenda"}},
         {kMovimento, mais({"IniciaMovimento"})},
         {kOperador, mais({"Usuario", "AlteraSenha"})},
         {kTurno, comum},

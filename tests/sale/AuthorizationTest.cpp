@@ -11,7 +11,6 @@
 #include "fiscal/CertificatePassword.h"
 #include "fiscal/NfeXml.h"
 #include "model/NfeConfiguracaoVO.h"
-#include "support/CertificadoTeste.h"
 #include "support/DanfeProbe.h"
 
 namespace SaleTeste {
@@ -19,16 +18,6 @@ namespace {
 
 class TAutorizacao : public TVendaTeste {
 public:
-    // One item paid in cash and closed: the sale's id.
-    int Encerrar() {
-        const TSaleResult incluido = Venda().AddItem(1, 1);
-        EXPECT_TRUE(incluido) << qPrintable(incluido.Message());
-        EXPECT_TRUE(Venda().AddPayment(Tipo("01")));
-        const TSaleResult encerrada = Venda().Close();
-        EXPECT_TRUE(encerrada) << qPrintable(encerrada.Message());
-        return Venda().Header() ? Venda().Header()->Id : 0;
-    }
-
     QString Registro(int pId, const char* pColuna) {
         return Valor(QStringLiteral("SELECT %1 FROM QUOR_NFE_AUTORIZACAO WHERE ID_NFE_CABECALHO = %2")
                          .arg(QLatin1String(pColuna))
@@ -36,26 +25,8 @@ public:
             .toString()
             .trimmed();
     }
-    int Status(int pId) {
-        return Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(pId)).toInt();
-    }
-    QString Chave(int pId) {
-        return Valor(QStringLiteral("SELECT CHAVE_ACESSO || DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1")
-                         .arg(pId))
-            .toString();
-    }
     QByteArray Guardado(int pId) {
         return Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_XML WHERE ID_NFE_CABECALHO = %1").arg(pId)).toByteArray();
-    }
-    // The last message the operator saw.
-    QString Mensagem() const { return box.shown.empty() ? QString() : box.shown.back().text; }
-
-    std::vector<TLocalAuthority::TDocument> DaAutoridade(const QString& pChave) {
-        std::vector<TLocalAuthority::TDocument> documentos;
-        for (const TLocalAuthority::TDocument& documento : autoridade->State())
-            if (documento.Key == pChave)
-                documentos.push_back(documento);
-        return documentos;
     }
 
     // An authorized sale as everyone sees it: the database, the kept nfeProc (schema, signature), its file, the
@@ -77,15 +48,7 @@ public:
         ASSERT_TRUE(proc.contains("<nfeProc")) << proc.left(200).constData();
         EXPECT_NO_THROW(NfeXml::ValidarSchema(proc, QStringLiteral("procNFe_v4.00.xsd")));
         EXPECT_EQ(NfeXml::TextoDoElemento(proc, "nProt"), protocolo);
-        const QString caminho = pasta.filePath(QStringLiteral("nfeProc.xml"));
-        QFile arquivo(caminho);
-        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-        arquivo.write(proc);
-        arquivo.close();
-        const auto [rc, saida] = CertificadoTeste::Rodar(
-            QStringLiteral("xmlsec1"), {"--verify", "--trusted-pem", autoridade->CaFile(), "--id-attr:Id",
-                                        "http://www.portalfiscal.inf.br/nfe:infNFe", caminho});
-        EXPECT_EQ(rc, 0) << qPrintable(saida);
+        EXPECT_TRUE(AssinaturaConfere(proc, "infNFe"));
 
         // The copy the company keeps is the authorized one, under its key; the draft's copy is gone.
         const QString copias =

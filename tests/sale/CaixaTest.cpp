@@ -1,7 +1,6 @@
 // The cashier's sale: what the entry field sells, voids, discounts with and
 // without a supervisor, payments removed and detailed, a sale given up.
 #include "SaleFixture.h"
-#include "controller/NfceOperadorController.h"
 #include "fiscal/Identifiers.h"
 #include "fiscal/Money.h"
 #include "fiscal/NfceRules.h"
@@ -80,13 +79,6 @@ protected:
         QString danfe;
         const TSaleResult impresso = Venda().Danfe(danfe);
         EXPECT_TRUE(impresso) << qPrintable(impresso.Message());
-    }
-
-    void SupervisorNoCadastro() {
-        Sql(QStringLiteral("INSERT INTO NFCE_OPERADOR (LOGIN, SENHA, NIVEL_AUTORIZACAO) VALUES ('super', '%1', 'S')")
-                .arg(TNfceOperadorController::HashSenha(QStringLiteral("senha-super"))));
-        Sql(QStringLiteral("INSERT INTO NFCE_OPERADOR (LOGIN, SENHA, NIVEL_AUTORIZACAO) VALUES ('caixa2', '%1', 'O')")
-                .arg(TNfceOperadorController::HashSenha(QStringLiteral("senha-caixa2"))));
     }
 };
 

@@ -17,11 +17,13 @@
 #include <memory>
 
 #include "controller/CallContext.h"
+#include "controller/NfceOperadorController.h"
 #include "controller/RegisterControllers.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "sale/Sale.h"
 #include "session/SessaoUsuario.h"
+#include "support/CertificadoTeste.h"
 #include "support/LocalAuthority.h"
 #include "support/RecordingErrorBox.h"
 #include "util/QuorError.h"
@@ -173,6 +175,61 @@ public:
 
     int Contar(const QString& tabela, const QString& filtro = QStringLiteral("1=1")) {
         return Valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabela, filtro)).toInt();
+    }
+
+    // A supervisor ("super", "senha-super") and a second cashier ("caixa2", "senha-caixa2") of the store.
+    void SupervisorNoCadastro() {
+        Sql(QStringLiteral("INSERT INTO NFCE_OPERADOR (LOGIN, SENHA, NIVEL_AUTORIZACAO) VALUES ('super', '%1', 'S')")
+                .arg(TNfceOperadorController::HashSenha(QStringLiteral("senha-super"))));
+        Sql(QStringLiteral("INSERT INTO NFCE_OPERADOR (LOGIN, SENHA, NIVEL_AUTORIZACAO) VALUES ('caixa2', '%1', 'O')")
+                .arg(TNfceOperadorController::HashSenha(QStringLiteral("senha-caixa2"))));
+    }
+
+    // One item paid in cash and closed: the sale's id.
+    int Encerrar() {
+        const TSaleResult incluido = Venda().AddItem(1, 1);
+        EXPECT_TRUE(incluido) << qPrintable(incluido.Message());
+        EXPECT_TRUE(Venda().AddPayment(Tipo("01")));
+        const TSaleResult encerrada = Venda().Close();
+        EXPECT_TRUE(encerrada) << qPrintable(encerrada.Message());
+        return Venda().Header() ? Venda().Header()->Id : 0;
+    }
+    int Status(int pId) {
+        return Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(pId)).toInt();
+    }
+    QString Chave(int pId) {
+        return Valor(QStringLiteral("SELECT CHAVE_ACESSO || DIGITO_CHAVE_ACESSO FROM NFE_CABECALHO WHERE ID = %1")
+                         .arg(pId))
+            .toString();
+    }
+    // The last message the operator saw.
+    QString Mensagem() const {
+        return box.shown.empty() ? QString() : box.shown.back().text;
+    }
+    // What the local authority answered for the key.
+    std::vector<TLocalAuthority::TDocument> DaAutoridade(const QString& pChave) {
+        std::vector<TLocalAuthority::TDocument> documentos;
+        for (const TLocalAuthority::TDocument& documento : autoridade->State())
+            if (documento.Key == pChave)
+                documentos.push_back(documento);
+        return documentos;
+    }
+
+    // Whether xmlsec1, a verifier that is not ours, finds the signature of the document's pSigned (infNFe,
+    // infEvento) good with a certificate of the local authority's test CA.
+    ::testing::AssertionResult AssinaturaConfere(const QByteArray& pXml, const char* pSigned) {
+        const QString caminho = pasta.filePath(QStringLiteral("assinado.xml"));
+        QFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(pXml) != pXml.size())
+            return ::testing::AssertionFailure() << "could not write " << caminho.toStdString();
+        arquivo.close();
+        const auto [rc, saida] = CertificadoTeste::Rodar(
+            QStringLiteral("xmlsec1"),
+            {"--verify", "--trusted-pem", autoridade->CaFile(), "--id-attr:Id",
+             QStringLiteral("http://www.portalfiscal.inf.br/nfe:%1").arg(QLatin1String(pSigned)), caminho});
+        if (rc == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << saida.toStdString();
     }
 
     // A statement that the database refuses from now on, until Liberar.

@@ -62,7 +62,8 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_INFO"),
             QStringLiteral("QUOR_SERVIDOR_TENTATIVA"),
             QStringLiteral("QUOR_NFE_XML"),
-            QStringLiteral("QUOR_NFE_AUTORIZACAO")};
+            QStringLiteral("QUOR_NFE_AUTORIZACAO"),
+            QStringLiteral("QUOR_NFE_EVENTO")};
 }
 
 // Empties the tables and stores the demo data, its certificate made in

@@ -47,6 +47,16 @@ public:
         QString Protocol;  // nProt; empty for a rejection
     };
 
+    // An event it registered.
+    struct TEvent {
+        QString Key;                    // chNFe
+        int Type = 0;                   // tpEvento
+        int Sequence = 0;               // nSeqEvento
+        int Status = 0;                 // cStat: 135, or 155 late
+        QString Protocol;               // nProt of the event
+        QString AuthorizationProtocol;  // the nProt of the authorization it names
+    };
+
     // Starts it; pDataDir empty: a temporary folder of its own, removed at the end.
     explicit TLocalAuthority(const QString& pDataDir = QString())
         : m_dataDir(pDataDir.isEmpty() ? m_temporary.path() : pDataDir) {
@@ -98,26 +108,35 @@ public:
     void Async(bool pOn) { Control(QStringLiteral("async=%1").arg(pOn ? 1 : 0)); }
     // The next document that passes the checks is denied (110, 301, 302) or rejected with the code.
     void RejectNext(int pCode) { Control(QStringLiteral("reject=%1").arg(pCode)); }
-    // The next authorization is recorded, its answer never sent.
+    // The next authorization or event is recorded, its answer never sent.
     void LoseNextAnswer() { Control(QStringLiteral("lose-answer=1")); }
+    // A document may be cancelled up to N minutes after its authorization (30 at the start and after Reset).
+    void CancelDeadline(int pMinutes) { Control(QStringLiteral("cancel-deadline=%1").arg(pMinutes)); }
+    // Past the deadline a cancellation is registered late (155) instead of refused (501).
+    void LateCancel(bool pOn) { Control(QStringLiteral("late-cancel=%1").arg(pOn ? 1 : 0)); }
     // Forgets every document and switch.
     void Reset() { Control(QStringLiteral("reset=1")); }
 
     // Every document it knows, in the order received.
     std::vector<TDocument> State() const {
-        httplib::Client client("127.0.0.1", m_controlPort);
-        const httplib::Result result = client.Get("/state");
-        if (!result || result->status != 200)
-            throw EQuorError(QStringLiteral("quor-autoridade não deu seu estado"));
         std::vector<TDocument> documents;
-        const QJsonArray list =
-            QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object().value("documentos").toArray();
-        for (const QJsonValue& v : list) {
+        for (const QJsonValue& v : StateObject().value("documentos").toArray()) {
             const QJsonObject o = v.toObject();
             documents.push_back({o.value("chNFe").toString(), o.value("nNF").toInt(), o.value("serie").toInt(),
                                  o.value("cStat").toInt(), o.value("nProt").toString()});
         }
         return documents;
+    }
+
+    // Every event it registered, in order.
+    std::vector<TEvent> Events() const {
+        std::vector<TEvent> events;
+        for (const QJsonValue& v : StateObject().value("eventos").toArray()) {
+            const QJsonObject o = v.toObject();
+            events.push_back({o.value("chNFe").toString(), o.value("tpEvento").toInt(), o.value("nSeqEvento").toInt(),
+                              o.value("cStat").toInt(), o.value("nProt").toString(), o.value("nProtNFe").toString()});
+        }
+        return events;
     }
 
     // Stops it (SIGTERM) and starts it again on the same folder, on new ports.
@@ -147,6 +166,14 @@ public:
     }
 
 private:
+    QJsonObject StateObject() const {
+        httplib::Client client("127.0.0.1", m_controlPort);
+        const httplib::Result result = client.Get("/state");
+        if (!result || result->status != 200)
+            throw EQuorError(QStringLiteral("quor-autoridade não deu seu estado"));
+        return QJsonDocument::fromJson(QByteArray::fromStdString(result->body)).object();
+    }
+
     void Start() {
         m_port = m_controlPort = 0;
         m_process.setProgram(QStringLiteral(QUOR_AUTHORITY_BINARY));

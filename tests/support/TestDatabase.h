@@ -198,9 +198,10 @@ private:
     void Esvaziar() {
         const QString banco = Banco();
         const QStringList tabelas = Arrumar();
-        // The kept invoices and their authorizations hang on sale ids, which start over.
+        // The kept invoices, their authorizations and their events hang on sale ids, which start over.
         const QStringList existentes = FConexao->getConexao().tables();
-        for (const QString& propria : {QStringLiteral("QUOR_NFE_XML"), QStringLiteral("QUOR_NFE_AUTORIZACAO")})
+        for (const QString& propria : {QStringLiteral("QUOR_NFE_XML"), QStringLiteral("QUOR_NFE_AUTORIZACAO"),
+                                       QStringLiteral("QUOR_NFE_EVENTO")})
             if (existentes.contains(propria, Qt::CaseInsensitive))
                 Sql(QStringLiteral("DELETE FROM ") + propria);
         if (banco == QLatin1String("Postgres")) {
