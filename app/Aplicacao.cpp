@@ -11,6 +11,7 @@
 #include "app/UPagamento.h"
 #include "app/UProduto.h"
 #include "fiscal/CertificatePassword.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "session/SessaoUsuario.h"
@@ -75,6 +76,7 @@ TAplicacao::~TAplicacao() {
     m_produto.reset();
     m_cliente.reset();
     m_menu.reset();
+    m_transmissor.reset();
     FDataModuleConexao = nullptr;
     m_conexao.reset();
     TSessaoUsuario::Instance().LiberaVendaAtual();
@@ -99,6 +101,15 @@ QString TAplicacao::PrepararBancoLocal() {
         }
         TFDataModuleConexao::SetAtual(m_conexao.get());
         DadosDemonstracao::PrepararSeVazio(*m_conexao, m_configuracao.PastaDados);
+        if (!m_transmissor)
+            m_transmissor = std::make_unique<Contingency::TTransmitter>(
+                [banco = m_configuracao.Banco, pasta = m_configuracao.PastaDados] {
+                    auto conexao =
+                        std::make_unique<TFDataModuleConexao>(TFDataModuleConexao::TCriacao::SemConexao, pasta);
+                    conexao->Conectar(banco);
+                    return conexao;
+                },
+                m_configuracao.Arquivo, Contingency::TransmitIntervalMs(m_configuracao.Arquivo));
         // A local file of an older release still holds the certificate's password in clear. A database that
         // several tills share keeps it in the row: each till would move it beside its own certificate, and the
         // first to move it would leave the others without it.

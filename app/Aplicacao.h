@@ -11,6 +11,9 @@ class TFProduto;
 class TFPagamento;
 class TFDanfe;
 class TFDataModuleConexao;
+namespace Contingency {
+class TTransmitter;
+}
 
 // The six application objects. Each screen reaches the others through these
 // references; they are set while a TAplicacao lives and null otherwise.
@@ -51,4 +54,6 @@ private:
     std::unique_ptr<TFPagamento> m_pagamento;
     std::unique_ptr<TFDanfe> m_danfe;
     std::unique_ptr<TFDataModuleConexao> m_conexao;
+    // Two tiers: this till sends its own offline invoices when the authority answers again.
+    std::unique_ptr<Contingency::TTransmitter> m_transmissor;
 };

@@ -32,9 +32,11 @@ namespace {
 
 const QString kTituloInicial = QStringLiteral("Emissão de NFC-e");
 const QString kTituloAviso = QStringLiteral("NFC-e");
-const QString kTeclas = QStringLiteral("F2 Buscar · F3 Quantidade · F4 Desconto no item · Shift+F4 Desconto na venda · "
-                                       "Del Cancelar item · F6 CPF na nota · F8 Cancelar venda · F9 Reimprimir · "
-                                       "F10 Pagar · Esc Limpar");
+const QString kTeclas =
+    QStringLiteral("F2 Buscar · F3 Quantidade · F4 Desconto no item · Shift+F4 Desconto na venda · "
+                   "Del Cancelar item · F6 CPF na nota · F7 Cancelar NFC-e emitida · F8 Cancelar venda · "
+                   "F9 Reimprimir · "
+                   "F10 Pagar · Esc Limpar");
 
 // Errors of the controller layer during a step of the sale: kept to be said
 // beside the entry field, instead of a box over the cashier's queue.
@@ -46,7 +48,7 @@ public:
     ~TErrosDoPasso() override { m_contexto.Box = m_anterior; }
     TErrosDoPasso(const TErrosDoPasso&) = delete;
     TErrosDoPasso& operator=(const TErrosDoPasso&) = delete;
-    void ShowError(const QString&, const QString& texto) override { m_textos << texto; }
+    void ShowError(const QString&, const QString& texto) override { m_textos << TController::MensagemDoErro(texto); }
     bool Vazio() const { return m_textos.isEmpty(); }
     // What the server or the database said, under the sale's own words.
     QString Detalhe() const { return m_textos.isEmpty() ? QString() : m_textos.last(); }
@@ -778,6 +780,50 @@ void TFMenu::CancelarVenda() {
     }
 }
 
+void TFMenu::CancelarNFCeEmitida() {
+    TVez vez(m_ocupado);
+    if (!vez.Livre() || !m_pronto)
+        return;
+    if (m_venda->InProgress()) {
+        MostrarMensagem(m_venda->CheckInvoiceCancel(QString(), QString()).Message(), true);
+        return;
+    }
+    m_painelConcluida->hide();
+    const std::optional<QString> nota = m_campos->Perguntar(
+        QStringLiteral("Cancelar NFC-e emitida"), QStringLiteral("Número da NFC-e (vazio: a última autorizada):"),
+        QStringLiteral("por exemplo 123"));
+    if (!nota) {
+        VoltarAoCampo();
+        return;
+    }
+    const std::optional<QString> motivo =
+        m_campos->Perguntar(QStringLiteral("Cancelar NFC-e emitida"),
+                            QStringLiteral("Justificativa do cancelamento (de 15 a 255 caracteres):"),
+                            QStringLiteral("por exemplo: cliente desistiu da compra"));
+    if (!motivo) {
+        VoltarAoCampo();
+        return;
+    }
+    // What the till can tell at once is said before a supervisor types a password.
+    if (const TSaleResult conferido = m_venda->CheckInvoiceCancel(*nota, *motivo); !conferido) {
+        MostrarMensagem(conferido.Message(), true);
+        VoltarAoCampo();
+        return;
+    }
+    const std::optional<TFCampos::TCredenciais> supervisor = m_campos->PedirSupervisor(
+        nota->isEmpty()
+            ? QStringLiteral("O cancelamento da última NFC-e autorizada pede a autorização de um "
+                             "supervisor.")
+            : QStringLiteral("O cancelamento da NFC-e nº %1 pede a autorização de um supervisor.").arg(*nota));
+    if (!supervisor) {
+        VoltarAoCampo();
+        return;
+    }
+    int numero = 0;
+    if (Passo([&] { return m_venda->CancelInvoice(*nota, *motivo, supervisor->Login, supervisor->Senha, numero); }))
+        MostrarMensagem(QStringLiteral("NFC-e nº %1 cancelada.").arg(numero), false);
+}
+
 void TFMenu::ReimprimirDanfe() {
     TVez vez(m_ocupado);
     if (!vez.Livre())
@@ -839,6 +885,9 @@ bool TFMenu::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         case Qt::Key_F6:
             InformarCpf();
+            return true;
+        case Qt::Key_F7:
+            CancelarNFCeEmitida();
             return true;
         case Qt::Key_F8:
             CancelarVenda();

@@ -29,8 +29,9 @@ class TFCampos;
 //   F2 search the catalogue      F3 quantity for the next code
 //   F4 discount on the item      Shift+F4 discount on the sale
 //   Del void the chosen item     F6 CPF/CNPJ on the invoice
-//   F8 give the sale up          F9 print the last DANFE again
-//   F10 pay and issue            Esc clears the field; ↑ ↓ choose an item
+//   F7 cancel an issued NFC-e    F8 give the sale up
+//   F9 print the last DANFE again F10 pay and issue
+//   Esc clears the field; ↑ ↓ choose an item
 //
 // The sale itself, its totals and its messages are TSale's; the screen shows
 // what the sale holds and says what it answers. A closed sale leaves the
@@ -73,6 +74,9 @@ public:
     void CancelarItemSelecionado();
     void InformarCpf();
     void CancelarVenda();
+    // F7 with no sale in progress: an authorized NFC-e of this till (the last, or one by its number) cancelled
+    // with the authority, on a justification and a supervisor's login and password.
+    void CancelarNFCeEmitida();
     void ReimprimirDanfe();
     // The item number of the row chosen with the arrows (the last sold when none is); 0 without items.
     int ItemEscolhido() const;

@@ -88,6 +88,24 @@ std::optional<TRejection> CheckCertificateCnpj(TSubject& s, const TContext&) {
     return std::nullopt;
 }
 
+// An offline invoice's QR code of version 3 carries the issuer's signature of its fields: the consumer's
+// proof, before the authority knew the invoice, that the issuer made it with this day, total and recipient.
+std::optional<TRejection> CheckOfflineQrSignature(TSubject& s, const TContext&) {
+    const QString qr = Field(s.Nfe, "qrCode");
+    const qsizetype at = qr.indexOf(QLatin1String("?p="));
+    const QStringList fields = at < 0 ? QStringList() : qr.mid(at + 3).split(QLatin1Char('|'));
+    if (Field(s.Nfe, "tpEmis") != QLatin1String("9") || fields.size() != 8 || fields.at(1) != QLatin1String("3"))
+        return std::nullopt;
+    const QString signedText = fields.mid(0, 7).join(QLatin1Char('|'));
+    const QString key = KeyOf(s.Nfe);
+    const QString day = Field(s.Nfe, "dhEmi").mid(8, 2);
+    if (fields.at(0) != key || fields.at(3) != day || fields.at(4) != Field(s.Nfe, "vNF") ||
+        !NfeXml::ConfereAssinaturaTexto(s.Nfe, signedText.toUtf8(), QByteArray::fromBase64(fields.at(7).toLatin1())))
+        return Fail(464, QStringLiteral("Código de Hash no QR-Code difere do calculado (assinatura do QR Code "
+                                        "offline não confere com a NFC-e)"));
+    return std::nullopt;
+}
+
 // The content rules are the till's own table (NfceRules), run once per document.
 const std::vector<NfceRules::TRuleViolation>& ContentFindings(TSubject& s, const TContext& c) {
     if (!s.ContentFindings) {
@@ -240,6 +258,8 @@ const std::vector<TRow> kRows = {
     {253, "Rejeição: Digito Verificador da chave de acesso composta inválida", TScope::Document, CheckContentCode<253>},
     // Every content rule of the till's own table, with this authority's clock.
     {0, "Regras de conteúdo da NFC-e (NfceRules)", TScope::Document, CheckContent},
+    // The offline QR code's proof, once the signature said who the issuer is.
+    {464, "Rejeição: Código de Hash no QR-Code difere do calculado", TScope::Document, CheckOfflineQrSignature},
     // Only then the base: a document sent again, and a number spent by another key.
     {204, "Rejeição: Duplicidade de NF-e", TScope::Document, CheckDuplicateKey},
     {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso", TScope::Document, CheckNumberSpent},

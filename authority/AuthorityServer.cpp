@@ -145,6 +145,9 @@ void TAuthorityServer::Route() {
             m_authority.Handle(QString::fromStdString(pRequest.path), QByteArray::fromStdString(pRequest.body));
         if (answer.Drop) {
             Log(QStringLiteral("resposta perdida de propósito (lose-answer)"));
+            // The outage that follows a lost answer: the consultation that would settle it gets nothing either.
+            if (const int seconds = m_downAfterLoss.exchange(0); seconds > 0)
+                m_downUntil = NowMs() + qint64(seconds) * 1000;
             return Drop(pRequest);
         }
         pResponse.status = answer.HttpStatus;
@@ -167,6 +170,7 @@ void TAuthorityServer::Route() {
                                             {"async", 0, 1},
                                             {"reject", 0, 999},
                                             {"lose-answer", 0, 1},
+                                            {"lose-then-down", 1, 86400},
                                             {"reset", 0, 1},
                                             {"cancel-deadline", 0, 525600},
                                             {"late-cancel", 0, 1}};
@@ -191,6 +195,7 @@ void TAuthorityServer::Route() {
             m_authority.Reset();
             m_downUntil = 0;
             m_slowSeconds = 0;
+            m_downAfterLoss = 0;
         }
         if (values.count("down"))
             m_downUntil = values["down"] == 0 ? 0 : NowMs() + qint64(values["down"]) * 1000;
@@ -202,6 +207,10 @@ void TAuthorityServer::Route() {
             m_authority.RejectNext(values["reject"]);
         if (values.count("lose-answer") && values["lose-answer"] == 1)
             m_authority.LoseNextAnswer();
+        if (values.count("lose-then-down")) {
+            m_downAfterLoss = values["lose-then-down"];
+            m_authority.LoseNextAnswer();
+        }
         if (values.count("cancel-deadline"))
             m_authority.SetCancelDeadline(values["cancel-deadline"]);
         if (values.count("late-cancel"))

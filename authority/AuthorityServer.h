@@ -74,4 +74,6 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<qint64> m_downUntil{0};  // ms since the epoch of the steady clock
     std::atomic<int> m_slowSeconds{0};
+    // Seconds of outage that start when the next lost answer is dropped (lose-then-down).
+    std::atomic<int> m_downAfterLoss{0};
 };

@@ -341,3 +341,8 @@ QString TController::TextoErro(const QString& message) {
                           "sistema.\r\r") +
            message;
 }
+
+QString TController::MensagemDoErro(const QString& texto) {
+    const QString preambulo = TextoErro(QString());
+    return texto.startsWith(preambulo) ? texto.mid(preambulo.size()) : texto;
+}

@@ -95,4 +95,6 @@ public:
     // The caption and preamble of the error box.
     static const QString& TituloErro();
     static QString TextoErro(const QString& message);
+    // The message of a text that TextoErro made, without the preamble; any other text as it is.
+    static QString MensagemDoErro(const QString& texto);
 };

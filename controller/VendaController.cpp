@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSqlError>
@@ -11,12 +12,14 @@
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
+#include "controller/NfeNumeroController.h"
 #include "controller/NfceOperadorController.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
 #include "fiscal/Authorization.h"
 #include "fiscal/Cancellation.h"
 #include "fiscal/ConfiguracaoDanfe.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
@@ -240,6 +243,8 @@ void TVendaController::Register() {
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
         .Method(QStringLiteral("DescontoItem"), &TVendaController::DescontoItem, Access::Till)
         .Method(QStringLiteral("AutorizaDesconto"), &TVendaController::AutorizaDesconto, Access::SupervisorApproval)
+        .Method(QStringLiteral("CancelaNFeSupervisor"), &TVendaController::CancelaNFeSupervisor,
+                Access::SupervisorApproval)
         .Method(QStringLiteral("RetomaVenda"), &TVendaController::RetomaVenda, Access::Till)
         .Method(QStringLiteral("GerarNFe"), &TVendaController::GerarNFe, Access::Read)
         .Method(QStringLiteral("GerarXml"), &TVendaController::GerarXml, Access::Read)
@@ -539,6 +544,61 @@ void CriarTabelaDescontos(TFDataModuleConexao& pConexao) {
                                             "NULL, CENTAVOS BIGINT NOT NULL, APROVADO BIGINT NOT NULL"));
 }
 
+// Who approved the cancellation tried for a sale: one row per sale, the last approval standing.
+const QString kCancelamentosAprovados = QStringLiteral("QUOR_CANCELAMENTO_APROVADO");
+
+void CriarTabelaCancelamentos(TFDataModuleConexao& pConexao) {
+    pConexao.CriarTabelaSeFaltar(
+        kCancelamentosAprovados,
+        QStringLiteral("ID_NFE_CABECALHO INTEGER NOT NULL PRIMARY KEY, ID_OPERADOR INTEGER NOT "
+                       "NULL, APROVADO BIGINT NOT NULL"));
+}
+
+// The operator whose login and password these are, when a supervisor or the manager; nullptr otherwise.
+std::unique_ptr<TNfceOperadorVO> Supervisor(const QString& pLogin, const QString& pSenha) {
+    std::unique_ptr<TNfceOperadorVO> operador = TNfceOperadorController::Usuario(pLogin, pSenha);
+    if (!operador || !RoleSuffices(RoleOfLevel(operador->NivelAutorizacao), TRole::Supervisor))
+        return nullptr;
+    return operador;
+}
+
+// The store's authorized NFC-e of that series and number, found by what the
+// database holds and never by an id from the caller. A number is the store's
+// once per series and model; the series is compared as a number, since a
+// header may keep it as "1" or "001".
+int NfceDaLoja(int pSerie, int pNumero) {
+    using namespace Filter::Build;
+    const std::unique_ptr<TObjectList<TNfeCabecalhoVO>> vendas = TQuorORM::ConsultarLista<TNfeCabecalhoVO>(
+        c(&TNfeCabecalhoVO::CodigoModelo) == QStringLiteral("65") &&
+            (c(&TNfeCabecalhoVO::Numero) == QString::number(pNumero).rightJustified(9, QLatin1Char('0')) ||
+             c(&TNfeCabecalhoVO::Numero) == QString::number(pNumero)),
+        QStringLiteral("-1"), false);
+    std::vector<const TNfeCabecalhoVO*> achadas;
+    for (const TNfeCabecalhoVO* venda : *vendas) {
+        bool numerica = false;
+        if (venda->Serie.trimmed().toInt(&numerica) == pSerie && numerica)
+            achadas.push_back(venda);
+    }
+    if (achadas.empty())
+        throw EQuorError(QStringLiteral("Não há NFC-e nº %1 da série %2 nesta loja.").arg(pNumero).arg(pSerie));
+    if (achadas.size() > 1)
+        throw EQuorError(QStringLiteral("Há mais de uma NFC-e nº %1 da série %2 nesta loja: o cancelamento não "
+                                        "escolhe entre elas.")
+                             .arg(pNumero)
+                             .arg(pSerie));
+    // Of this store: its key names the store's own issuer, as the authority will check.
+    const TNfeCabecalhoVO& venda = *achadas.front();
+    const QString chave = venda.ChaveAcesso.trimmed() + venda.DigitoChaveAcesso.trimmed();
+    const std::unique_ptr<TEmpresaVO> empresa = EmpresaDaVenda(venda);
+    static const QRegularExpression pontuacao(QStringLiteral("[^0-9A-Za-z]"));
+    if (!AccessKey::IsValid(chave) || !empresa ||
+        AccessKey::Parse(chave).Cnpj != QString(empresa->Cnpj).remove(pontuacao).toUpper())
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 da série %2 não é uma NFC-e emitida por esta loja.")
+                             .arg(pNumero)
+                             .arg(pSerie));
+    return venda.Id;
+}
+
 // The sale in progress of the caller, which must be open and its own.
 int VendaEmAndamentoDoChamador(const QString& pOQue) {
     const TCallContext* contexto = TCallContext::Current();
@@ -589,8 +649,8 @@ bool TVendaController::AutorizaDesconto(const QString& pLogin, const QString& pS
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     // Made before the transaction: on some kinds a CREATE TABLE ends the transaction it runs in.
     CriarTabelaDescontos(conexao);
-    const std::unique_ptr<TNfceOperadorVO> supervisor = TNfceOperadorController::Usuario(pLogin, pSenha);
-    const bool aprovado = supervisor && RoleSuffices(RoleOfLevel(supervisor->NivelAutorizacao), TRole::Supervisor);
+    const std::unique_ptr<TNfceOperadorVO> supervisor = Supervisor(pLogin, pSenha);
+    const bool aprovado = supervisor != nullptr;
     if (aprovado) {
         TTransacao transacao;
         const int idVenda = VendaEmAndamentoDoChamador(QStringLiteral("aprovar desconto"));
@@ -604,6 +664,43 @@ bool TVendaController::AutorizaDesconto(const QString& pLogin, const QString& pS
     }
     TratarRetorno(aprovado);
     return aprovado;
+}
+
+bool TVendaController::CancelaNFeSupervisor(const QString& pLogin, const QString& pSenha, int pSerie, int pNumero,
+                                            const QString& pJustificativa) {
+    using namespace VendaControllerAux;
+    // What can be checked without the password is checked first: a call that could cancel nothing tells a
+    // guesser nothing of the password either.
+    const QString justificativa = Cancellation::Justification(pJustificativa);
+    if (pSerie < 0 || pSerie > 999 || pNumero <= 0 || pNumero > 999999999)
+        throw EQuorError(QStringLiteral("Informe o número (1 a 999999999) e a série (0 a 999) da NFC-e a cancelar."));
+    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
+    // Made before any transaction: on some kinds a CREATE TABLE ends the transaction it runs in.
+    CriarTabelaCancelamentos(conexao);
+    const std::unique_ptr<TNfceOperadorVO> supervisor = Supervisor(pLogin, pSenha);
+    if (!supervisor) {
+        TratarRetorno(false);
+        return false;
+    }
+    // Any till's sale of the store, not only the caller's: the supervisor who approves answers for it, as a
+    // supervisor's own CancelaNFe does. The sale is found here by its series and number.
+    const int idVenda = NfceDaLoja(pSerie, pNumero);
+    const Cancellation::TOutcome resultado = Cancellation::Cancel(idVenda, justificativa, ArquivoConfiguracao());
+    // The event went to the authority, or was left to be settled: who approved it is kept with it.
+    {
+        TTransacao transacao;
+        TQuorORM::ComandoSQLOuErro(
+            QStringLiteral("DELETE FROM %1 WHERE ID_NFE_CABECALHO = ?").arg(kCancelamentosAprovados), {idVenda});
+        TQuorORM::ComandoSQLOuErro(
+            QStringLiteral("INSERT INTO %1 (ID_NFE_CABECALHO, ID_OPERADOR, APROVADO) VALUES (?, ?, ?)")
+                .arg(kCancelamentosAprovados),
+            {idVenda, supervisor->Id, QDateTime::currentMSecsSinceEpoch()});
+        transacao.Commit();
+    }
+    if (!resultado.Cancelled())
+        throw EQuorError(resultado.Message);
+    TratarRetorno(true);
+    return true;
 }
 
 qint64 TVendaController::DescontoAprovado(int pIdVenda) {
@@ -677,7 +774,35 @@ QByteArray TVendaController::GerarXmlBytes() {
 }
 
 void TVendaController::ExigirAutorizacao(int pIdVenda) {
-    const Authorization::TOutcome resultado = Authorization::Authorize(pIdVenda, ArquivoConfiguracao());
+    // An invoice issued offline waits for the transmitter; its DANFE goes out as it is.
+    if (const std::optional<Authorization::TRecord> registro = Authorization::Read(pIdVenda);
+        registro && Contingency::IsOffline(registro->Key))
+        return;
+    const QString configuracao = ArquivoConfiguracao();
+    const Contingency::TLink ligacao = Contingency::Link();
+    Authorization::TOutcome resultado;
+    if (ligacao.Down) {
+        // Known to be down: the customer does not wait for another time-out.
+        resultado.Record.State = Authorization::TState::Pending;
+        resultado.Record.Reason = ligacao.Reason;
+    } else {
+        resultado = Authorization::Authorize(pIdVenda, configuracao);
+        // Sent and not answered: before anything is issued offline, the authority is asked what it made of it.
+        if (resultado.Record.State == Authorization::TState::Sent)
+            resultado = Authorization::Authorize(pIdVenda, configuracao);
+    }
+    const Authorization::TState estado = resultado.Record.State;
+    if (!resultado.NothingMaySend && (estado == Authorization::TState::Pending ||
+                                      estado == Authorization::TState::Sending || estado == Authorization::TState::Sent)) {
+        Contingency::MarkDown(resultado.Record.Reason);
+        Contingency::IssueOffline(pIdVenda, resultado.Record.Reason, TConfiguracaoDanfe::Ler(configuracao), [] {
+            const std::unique_ptr<TNfeNumeroVO> numeracao = TNfeNumeroController::ConsultaObjeto(QStringLiteral("1=1"));
+            if (!numeracao)
+                throw EQuorError(QStringLiteral("Não foi possível obter um número para a NFC-e em contingência."));
+            return Contingency::TNumber{numeracao->Numero, numeracao->Serie};
+        });
+        return;
+    }
     if (!resultado.Authorized()) {
         const std::unique_ptr<TNfeCabecalhoVO> venda(
             TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false));

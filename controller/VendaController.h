@@ -71,6 +71,17 @@ public:
     // supervisor's or a manager's, and then the approval is recorded with who
     // gave it. A wrong password counts against the login as a failed login does.
     static bool AutorizaDesconto(const QString& pLogin, const QString& pSenha, int pCentavos);
+    // A supervisor's approval, at a cashier's till, of the cancellation of an
+    // authorized NFC-e (event 110111, as CancelaNFe): the invoice is the
+    // store's NFC-e of series pSerie and number pNumero, found here, and the
+    // justification is checked first (15 to 255 characters). False, and
+    // nothing changed, when pLogin and pSenha are not a supervisor's or a
+    // manager's: a wrong password counts against the login as a failed login
+    // does. With them, the cancellation runs as CancelaNFe, who approved it
+    // is recorded (QUOR_CANCELAMENTO_APROVADO), and any end but the
+    // authority's registration is an EQuorError that says what happened.
+    static bool CancelaNFeSupervisor(const QString& pLogin, const QString& pSenha, int pSerie, int pNumero,
+                                     const QString& pJustificativa);
     // The discount that a supervisor approved for the sale, in cents (0: none).
     static qint64 DescontoAprovado(int pIdVenda);
     // Takes back an open sale that a till started before it ended (closed or

@@ -127,8 +127,9 @@ QByteArray Guardar(TFDataModuleConexao& pConexao, int pIdVenda, const QString& p
 }
 
 // The copy in CaminhoSalvarXml, written whole or not at all: a half file would be taken for the invoice.
-void GravarCopia(const QString& pCaminho, const QByteArray& pXml) {
-    if (pCaminho.isEmpty() || QFileInfo::exists(pCaminho))
+// A copy already there stays unless pSubstituir: the draft is the same bytes each time, an answer is not.
+void GravarCopia(const QString& pCaminho, const QByteArray& pXml, bool pSubstituir = false) {
+    if (pCaminho.isEmpty() || (!pSubstituir && QFileInfo::exists(pCaminho)))
         return;
     if (!QDir().mkpath(QFileInfo(pCaminho).absolutePath()))
         throw EQuorError(QStringLiteral("Não foi possível criar a pasta %1").arg(QFileInfo(pCaminho).absolutePath()));
@@ -184,11 +185,19 @@ void GravarCopiaAutorizada(int pIdVenda, const QString& pChave, const QByteArray
     if (pasta.isEmpty())
         return;
     const QDir dir(pasta);
-    const QString autorizada = dir.filePath(pChave + QStringLiteral("-procNFe.xml"));
-    QFile::remove(autorizada);
-    GravarCopia(autorizada, pXml);
+    GravarCopia(dir.filePath(pChave + QStringLiteral("-procNFe.xml")), pXml, true);
     // The draft's copy would be taken for an invoice that was never authorized.
     QFile::remove(dir.filePath(pChave + QStringLiteral("-nfe.xml")));
+}
+
+void GravarCopiaEvento(int pIdVenda, const QString& pChave, int pTpEvento, int pSequencia, const QByteArray& pXml) {
+    const QString pasta = PastaCopias(*Venda(pIdVenda), pChave);
+    if (pasta.isEmpty())
+        return;
+    // Numbers and the key's digits only: the name stays in the folder.
+    GravarCopia(
+        QDir(pasta).filePath(QStringLiteral("%1-%2-%3-procEventoNFe.xml").arg(pChave).arg(pTpEvento).arg(pSequencia)),
+        pXml, true);
 }
 
 bool TemCertificado(int pIdVenda) {
@@ -228,8 +237,12 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     NfceRules::TRuleContext agora;
     agora.Now = QDateTime::currentDateTimeUtc();
     NfceRules::RequireValidNfce(documento, agora);
-    const QByteArray xml =
-        Assinar(documento, configuracao->CertificadoDigitalCaminho.trimmed(), CertificatePassword::Read(*configuracao));
+    const QString certificado = configuracao->CertificadoDigitalCaminho.trimmed();
+    const QString senha = CertificatePassword::Read(*configuracao);
+    QByteArray xml = Assinar(documento, certificado, senha);
+    // Offline, the QR code carries what the signature made.
+    if (chave.size() == 44 && chave.at(34) != QLatin1Char('1'))
+        xml = ComQrCodeOffline(xml, pConfiguracao, certificado, senha);
     // A document that does not fit the schema is never kept nor delivered.
     Validar(xml, configuracao->CaminhoSchemas);
     const QByteArray guardada = Guardar(conexao, pIdVenda, chave, xml);

@@ -12,10 +12,12 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlschemas.h>
+#include <openssl/evp.h>
 #include <openssl/x509v3.h>
 #include <xmlsec/base64.h>
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/openssl/evp.h>
 #include <xmlsec/openssl/x509.h>
 #include <xmlsec/templates.h>
 #include <xmlsec/xmldsig.h>
@@ -260,6 +262,28 @@ bool Autoassinado(xmlSecKey* pChave) {
     return certificado && X509_check_issued(certificado, certificado) == X509_V_OK;
 }
 
+// The issuer's key and certificate from its PKCS#12 file.
+std::unique_ptr<xmlSecKey, TLiberaChave> AbrirCertificado(const QString& pCaminho, const QString& pSenha) {
+    // The password lives only in this buffer, wiped when the file is open.
+    QByteArray senha = pSenha.toUtf8();
+    t_erroXmlsec.clear();
+    std::unique_ptr<xmlSecKey, TLiberaChave> chave(
+        xmlSecOpenSSLAppPkcs12Load(QFile::encodeName(pCaminho).constData(), senha.constData(), nullptr, nullptr));
+    senha.fill('\0');
+    if (!chave)
+        throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
+                                        "inválido")
+                             .arg(QFileInfo(pCaminho).fileName()));
+    return chave;
+}
+
+struct TLiberaMd {
+    void operator()(EVP_MD_CTX* p) const { EVP_MD_CTX_free(p); }
+};
+struct TLiberaX509 {
+    void operator()(X509* p) const { X509_free(p); }
+};
+
 }  // namespace AssinaturaNfeAux
 
 namespace NfeXml {
@@ -290,16 +314,7 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
         !xmlSecTmplX509DataAddCertificate(x509))
         throw EQuorError(QStringLiteral("Não foi possível montar a assinatura da NFC-e"));
 
-    // The password lives only in this buffer, wiped when the file is open.
-    QByteArray senha = pSenha.toUtf8();
-    t_erroXmlsec.clear();
-    std::unique_ptr<xmlSecKey, TLiberaChave> chave(xmlSecOpenSSLAppPkcs12Load(
-        QFile::encodeName(pCaminhoCertificado).constData(), senha.constData(), nullptr, nullptr));
-    senha.fill('\0');
-    if (!chave)
-        throw EQuorError(QStringLiteral("Certificado digital \"%1\" não pôde ser aberto: senha incorreta ou arquivo "
-                                        "inválido")
-                             .arg(QFileInfo(pCaminhoCertificado).fileName()));
+    std::unique_ptr<xmlSecKey, TLiberaChave> chave = AbrirCertificado(pCaminhoCertificado, pSenha);
     // The invoice's tpAmb is in ide, an event's in infEvento itself: the first one inside the signed element.
     if (TextoDe(Procurar(infNFe->children, "tpAmb")) == "1" && Autoassinado(chave.get()))
         throw EQuorError(QStringLiteral("O certificado \"%1\" é autoassinado (de demonstração) e não assina NFC-e de "
@@ -319,6 +334,42 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     Compactar(assinatura);
     AparaCertificado(assinatura);
     return Gravar(doc.get());
+}
+
+QByteArray AssinarTexto(const QByteArray& pTexto, const QString& pCaminhoCertificado, const QString& pSenha) {
+    IniciarXmlsec();
+    const std::unique_ptr<xmlSecKey, TLiberaChave> chave = AbrirCertificado(pCaminhoCertificado, pSenha);
+    EVP_PKEY* privada = xmlSecOpenSSLEvpKeyDataGetEvp(xmlSecKeyGetValue(chave.get()));
+    const std::unique_ptr<EVP_MD_CTX, TLiberaMd> contexto(EVP_MD_CTX_new());
+    size_t tamanho = 0;
+    if (!privada || !contexto || EVP_DigestSignInit(contexto.get(), nullptr, EVP_sha1(), nullptr, privada) != 1 ||
+        EVP_DigestSign(contexto.get(), nullptr, &tamanho,
+                       reinterpret_cast<const unsigned char*>(pTexto.constData()), size_t(pTexto.size())) != 1)
+        throw EQuorError(QStringLiteral("Não foi possível assinar o QR Code com o certificado"));
+    QByteArray assinatura(qsizetype(tamanho), '\0');
+    if (EVP_DigestSign(contexto.get(), reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
+                       reinterpret_cast<const unsigned char*>(pTexto.constData()), size_t(pTexto.size())) != 1)
+        throw EQuorError(QStringLiteral("Não foi possível assinar o QR Code com o certificado"));
+    assinatura.truncate(qsizetype(tamanho));
+    return assinatura;
+}
+
+bool ConfereAssinaturaTexto(const QByteArray& pNfe, const QByteArray& pTexto, const QByteArray& pAssinatura) {
+    QByteArray der;
+    try {
+        der = QByteArray::fromBase64(TextoDoElemento(pNfe, "X509Certificate").toLatin1());
+    } catch (const EQuorError&) {
+        return false;
+    }
+    const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.constData());
+    const std::unique_ptr<X509, TLiberaX509> certificado(d2i_X509(nullptr, &cursor, long(der.size())));
+    EVP_PKEY* publica = certificado ? X509_get0_pubkey(certificado.get()) : nullptr;
+    const std::unique_ptr<EVP_MD_CTX, TLiberaMd> contexto(EVP_MD_CTX_new());
+    return publica && contexto &&
+           EVP_DigestVerifyInit(contexto.get(), nullptr, EVP_sha1(), nullptr, publica) == 1 &&
+           EVP_DigestVerify(contexto.get(), reinterpret_cast<const unsigned char*>(pAssinatura.constData()),
+                            size_t(pAssinatura.size()), reinterpret_cast<const unsigned char*>(pTexto.constData()),
+                            size_t(pTexto.size())) == 1;
 }
 
 TSignatureCheck VerifySignature(const QByteArray& pNfe) {

@@ -176,11 +176,13 @@ TReply Post(const QString& pUrl, const QString& pSoapAction, const QByteArray& p
     const bool refusedHandshake = detail.contains(QLatin1String("alert"), Qt::CaseInsensitive);
     if (code == CURLE_SSL_CERTPROBLEM) {
         reply.Delivery = TDelivery::NotDelivered;
+        reply.CertificateRefused = true;
         reply.Failure =
             QStringLiteral("O certificado digital do emitente não pôde ser usado na conexão com o autorizador: %1")
                 .arg(detail);
     } else if (refusedHandshake) {
         reply.Delivery = TDelivery::NotDelivered;
+        reply.CertificateRefused = true;
         reply.Failure = QStringLiteral("O autorizador (%1) recusou a conexão com o certificado digital do emitente: %2")
                             .arg(host, detail);
     } else if (BeforeDelivery(code) || sent == 0) {

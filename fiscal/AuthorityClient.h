@@ -24,6 +24,8 @@ struct TReply {
     QByteArray Body;
     // Why there is no answer, in the operator's words (empty when answered).
     QString Failure;
+    // Our certificate could not be used or the authority refused it: a setup to fix, not an outage.
+    bool CertificateRefused = false;
 };
 
 // The issuer's certificate for the TLS handshake: the PKCS#12 file's bytes and

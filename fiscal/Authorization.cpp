@@ -220,6 +220,16 @@ TOutcome TAuthorizer::LeftUnknown(const QString& pWhy, const QString& pReceipt) 
 
 TOutcome TAuthorizer::Reject(int pCStat, const QString& pReason) {
     TRecord record = Record(TState::Rejected, pCStat, pReason);
+    if (m_key.at(34) != QLatin1Char('1')) {
+        // Issued offline: the sale happened and its DANFE is with the customer. Nothing is dropped.
+        Write(record);
+        TOutcome outcome = Outcome(record);
+        outcome.Message = QStringLiteral("Rejeição %1: %2. A NFC-e foi emitida em contingência e fica na lista das "
+                                         "rejeitadas, para a loja resolver.")
+                              .arg(pCStat)
+                              .arg(Wording(pReason));
+        return outcome;
+    }
     {
         TTransacao transacao;
         Write(record);
@@ -280,10 +290,16 @@ TOutcome TAuthorizer::Send() {
                              m_nfe + "</enviNFe>";
     QString refusal;
     const AuthorityClient::TReply reply = Call(QStringLiteral("NFeAutorizacao4"), batch, "enviNFe_v4.00.xsd", refusal);
-    if (!refusal.isEmpty())
-        return LeftPending(refusal);
-    if (reply.Delivery == AuthorityClient::TDelivery::NotDelivered)
-        return LeftPending(reply.Failure);
+    if (!refusal.isEmpty()) {
+        TOutcome outcome = LeftPending(refusal);
+        outcome.NothingMaySend = true;
+        return outcome;
+    }
+    if (reply.Delivery == AuthorityClient::TDelivery::NotDelivered) {
+        TOutcome outcome = LeftPending(reply.Failure);
+        outcome.NothingMaySend = reply.CertificateRefused;
+        return outcome;
+    }
     if (reply.Delivery == AuthorityClient::TDelivery::Unknown)
         return LeftUnknown(reply.Failure);
     TAnswer answer;
@@ -401,6 +417,12 @@ std::optional<TRecord> Read(int pIdVenda) {
     record.Received = fields->Extra.value(0);
     record.Receipt = fields->Extra.value(1);
     return record;
+}
+
+void Restart(int pIdVenda, const QString& pKey, const QString& pWhy) {
+    if (!AuthorityLink::Read(Row(pIdVenda)))
+        AuthorityLink::Claim(Row(pIdVenda), pKey, std::nullopt, Letter(TState::Pending));
+    AuthorityLink::Write(Row(pIdVenda), {pKey, Letter(TState::Pending), 0, pWhy, QString(), 0, {QString(), QString()}});
 }
 
 TOutcome Authorize(int pIdVenda, const QString& pSettingsFile) {

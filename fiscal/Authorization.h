@@ -20,6 +20,9 @@ class TFDataModuleConexao;
 //   Rejected    any other cStat: the code and reason are kept, the draft is
 //               dropped and the sale is open again under a new key (a new
 //               cNF), to be fixed and closed once more with the same number.
+//               An offline invoice (tpEmis 9) rejected after the sale is kept
+//               as it is, its sale closed: the customer has its DANFE, and
+//               the store must act on it (Contingency::RejectedAfterIssue).
 namespace Authorization {
 
 enum class TState { Pending, Sending, Sent, Authorized, Denied, Rejected };
@@ -40,12 +43,18 @@ void CreateTable(TFDataModuleConexao& pConexao);
 
 // The record of the sale, if anything was ever tried for it.
 std::optional<TRecord> Read(int pIdVenda);
+// The sale's invoice was made again under pKey (offline, see Contingency):
+// its record starts over, pending, with pWhy as the reason.
+void Restart(int pIdVenda, const QString& pKey, const QString& pWhy);
 
 struct TOutcome {
     TRecord Record;
     // For the operator: the authority's code and reason, or why the invoice
     // is not authorized yet. Empty when authorized.
     QString Message;
+    // Nothing was sent because nothing may be (no address for the state, a demo certificate bound for a real
+    // server): a setup to fix, not an authority that is down.
+    bool NothingMaySend = false;
     bool Authorized() const { return Record.State == TState::Authorized; }
 };
 

@@ -1,5 +1,6 @@
 #include "fiscal/Cancellation.h"
 
+#include <QDebug>
 #include <QThread>
 
 #include "fiscal/AccessKey.h"
@@ -68,29 +69,19 @@ QString Moment(const QDateTime& pInstant, int pUf) {
 // One sale's cancellation, from the claim to the kept answer.
 class TCanceller {
 public:
-    TCanceller(int pIdVenda, const QString& pJustification, const QString& pSettingsFile)
-        : m_idVenda(pIdVenda), m_justification(pJustification) {
-        NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
-        const std::unique_ptr<TNfeCabecalhoVO> venda =
-            TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
-        if (!venda)
-            throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
-        m_numero = venda->Numero;
-        m_status = venda->StatusNota;
-        const std::optional<Authorization::TRecord> authorization = Authorization::Read(pIdVenda);
-        if (!authorization || authorization->State != Authorization::TState::Authorized)
-            throw EQuorError(QStringLiteral("A NFC-e nº %1 não está autorizada: só uma NFC-e autorizada é cancelada "
-                                            "junto ao autorizador.")
-                                 .arg(m_numero));
-        m_key = authorization->Key;
-        m_protocol = authorization->Protocol;
-        m_authorizedAt = QDateTime::fromString(authorization->Received, Qt::ISODate);
-        m_uf = AccessKey::Parse(m_key).Uf;
-        const std::optional<QByteArray> kept = NfeXml::Guardada(pIdVenda);
-        m_environment = kept ? NfeXml::TextoDoElemento(*kept, "tpAmb").toInt() : 0;
+    TCanceller(const TDocument& pDocument, const QString& pJustification, const QString& pSettingsFile)
+        : m_document(pDocument), m_idVenda(pDocument.IdVenda), m_justification(pJustification),
+          m_numero(pDocument.Numero), m_key(pDocument.Key), m_protocol(pDocument.Protocol),
+          m_authorizedAt(pDocument.AuthorizedAt), m_uf(AccessKey::Parse(pDocument.Key).Uf),
+          m_environment(pDocument.Environment) {
         if (m_environment != 1 && m_environment != 2)
             throw EQuorError(QStringLiteral("A NFC-e nº %1 autorizada não está guardada").arg(m_numero));
-        m_certificate = NfeXml::CertificadoDaVenda(pIdVenda);
+        if (m_document.OfTheSale) {
+            const std::unique_ptr<TNfeCabecalhoVO> venda = TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(
+                Filter::Build::c(&TNfeCabecalhoVO::Id) == m_idVenda, false);
+            m_status = venda ? venda->StatusNota : 0;
+        }
+        m_certificate = NfeXml::CertificadoDaVenda(m_idVenda);
         m_link = std::make_unique<AuthorityLink::TLink>(m_uf, m_environment, pSettingsFile, m_certificate);
     }
 
@@ -101,7 +92,7 @@ private:
         std::optional<AuthorityLink::TReadState> from;
         if (pFrom)
             from = AuthorityLink::TReadState{Letter(pFrom->State), pFrom->UpdatedMs};
-        return AuthorityLink::Claim(Row(m_idVenda), m_key, from, Letter(pTo));
+        return AuthorityLink::Claim(m_document.Row, m_key, from, Letter(pTo));
     }
     void Write(TRecord pRecord);
     TRecord Record(TState pState, int pCStat, const QString& pReason) const {
@@ -131,6 +122,7 @@ private:
     // The authority registered the event: the procEventoNFe is kept and the sale is cancelled, together.
     TOutcome Settle(const QByteArray& pEvento, const QByteArray& pRetEvento);
 
+    TDocument m_document;
     int m_idVenda;
     QString m_justification;
     QString m_numero;
@@ -146,7 +138,7 @@ private:
 
 void TCanceller::Write(TRecord pRecord) {
     AuthorityLink::Write(
-        Row(m_idVenda),
+        m_document.Row,
         {pRecord.Key, Letter(pRecord.State), pRecord.CStat, pRecord.Reason, pRecord.Protocol, 0, {pRecord.Registered}});
 }
 
@@ -212,21 +204,34 @@ TOutcome TCanceller::Settle(const QByteArray& pEvento, const QByteArray& pRetEve
         using Filter::Build::PropertyOf;
         TTransacao transacao;
         Write(record);
-        TQuorORM::ComandoSQLOuErro(
-            QStringLiteral("UPDATE %1 SET XML = ? WHERE ID_NFE_CABECALHO = ? AND TP_EVENTO = ?").arg(kTable),
-            {proc, m_idVenda, kEventType});
-        TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                       .arg(TNfeCabecalhoVO::StaticClassInfo().TableName(),
-                                            PropertyOf(&TNfeCabecalhoVO::StatusNota).ColumnName(),
-                                            PropertyOf(&TNfeCabecalhoVO::Id).ColumnName()),
-                                   {StatusNota::CanceladaAposAutorizacao, m_idVenda});
-        // The money goes back to the customer: every payment of the sale is reversed.
-        TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE %3 = ?")
-                                       .arg(TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
-                                            PropertyOf(&TNfeFormaPagamentoVO::Estorno).ColumnName(),
-                                            PropertyOf(&TNfeFormaPagamentoVO::IdNfeCabecalho).ColumnName()),
-                                   {m_idVenda});
+        TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET XML = ? WHERE %2 = ?")
+                                       .arg(m_document.Row.Table,
+                                            m_document.Row.KeyColumns.join(QStringLiteral(" = ? AND "))),
+                                   QVariantList{proc} + m_document.Row.KeyValues);
+        // Another document of the sale (one an offline invoice replaced) leaves the sale and its payments
+        // standing on that invoice.
+        if (m_document.OfTheSale) {
+            TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                           .arg(TNfeCabecalhoVO::StaticClassInfo().TableName(),
+                                                PropertyOf(&TNfeCabecalhoVO::StatusNota).ColumnName(),
+                                                PropertyOf(&TNfeCabecalhoVO::Id).ColumnName()),
+                                       {StatusNota::CanceladaAposAutorizacao, m_idVenda});
+            // The money goes back to the customer: every payment of the sale is reversed.
+            TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET %2 = 'S' WHERE %3 = ?")
+                                           .arg(TNfeFormaPagamentoVO::StaticClassInfo().TableName(),
+                                                PropertyOf(&TNfeFormaPagamentoVO::Estorno).ColumnName(),
+                                                PropertyOf(&TNfeFormaPagamentoVO::IdNfeCabecalho).ColumnName()),
+                                       {m_idVenda});
+        }
         transacao.Commit();
+    }
+    // The copy beside the invoices' copies, once the cancellation is registered: a copy that cannot be written
+    // does not undo it, and the kept procEventoNFe remains the record.
+    try {
+        NfeXml::GravarCopiaEvento(m_idVenda, m_key, kEventType, NfeXml::TextoDoElemento(pEvento, "nSeqEvento").toInt(),
+                                  proc);
+    } catch (const EQuorError& e) {
+        qWarning().noquote() << e.Message();
     }
     return Outcome(record);
 }
@@ -311,14 +316,21 @@ TOutcome TCanceller::Run() {
     const qint64 patienceMs = 1000LL * (std::max(1, m_link->Settings().TimeoutSeconds) + 5);
     const qint64 giveUp = NowMs() + 2 * patienceMs;
     while (NowMs() < giveUp) {
-        const std::optional<TRecord> record = Read(m_idVenda);
+        const std::optional<AuthorityLink::TRowFields> fields = AuthorityLink::Read(m_document.Row);
+        std::optional<TRecord> record;
+        if (fields)
+            record = AuthorityLink::RecordOf<TRecord>(*fields, [](QChar l) { return StateOf(QString(l)); });
         const TState state = record ? record->State : TState::Pending;
+        if (!m_document.OfTheSale && state == TState::Registered)
+            return Outcome(*record);
+        if (!m_document.OfTheSale && state == TState::Refused)
+            return Outcome(*record);
         if (state == TState::Registered || m_status == StatusNota::CanceladaAposAutorizacao)
             throw EQuorError(QStringLiteral("A NFC-e nº %1 já está cancelada%2.")
                                  .arg(m_numero, record && !record->Protocol.isEmpty()
                                                     ? QStringLiteral(" (protocolo %1)").arg(record->Protocol)
                                                     : QString()));
-        if (m_status != StatusNota::Autorizada)
+        if (m_document.OfTheSale && m_status != StatusNota::Autorizada)
             throw EQuorError(
                 QStringLiteral("A NFC-e nº %1 não está autorizada e não é cancelada por evento.").arg(m_numero));
         if (state == TState::Sending && NowMs() - record->UpdatedMs < patienceMs) {
@@ -392,7 +404,45 @@ std::optional<TRecord> Read(int pIdVenda) {
 }
 
 TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSettingsFile) {
-    TCanceller canceller(pIdVenda, Justification(pJustificativa), pSettingsFile);
+    const QString justification = Justification(pJustificativa);
+    NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
+    const std::unique_ptr<TNfeCabecalhoVO> venda =
+        TQuorORM::ConsultarUmObjeto<TNfeCabecalhoVO>(Filter::Build::c(&TNfeCabecalhoVO::Id) == pIdVenda, false);
+    if (!venda)
+        throw EQuorError(QStringLiteral("A venda %1 não foi encontrada.").arg(pIdVenda));
+    const std::optional<Authorization::TRecord> authorization = Authorization::Read(pIdVenda);
+    // Closed and not answered yet (issued in contingency, or its answer still unknown): the event can only
+    // follow the authorization, since the authority knows no invoice to cancel before it.
+    const int status = venda->StatusNota;
+    const bool issued =
+        status >= StatusNota::Encerrada && status != StatusNota::Cancelada && status != StatusNota::Denegada;
+    if (issued && (!authorization || authorization->State == Authorization::TState::Pending ||
+                   authorization->State == Authorization::TState::Sending ||
+                   authorization->State == Authorization::TState::Sent))
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 está pendente de autorização e ainda não pode ser "
+                                        "cancelada: o cancelamento será feito depois que ela for autorizada.")
+                             .arg(venda->Numero));
+    if (!authorization || authorization->State != Authorization::TState::Authorized) {
+        throw EQuorError(QStringLiteral("A NFC-e nº %1 não está autorizada: só uma NFC-e autorizada é cancelada "
+                                        "junto ao autorizador.")
+                             .arg(venda->Numero));
+    }
+    TDocument document;
+    document.IdVenda = pIdVenda;
+    document.Numero = venda->Numero;
+    document.Key = authorization->Key;
+    document.Protocol = authorization->Protocol;
+    document.AuthorizedAt = QDateTime::fromString(authorization->Received, Qt::ISODate);
+    const std::optional<QByteArray> kept = NfeXml::Guardada(pIdVenda);
+    document.Environment = kept ? NfeXml::TextoDoElemento(*kept, "tpAmb").toInt() : 0;
+    document.Row = Row(pIdVenda);
+    document.OfTheSale = true;
+    TCanceller canceller(document, justification, pSettingsFile);
+    return canceller.Run();
+}
+
+TOutcome CancelDocument(const TDocument& pDocument, const QString& pJustificativa, const QString& pSettingsFile) {
+    TCanceller canceller(pDocument, Justification(pJustificativa), pSettingsFile);
     return canceller.Run();
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "fiscal/AuthorityLink.h"
+
 // The cancellation of an authorized invoice by the tax authority's event
 // 110111, and what it came to, kept with the sale in QUOR_NFE_EVENTO. The same
 // discipline as the authorization's: the row is claimed before anything goes,
@@ -70,5 +72,23 @@ struct TOutcome {
 // PrazoCancelamentoMinutos after its authorization. Throws EQuorError only
 // for those and for faults of this side; what the authority said is the outcome.
 TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSettingsFile);
+
+// An authorized document of a sale that is not (or no longer) the sale's
+// invoice: the normal attempt that a contingency invoice replaced. Its
+// cancellation is kept in its own row (pDocument.Row, shaped as the
+// authority link's rows with an XML column) and leaves the sale as it is.
+struct TDocument {
+    int IdVenda = 0;
+    QString Numero;
+    QString Key;
+    QString Protocol;  // nProt of its authorization
+    QDateTime AuthorizedAt;
+    int Environment = 2;
+    AuthorityLink::TRow Row;
+    bool OfTheSale = false;
+};
+// Cancels it as Cancel does (same deadline, same settling of a lost answer);
+// one already registered or refused answers as it stood.
+TOutcome CancelDocument(const TDocument& pDocument, const QString& pJustificativa, const QString& pSettingsFile);
 
 }  // namespace Cancellation

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "fiscal/Authorization.h"
+#include "fiscal/Contingency.h"
+#include "fiscal/NfeXml.h"
 #include "fiscal/Money.h"
 #include "fiscal/SaleMath.h"
 #include "model/EmpresaEnderecoVO.h"
@@ -137,6 +139,11 @@ TDadosDanfe TDadosDanfe::Carregar(int pIdVenda) {
         dados.DataAutorizacao = protocolo->Received;
     }
     dados.CodigoIbgeUf = venda->UfEmitente > 0 ? venda->UfEmitente : dados.Chave.left(2).toInt();
+    if (Contingency::IsOffline(dados.Chave)) {
+        dados.Contingencia = true;
+        if (const std::optional<QByteArray> guardada = NfeXml::Guardada(pIdVenda))
+            dados.QrCodeContingencia = NfeXml::TextoDoElemento(*guardada, "qrCode");
+    }
 
     // The header's company, or the first company when the sale names none.
     int idEmpresa = venda->EmpresaVO && venda->EmpresaVO->Id > 0 ? venda->EmpresaVO->Id : 0;

@@ -50,6 +50,10 @@ struct TDadosDanfe {
     // The authority's protocol and when it was given, once it authorized the invoice.
     QString Protocolo;
     QString DataAutorizacao;
+    // Issued offline (tpEmis 9): the DANFE says so and, until the protocol comes, that it is pending; its QR
+    // code is the one the signed invoice carries (it holds the signature's proof).
+    bool Contingencia = false;
+    QString QrCodeContingencia;
     int CodigoIbgeUf = 0;
     std::vector<TItemDanfe> Itens;
     std::vector<TPagamentoDanfe> Pagamentos;

@@ -240,6 +240,12 @@ void Identificacao(TDiagramador& d, const TDadosDanfe& pDados) {
         d.Texto(QStringLiteral("Data de autorização: ") + pDados.DataAutorizacao, TFonte::Normal, Qt::AlignHCenter);
     }
     d.Texto(QStringLiteral("Via Consumidor"), TFonte::Normal, Qt::AlignHCenter);
+    if (pDados.Contingencia) {
+        d.Espaco(1.5);
+        d.Texto(QStringLiteral("EMITIDA EM CONTINGÊNCIA"), TFonte::Destaque, Qt::AlignHCenter);
+        if (pDados.Protocolo.isEmpty())
+            d.Texto(QStringLiteral("Pendente de autorização"), TFonte::Negrito, Qt::AlignHCenter);
+    }
     if (pDados.Ambiente == 2) {
         d.Espaco(1.5);
         d.Texto(QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), TFonte::Destaque,
@@ -342,6 +348,8 @@ TLayoutDanfe TDanfeNfce::Diagramar(const TDadosDanfe& pDados, const TConfiguraca
     using namespace DanfeNfceAux;
     TLayoutDanfe layout;
     layout.QrCode = QrCodeNfce::Montar(pDados.Chave, pDados.CodigoIbgeUf, pDados.Ambiente, pConfiguracao, pTabela);
+    if (!pDados.QrCodeContingencia.isEmpty())
+        layout.QrCode.Conteudo = pDados.QrCodeContingencia;
     layout.Matriz = QrCodeNfce::Codificar(layout.QrCode.Conteudo);
     TDiagramador d(layout, pMedida);
     Emitente(d, pDados);

@@ -395,6 +395,34 @@ void CheckIssueTimeLate(const TNfce& pDoc, const TRuleContext& pContext, TFindin
                            .arg(Shown(pContext.Now)));
 }
 
+// Online, nothing is said of a contingency; offline, both when and why.
+void CheckContingencyNotForNormal(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
+    if (Value(pDoc.Ide, u"tpEmis") == QLatin1String("1") &&
+        (!Value(pDoc.Ide, u"dhCont").isEmpty() || !Value(pDoc.Ide, u"xJust").isEmpty()))
+        Add(pFindings, QStringLiteral("dhCont/xJust informados numa NFC-e de emissão normal (tpEmis 1)"));
+}
+
+void CheckContingencyJustified(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
+    if (Value(pDoc.Ide, u"tpEmis") != QLatin1String("1") &&
+        (Value(pDoc.Ide, u"dhCont").isEmpty() || Value(pDoc.Ide, u"xJust").trimmed().size() < 15))
+        Add(pFindings, QStringLiteral("NFC-e em contingência (tpEmis %1) sem dhCont ou sem xJust de 15 caracteres")
+                           .arg(Value(pDoc.Ide, u"tpEmis")));
+}
+
+void CheckContingencyStart(const TNfce& pDoc, const TRuleContext& pContext, TFindings& pFindings) {
+    const QString text = Value(pDoc.Ide, u"dhCont");
+    if (text.isEmpty())
+        return;
+    std::optional<QDateTime> started;
+    try {
+        started = IssuerClock::Parse(text);
+    } catch (const EQuorError&) {
+        return;
+    }
+    if (*started > pContext.Now.addSecs(60LL * pContext.ClockToleranceMinutes))
+        Add(pFindings, QStringLiteral("dhCont %1 é posterior à recepção (%2)").arg(Shown(*started), Shown(pContext.Now)));
+}
+
 void CheckIssueTimeZone(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {
     const std::optional<QDateTime> issued = Issued(pDoc);
     bool known = false;
@@ -762,6 +790,11 @@ const TRule kRules[] = {
     // The NFC-e is authorized as the sale happens: one signed long before was
     // left waiting and must be issued again (or in offline contingency).
     {704, "NFC-e com Data-Hora de emissão atrasada", CheckIssueTimeLate},
+    // An offline invoice says when the till entered contingency and why; an online one says neither.
+    {556, "Justificativa de entrada em contingência não deve ser informada para tipo de emissão normal",
+     CheckContingencyNotForNormal},
+    {557, "A Justificativa de entrada em contingência deve ser informada", CheckContingencyJustified},
+    {558, "Data de entrada em contingência posterior a data de recebimento", CheckContingencyStart},
     // The offset must be the issuer's state's (Brazil has no daylight saving
     // since 2019): a host zone leaking into dhEmi shows as a time the authority
     // reads an hour off, so the row answers with the code of the side it

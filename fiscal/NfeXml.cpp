@@ -331,6 +331,13 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Campo(QStringLiteral("verProc"), venda->VersaoProcessoEmissao.trimmed().isEmpty()
                                            ? QStringLiteral("QuorPDV 1.0")
                                            : Texto(venda->VersaoProcessoEmissao, 20));
+    if (campos.EmissionType != 1) {
+        // When and why the till stopped waiting for the authority: the offline invoice says so itself.
+        x.Campo(QStringLiteral("dhCont"),
+                IssuerClock::Format(
+                    IssuerClock::FromIssuerWallClock(QDateTimeFromDateTime(venda->DataEntradaContingencia), uf)));
+        x.Campo(QStringLiteral("xJust"), Texto(venda->JustificativaContingencia, 256));
+    }
     x.Fechar();
 
     x.Abrir(QStringLiteral("emit"));
@@ -453,6 +460,54 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     x.Fechar();  // NFe
     x.Xml().writeEndDocument();
     return saida;
+}
+
+QByteArray ComQrCodeOffline(const QByteArray& pAssinada, const TConfiguracaoDanfe& pConfiguracao,
+                            const QString& pCaminhoCertificado, const QString& pSenha) {
+    const QByteArray infNFe = Elemento(pAssinada, "infNFe");
+    const qsizetype at = infNFe.indexOf("Id=\"NFe");
+    const QString key = at < 0 ? QString() : QString::fromLatin1(infNFe.mid(at + 7, 44));
+    const int ambiente = TextoDoElemento(infNFe, "tpAmb").toInt();
+    const int uf = TextoDoElemento(infNFe, "cUF").toInt();
+    QrCodeNfce::TOffline dados;
+    dados.Day = TextoDoElemento(infNFe, "dhEmi").mid(8, 2).toInt();
+    dados.Total = TextoDoElemento(infNFe, "vNF");
+    dados.DigestValue = TextoDoElemento(pAssinada, "DigestValue");
+    const QByteArray dest = Elemento(infNFe, "dest");
+    if (!dest.isEmpty()) {
+        static const struct {
+            const char* Tag;
+            int Kind;
+        } kDocumentos[] = {{"CNPJ", 1}, {"CPF", 2}, {"idEstrangeiro", 3}};
+        for (const auto& documento : kDocumentos) {
+            const QString valor = TextoDoElemento(dest, documento.Tag);
+            if (!valor.isEmpty()) {
+                dados.RecipientKind = documento.Kind;
+                dados.Recipient = valor;
+                break;
+            }
+        }
+    }
+    const QrCodeNfce::TQrCode enderecos =
+        QrCodeNfce::Enderecos(uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());
+    QString parametro;
+    if (enderecos.Versao == 3) {
+        const QString texto = QrCodeNfce::TextoV3Offline(key, ambiente, dados);
+        const QByteArray assinatura = AssinarTexto(texto.toUtf8(), pCaminhoCertificado, pSenha);
+        parametro = texto + QLatin1Char('|') + QString::fromLatin1(assinatura.toBase64());
+    } else {
+        if (pConfiguracao.Csc.isEmpty() || pConfiguracao.IdCsc.isEmpty())
+            throw EQuorError(QrCodeNfce::MensagemSemCsc(uf, ambiente));
+        parametro = QrCodeNfce::ParametroV2Offline(key, ambiente, dados, pConfiguracao.IdCsc, pConfiguracao.Csc);
+    }
+    const QByteArray conteudo = (enderecos.UrlQrCode + QStringLiteral("?p=") + parametro).toUtf8();
+    const qsizetype inicio = pAssinada.indexOf("<qrCode>");
+    const qsizetype fim = pAssinada.indexOf("</qrCode>", inicio);
+    if (inicio < 0 || fim < 0)
+        throw EQuorError(QStringLiteral("A NFC-e assinada não tem o QR Code a completar"));
+    QByteArray resultado = pAssinada;
+    resultado.replace(inicio + 8, fim - inicio - 8, conteudo);
+    return resultado;
 }
 
 }  // namespace NfeXml

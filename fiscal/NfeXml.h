@@ -28,6 +28,12 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
 // open the file. Throws EQuorError when the file cannot be opened with it.
 QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, const QString& pSenha);
 
+// The issuer's RSA-SHA1 signature of a text (the offline QR code of version 3), with the certificate file
+// that signs its invoices. Throws EQuorError when the file cannot be opened with the password.
+QByteArray AssinarTexto(const QByteArray& pTexto, const QString& pCaminhoCertificado, const QString& pSenha);
+// Whether pAssinatura is the RSA-SHA1 signature of pTexto by the certificate in the NFe's KeyInfo. Never throws.
+bool ConfereAssinaturaTexto(const QByteArray& pNfe, const QByteArray& pTexto, const QByteArray& pAssinatura);
+
 // What the signature of an NFe says: whether it holds, and who signed it.
 struct TSignatureCheck {
     bool Valid = false;
@@ -72,6 +78,14 @@ QByteArray Elemento(const QByteArray& pXml, const char* pNome);
 // Every child of the root named pNome (the evento of an envEvento, say), each as Elemento gives it.
 QList<QByteArray> Filhos(const QByteArray& pXml, const char* pNome);
 
+// An offline invoice (tpEmis 9) once signed: its infNFeSupl's QR code gets the
+// fields that only the signed document knows (the digest for version 2, the
+// issuer's signature of the fields for version 3). infNFeSupl is outside what
+// the XML signature covers, so the signature stands. Throws EQuorError when
+// the QR cannot be made (version 2 without a CSC).
+QByteArray ComQrCodeOffline(const QByteArray& pAssinada, const TConfiguracaoDanfe& pConfiguracao,
+                            const QString& pCaminhoCertificado, const QString& pSenha);
+
 // The signed document of the sale, made once and kept: the first call builds,
 // signs and validates it with the company's invoice settings (certificate,
 // schemas) and keeps it in the table QUOR_NFE_XML under the sale (made on
@@ -104,5 +118,8 @@ void SubstituirGuardada(int pIdVenda, const QString& pChave, const QByteArray& p
 void DescartarGuardada(int pIdVenda);
 // The copy of the authorized invoice in CaminhoSalvarXml, as <key>-procNFe.xml, in place of the draft's copy.
 void GravarCopiaAutorizada(int pIdVenda, const QString& pChave, const QByteArray& pXml);
+// The copy of a registered event of the invoice (its procEventoNFe) in CaminhoSalvarXml, as
+// <key>-<tpEvento>-<nSeqEvento>-procEventoNFe.xml. Throws EQuorError when it cannot be written.
+void GravarCopiaEvento(int pIdVenda, const QString& pChave, int pTpEvento, int pSequencia, const QByteArray& pXml);
 
 }  // namespace NfeXml

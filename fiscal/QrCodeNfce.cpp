@@ -25,8 +25,29 @@ QString ParametroV3(const QString& pChave, int pAmbiente) {
     return QStringLiteral("%1|3|%2").arg(pChave).arg(pAmbiente);
 }
 
-TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao,
-               const TTabelaNfce& pTabela) {
+QString ParametroV2Offline(const QString& pChave, int pAmbiente, const TOffline& pDados, const QString& pIdCsc,
+                           const QString& pCsc) {
+    const QString dados = QStringLiteral("%1|2|%2|%3|%4|%5|%6")
+                              .arg(pChave)
+                              .arg(pAmbiente)
+                              .arg(pDados.Day, 2, 10, QLatin1Char('0'))
+                              .arg(pDados.Total, QString::fromLatin1(pDados.DigestValue.toLatin1().toHex()),
+                                   IdCscSemZeros(pIdCsc));
+    const QByteArray hash = QCryptographicHash::hash((dados + pCsc).toUtf8(), QCryptographicHash::Sha1);
+    return dados + QLatin1Char('|') + QString::fromLatin1(hash.toHex().toUpper());
+}
+
+QString TextoV3Offline(const QString& pChave, int pAmbiente, const TOffline& pDados) {
+    return QStringLiteral("%1|3|%2|%3|%4|%5|%6")
+        .arg(pChave)
+        .arg(pAmbiente)
+        .arg(pDados.Day, 2, 10, QLatin1Char('0'))
+        .arg(pDados.Total, pDados.RecipientKind ? QString::number(pDados.RecipientKind) : QString(),
+             pDados.Recipient);
+}
+
+TQrCode Enderecos(int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao,
+                  const TTabelaNfce& pTabela) {
     const TEnderecoNfce* linha = pTabela.Buscar(pCodigoIbgeUf, pAmbiente);
     TQrCode qr;
     qr.Versao = pConfiguracao.VersaoQrCode ? pConfiguracao.VersaoQrCode : (linha ? linha->VersaoQrCode : 3);
@@ -40,6 +61,14 @@ TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TC
         throw EQuorError(QStringLiteral("Sem endereço de consulta da NFC-e para a UF %1 no ambiente %2")
                              .arg(pCodigoIbgeUf)
                              .arg(pAmbiente));
+    qr.UrlQrCode = urlQr;
+    return qr;
+}
+
+TQrCode Montar(const QString& pChave, int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao,
+               const TTabelaNfce& pTabela) {
+    TQrCode qr = Enderecos(pCodigoIbgeUf, pAmbiente, pConfiguracao, pTabela);
+    const QString& urlQr = qr.UrlQrCode;
     if (qr.Versao == 3) {
         qr.Conteudo = urlQr + QStringLiteral("?p=") + ParametroV3(pChave, pAmbiente);
     } else if (pConfiguracao.Csc.isEmpty() || pConfiguracao.IdCsc.isEmpty()) {

@@ -31,7 +31,11 @@ QString Keep(const QString& pDelivered, const QString& pAccessKey, const QString
     return path;
 }
 
-QString FindByNumber(const QString& pFolder, int pNumber) {
+namespace {
+
+// The newest kept DANFE of an NFC-e (model 65) whose key passes pWanted.
+template <class F>
+QString NewestWhere(const QString& pFolder, F pWanted) {
     QString found;
     QDateTime newest;
     const QFileInfoList files = QDir(pFolder).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -40,7 +44,7 @@ QString FindByNumber(const QString& pFolder, int pNumber) {
         if (!AccessKey::IsValid(key))
             continue;
         const TAccessKeyFields fields = AccessKey::Parse(key);
-        if (fields.Model != 65 || fields.Number != pNumber)
+        if (fields.Model != 65 || !pWanted(fields))
             continue;
         if (found.isEmpty() || file.lastModified() > newest) {
             found = file.absoluteFilePath();
@@ -48,6 +52,21 @@ QString FindByNumber(const QString& pFolder, int pNumber) {
         }
     }
     return found;
+}
+
+}  // namespace
+
+QString FindByNumber(const QString& pFolder, int pNumber) {
+    return NewestWhere(pFolder, [pNumber](const TAccessKeyFields& pFields) { return pFields.Number == pNumber; });
+}
+
+QString Newest(const QString& pFolder) {
+    return NewestWhere(pFolder, [](const TAccessKeyFields&) { return true; });
+}
+
+QString KeyOf(const QString& pKept) {
+    const QString key = QFileInfo(pKept).completeBaseName();
+    return AccessKey::IsValid(key) ? key : QString();
 }
 
 }  // namespace KeptDanfes

@@ -15,5 +15,9 @@ QString Keep(const QString& pDelivered, const QString& pAccessKey, const QString
 // The kept DANFE of the NFC-e (model 65) numbered pNumber, the newest when
 // several series have one; empty when none is kept.
 QString FindByNumber(const QString& pFolder, int pNumber);
+// The DANFE kept last, of any NFC-e: the till's last authorized sale; empty when none is kept.
+QString Newest(const QString& pFolder);
+// The access key that names a kept DANFE; empty when the path is no kept DANFE.
+QString KeyOf(const QString& pKept);
 
 }  // namespace KeptDanfes

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controller/CallContext.h"
 #include "controller/Controller.h"
+#include "controller/ErrorBox.h"
 #include "controller/VendaController.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/Cancellation.h"
 #include "fiscal/Identifiers.h"
 #include "fiscal/IssuerClock.h"
 #include "fiscal/Money.h"
@@ -846,6 +849,103 @@ TSaleResult TSale::Danfe(QString& pPath) {
 void TSale::Finish() {
     if (State() == TState::Closed)
         Release();
+}
+
+namespace SaleAux {
+
+// The errors of the calls made in its scope, in the operator's words, while
+// they still reach the box in force (the screen's, or the one a test keeps).
+class TErrorsSeen final : public TErrorBox {
+public:
+    TErrorsSeen() : m_context(TCallContext::Current()), m_shown(ErrorBox::Current()) {
+        if (m_context) {
+            m_previous = m_context->Box;
+            m_context->Box = this;
+        }
+    }
+    ~TErrorsSeen() override {
+        if (m_context)
+            m_context->Box = m_previous;
+    }
+    TErrorsSeen(const TErrorsSeen&) = delete;
+    TErrorsSeen& operator=(const TErrorsSeen&) = delete;
+    void ShowError(const QString& pCaption, const QString& pText) override {
+        m_last = TController::MensagemDoErro(pText);
+        m_shown.ShowError(pCaption, pText);
+    }
+    const QString& Last() const { return m_last; }
+
+private:
+    TCallContext* m_context;
+    TErrorBox* m_previous = nullptr;
+    TErrorBox& m_shown;
+    QString m_last;
+};
+
+}  // namespace SaleAux
+
+TSaleResult TSale::InvoiceToCancel(const QString& pInvoice, const QString& pReason, QString& pKey) const {
+    pKey.clear();
+    if (State() == TState::Open)
+        return TSaleResult::Refused(QStringLiteral("A NFC-e nº %1 está em andamento: conclua ou cancele a venda (F8) "
+                                                   "antes de cancelar uma NFC-e emitida.")
+                                        .arg(Current()->Numero.toInt()));
+    const QString folder = KeptDanfes::Folder(m_tillFile);
+    const QString text = pInvoice.trimmed();
+    if (text.isEmpty()) {
+        pKey = KeptDanfes::KeyOf(KeptDanfes::Newest(folder));
+        if (pKey.isEmpty())
+            return TSaleResult::Refused(
+                QStringLiteral("Nenhuma NFC-e foi autorizada neste caixa: informe o número da NFC-e a cancelar."));
+    } else {
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        if (!isNumber || number <= 0)
+            return TSaleResult::Refused(QStringLiteral("\"%1\" não é o número de uma NFC-e.").arg(text));
+        pKey = KeptDanfes::KeyOf(KeptDanfes::FindByNumber(folder, number));
+        if (pKey.isEmpty())
+            return TSaleResult::Refused(QStringLiteral("Não há DANFE guardado da NFC-e nº %1 neste caixa: o "
+                                                       "cancelamento é pedido no caixa que a emitiu.")
+                                            .arg(number));
+    }
+    try {
+        Cancellation::Justification(pReason);
+    } catch (const EQuorError& erro) {
+        pKey.clear();
+        return TSaleResult::Refused(erro.Message());
+    }
+    return TSaleResult::Done();
+}
+
+TSaleResult TSale::CheckInvoiceCancel(const QString& pInvoice, const QString& pReason) const {
+    QString key;
+    return InvoiceToCancel(pInvoice, pReason, key);
+}
+
+TSaleResult TSale::CancelInvoice(const QString& pInvoice, const QString& pReason, const QString& pLogin,
+                                 const QString& pPassword, int& pNumber) {
+    pNumber = 0;
+    QString key;
+    if (TSaleResult check = InvoiceToCancel(pInvoice, pReason, key); !check)
+        return check;
+    const TAccessKeyFields fields = AccessKey::Parse(key);
+    pNumber = fields.Number;
+    if (pLogin.trimmed().isEmpty() || pPassword.isEmpty())
+        return TSaleResult::Refused(QStringLiteral("Informe o login e a senha do supervisor: a NFC-e nº %1 não foi "
+                                                   "cancelada.")
+                                        .arg(pNumber));
+    SaleAux::TErrorsSeen errors;
+    // The till names the invoice by its series and number; the server finds the sale itself.
+    TController::ExecutarMetodo(SaleAux::kVenda, QStringLiteral("CancelaNFeSupervisor"),
+                                {pLogin.trimmed(), pPassword, fields.Series, fields.Number, pReason.trimmed()},
+                                SaleAux::kPost, SaleAux::kBoolean);
+    if (TController::RetornoBoolean())
+        return TSaleResult::Done();
+    if (!errors.Last().isEmpty())
+        return TSaleResult::Refused(errors.Last());
+    return TSaleResult::Refused(QStringLiteral("Login ou senha de supervisor não conferem: a NFC-e nº %1 não foi "
+                                               "cancelada.")
+                                    .arg(pNumber));
 }
 
 std::optional<TVendaEmAndamento> TSale::KeptSale() const {

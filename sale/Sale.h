@@ -212,6 +212,22 @@ public:
     // The closed sale is done with: the till is free for the next one.
     void Finish();
 
+    // ---- An issued invoice ----
+    // Whether the authorized NFC-e named at the till can be asked to be
+    // cancelled with this justification: no sale in progress, the invoice
+    // among the DANFEs this till kept (pInvoice empty: the last one, else its
+    // number), the justification as the authority takes it (15 to 255
+    // characters). Checked before a supervisor is asked for a password.
+    TSaleResult CheckInvoiceCancel(const QString& pInvoice, const QString& pReason) const;
+    // Cancels that NFC-e with the tax authority (event 110111,
+    // "CancelaNFeSupervisor"), approved on the spot by a supervisor's login
+    // and password, which the server checks; the cashier stays logged in.
+    // pNumber receives the invoice's number. Refused with the reason: a wrong
+    // password or not a supervisor's, the deadline past, the authority's
+    // rejection, an invoice not authorized yet.
+    TSaleResult CancelInvoice(const QString& pInvoice, const QString& pReason, const QString& pLogin,
+                              const QString& pPassword, int& pNumber);
+
     // The sale this till left open, as its settings file keeps it; none while
     // a sale of this run is open or a closing waits.
     std::optional<TVendaEmAndamento> KeptSale() const;
@@ -235,6 +251,8 @@ private:
     // The whole discount that the sale would carry: the items' own and the sale's.
     long double ItemDiscounts() const;
     TSaleResult AddScaleLabel(const TillEntry::TEntry& pEntry);
+    // The access key of the kept DANFE of the invoice named at the till, with the checks of CheckInvoiceCancel.
+    TSaleResult InvoiceToCancel(const QString& pInvoice, const QString& pReason, QString& pKey) const;
 
     TSessaoUsuario& m_session;
     QString m_tillFile;

@@ -13,6 +13,7 @@
 #include "controller/RestProtocol.h"
 #include "fiscal/ApproximateTaxes.h"
 #include "fiscal/CertificatePassword.h"
+#include "fiscal/Contingency.h"
 #include "model/RegisterClasses.h"
 #include "persistence/DataModuleConexao.h"
 #include "server/DataFolder.h"
@@ -117,6 +118,9 @@ int main(int argc, char* argv[]) {
 
         THttpFront front(settings);
         front.Bind();
+        // Offline invoices go to the authority as soon as it answers again, from a connection of their own.
+        const Contingency::TTransmitter transmitter([&settings] { return ServerDatabase::Open(settings); },
+                                                    settings.IniFile, Contingency::TransmitIntervalMs(settings.IniFile));
 
         std::thread stopper([&front, &stopSignals] {
             stopSignals.Wait();

@@ -190,6 +190,49 @@ TEST_F(TTeclas, F6NamesTheCustomerF8GivesTheSaleUpAndF9PrintsTheLastDanfeAgain) 
     EXPECT_EQ(reimpresso, FMenu->UltimoDanfe());
 }
 
+TEST_F(TTeclas, F7CancelsTheLastAuthorizedInvoiceOnceASupervisorsPasswordApprovesIt) {
+    Sql(QStringLiteral("INSERT INTO NFCE_OPERADOR (LOGIN, SENHA, NIVEL_AUTORIZACAO) VALUES ('super', '%1', 'S')")
+            .arg(TNfceOperadorController::HashSenha(QStringLiteral("senha-super"))));
+    EXPECT_TRUE(FMenu->LblTeclas()->text().contains(QStringLiteral("F7 Cancelar NFC-e")))
+        << qPrintable(FMenu->LblTeclas()->text());
+    Ler(Gtin(1));
+    Emitir(0);
+    ASSERT_TRUE(danfeMostrado) << qPrintable(danfeMensagem);
+    const QString idVenda = Valor(QStringLiteral("SELECT MAX(ID) FROM NFE_CABECALHO")).toString();
+    const int numero = Valor(QStringLiteral("SELECT NUMERO FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt();
+    const auto status = [&] {
+        return Valor(QStringLiteral("SELECT STATUS_NOTA FROM NFE_CABECALHO WHERE ID = %1").arg(idVenda)).toInt();
+    };
+    const auto vermelha = [] { return FMenu->LblMensagem()->styleSheet().contains(QStringLiteral("#b3261e")); };
+    const QString justificativa = QStringLiteral("Cliente desistiu da compra no caixa");
+
+    // Which invoice (empty: the last), the justification, then the supervisor.
+    Responder({QString(), QStringLiteral("desistiu")});
+    Tecla(Qt::Key_F7);
+    EXPECT_TRUE(FMenu->LblMensagem()->text().contains(QStringLiteral("15 a 255"))) << "said before any password";
+    EXPECT_TRUE(vermelha());
+    Responder({QString(), justificativa, QStringLiteral("super/errada")});
+    Tecla(Qt::Key_F7);
+    EXPECT_TRUE(FMenu->LblMensagem()->text().contains(QStringLiteral("não conferem")))
+        << qPrintable(FMenu->LblMensagem()->text());
+    EXPECT_TRUE(vermelha());
+    EXPECT_EQ(status(), 5);
+    Responder({QString::number(numero), justificativa, QStringLiteral("super/senha-super")});
+    Tecla(Qt::Key_F7);
+    EXPECT_EQ(FMenu->LblMensagem()->text(), QStringLiteral("NFC-e nº %1 cancelada.").arg(numero));
+    EXPECT_FALSE(vermelha());
+    EXPECT_EQ(status(), 8);
+    EXPECT_EQ(FMenu->focusWidget(), FMenu->EditEntrada());
+    EXPECT_TRUE(avisos.textos.isEmpty()) << qPrintable(avisos.textos.join(QLatin1Char('\n')));
+
+    // Asked again: the authority is not asked twice, and the till says why.
+    Responder({QString(), justificativa, QStringLiteral("super/senha-super")});
+    Tecla(Qt::Key_F7);
+    EXPECT_TRUE(FMenu->LblMensagem()->text().contains(QStringLiteral("já está cancelada")))
+        << qPrintable(FMenu->LblMensagem()->text());
+    EXPECT_TRUE(vermelha());
+}
+
 TEST_F(TTeclas, APaymentIsRemovedAndAWrongCpfIsFixedBeforeTheClosing) {
     Ler(QStringLiteral("2*") + Gtin(1));
     bool pago = false;

@@ -105,7 +105,7 @@ TEST_F(TillControllers, EachControllerHasExactlyItsOperations) {
         {TVendaController::NomeQualificado(),
          {"Consulta", "ConsultaLista", "ConsultaObjeto", "TratarListaRetorno", "VendaCabecalho", "VendaDetalhe",
           "Insere", "InsereItem", "Altera", "CancelaVenda", "CancelaNFe", "CancelaItemVenda", "DescontoItem",
-          "AutorizaDesconto", "GerarNFe", "GerarXml", "RetomaVenda"}},
+          "AutorizaDesconto", "CancelaNFeSupervisor", "GerarNFe", "GerarXml", "RetomaVenda"}},
         {kMovimento, mais({"IniciaMovimento"})},
         {kOperador, mais({"Usuario", "AlteraSenha"})},
         {kTurno, comum},

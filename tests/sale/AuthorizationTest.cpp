@@ -141,35 +141,14 @@ TEST_F(TAutorizacao, DeniedSpendsTheNumberAndKeepsTheSaleAsDenied) {
 TEST_F(TAutorizacao, AnAnswerLostAfterTheAuthorizationIsFoundByConsultationNotSentAgain) {
     autoridade->LoseNextAnswer();
     const int id = Encerrar();
+    // The authority did authorize it, and the answer was lost: the consultation settles it before anything is
+    // issued offline, and the customer gets the authorized invoice.
     QString danfe;
-    EXPECT_FALSE(Venda().Danfe(danfe));
-    EXPECT_EQ(Registro(id, "SITUACAO"), QStringLiteral("U"));
-    EXPECT_EQ(Status(id), 4);
-    EXPECT_TRUE(Mensagem().contains(QStringLiteral("resposta"))) << qPrintable(Mensagem());
-    // The authority did authorize it.
-    ASSERT_EQ(DaAutoridade(Chave(id)).size(), 1u);
-    EXPECT_EQ(DaAutoridade(Chave(id)).front().Status, 100);
-
     const TSaleResult entregue = Venda().Danfe(danfe);
     ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
     ConferirAutorizada(id, danfe);
     EXPECT_EQ(autoridade->State().size(), 1u);
-}
-
-TEST_F(TAutorizacao, NoAnswerAndNothingThereIsSentOnceTheConsultationSaysSo) {
-    autoridade->Down(60);
-    const int id = Encerrar();
-    QString danfe;
-    EXPECT_FALSE(Venda().Danfe(danfe));
-    const QString situacao = Registro(id, "SITUACAO");
-    EXPECT_TRUE(situacao == QLatin1String("U") || situacao == QLatin1String("P")) << qPrintable(situacao);
-    EXPECT_EQ(Status(id), 4);
-    EXPECT_TRUE(DaAutoridade(Chave(id)).empty());
-
-    autoridade->Down(0);
-    const TSaleResult entregue = Venda().Danfe(danfe);
-    ASSERT_TRUE(entregue) << qPrintable(entregue.Message() + " / " + Mensagem());
-    ConferirAutorizada(id, danfe);
+    EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_SUBSTITUIDA")), 0);
 }
 
 TEST_F(TAutorizacao, ACertificateTheAuthorityRefusesLeavesTheInvoicePendingUntilTheRightOne) {

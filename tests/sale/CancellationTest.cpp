@@ -3,11 +3,13 @@
 // against a real local authority: what the authority registered is what the
 // database, the kept procEventoNFe and the operator's message say, and nothing
 // goes to the authority twice.
+#include <QFileInfo>
 #include <QSettings>
 #include <functional>
 
 #include "SaleFixture.h"
 #include "controller/VendaController.h"
+#include "fiscal/AccessKey.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/StatusNota.h"
 
@@ -192,6 +194,162 @@ TEST_F(TCancelamento, AnAnswerLostAfterTheAuthorityRegisteredItIsFoundByConsulta
 
     ASSERT_TRUE(CancelarNFe(id)) << qPrintable(Mensagem());
     ConferirCancelada(id);
+}
+
+// ---- At a cashier's till, approved by a supervisor's password (TSale::CancelInvoice, "CancelaNFeSupervisor") ----
+
+class TCancelamentoNoCaixa : public TCancelamento {
+public:
+    int Aprovador(int pId) {
+        return Valor(QStringLiteral("SELECT ID_OPERADOR FROM QUOR_CANCELAMENTO_APROVADO WHERE ID_NFE_CABECALHO = %1")
+                         .arg(pId))
+            .toInt();
+    }
+    int Operador(const char* pLogin) {
+        return Valor(QStringLiteral("SELECT ID FROM NFCE_OPERADOR WHERE LOGIN = '%1'").arg(QLatin1String(pLogin)))
+            .toInt();
+    }
+    // The copy of the cancellation's procEventoNFe where the company keeps its invoices' copies.
+    QString CopiaDoEvento(int pId) {
+        const QString pasta = Valor(QStringLiteral("SELECT CAMINHO_SALVAR_XML FROM NFE_CONFIGURACAO")).toString();
+        return QDir(pasta.trimmed()).filePath(Chave(pId) + QStringLiteral("-110111-1-procEventoNFe.xml"));
+    }
+    // Nothing of a cancellation anywhere: the sale authorized, no event kept, no approval, nothing at the authority.
+    void ConferirIntocada(int pId) {
+        ConferirAutorizada(pId);
+        EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_EVENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(pId)), 0);
+        EXPECT_EQ(Aprovador(pId), 0);
+        EXPECT_TRUE(Registrados(pId).empty());
+        EXPECT_FALSE(QFileInfo::exists(CopiaDoEvento(pId)));
+    }
+    // "CancelaNFeSupervisor" called as a till calls it, from the till's own (cashier's) session.
+    bool CancelarPorNumero(int pSerie, int pNumero, const QString& pJustificativa, const QString& pLogin,
+                           const QString& pSenha) {
+        box.Clear();
+        TController::ExecutarMetodo(TVendaController::NomeQualificado(), QStringLiteral("CancelaNFeSupervisor"),
+                                    {pLogin, pSenha, pSerie, pNumero, pJustificativa}, QStringLiteral("POST"),
+                                    QStringLiteral("Boolean"));
+        return box.Empty() && TController::RetornoBoolean();
+    }
+    int Numero(int pId) {
+        return Valor(QStringLiteral("SELECT NUMERO FROM NFE_CABECALHO WHERE ID = %1").arg(pId)).toInt();
+    }
+};
+
+struct TCasoNoCaixa {
+    const char* nome;
+    const char* nota;           // what the cashier names: "" the last authorized, "#" this sale's number
+    const char* justificativa;  // nullptr: kJustificativa
+    const char* login;
+    const char* senha;
+    int prazoDoTransmissor;  // [Autorizador] PrazoCancelamentoMinutos (-1: not set)
+    bool cancelada;
+    const char* mensagem;  // a piece of what the till says ("" when cancelled)
+};
+
+class TCasoCancelamentoNoCaixa : public TCancelamentoNoCaixa, public ::testing::WithParamInterface<TCasoNoCaixa> {};
+
+TEST_P(TCasoCancelamentoNoCaixa, ASupervisorsPasswordApprovesItAndNothingElseDoes) {
+    const TCasoNoCaixa& caso = GetParam();
+    SupervisorNoCadastro();
+    const int id = Autorizada();
+    if (caso.prazoDoTransmissor >= 0)
+        PrazoDoTransmissor(caso.prazoDoTransmissor);
+    const QString nota = QString::fromLatin1(caso.nota) == QLatin1String("#") ? QString::number(Numero(id))
+                                                                              : QString::fromLatin1(caso.nota);
+    const QString justificativa = caso.justificativa ? QString::fromUtf8(caso.justificativa) : kJustificativa;
+    int numero = 0;
+    const TSaleResult resultado = Venda().CancelInvoice(nota, justificativa, QString::fromLatin1(caso.login),
+                                                        QString::fromLatin1(caso.senha), numero);
+    EXPECT_EQ(resultado.Ok(), caso.cancelada) << qPrintable(resultado.Message());
+    EXPECT_TRUE(resultado.Message().contains(QString::fromUtf8(caso.mensagem))) << qPrintable(resultado.Message());
+    if (!caso.cancelada) {
+        ConferirIntocada(id);
+        return;
+    }
+    EXPECT_EQ(numero, Numero(id));
+    ConferirCancelada(id);
+    EXPECT_EQ(Aprovador(id), Operador(caso.login));
+    // The copy beside the invoices' copies: the kept procEventoNFe, whole and valid by its schema.
+    QFile copia(CopiaDoEvento(id));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly)) << qPrintable(copia.fileName());
+    const QByteArray xml = copia.readAll();
+    EXPECT_EQ(
+        xml,
+        Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_EVENTO WHERE ID_NFE_CABECALHO = %1").arg(id)).toByteArray());
+    EXPECT_NO_THROW(NfeXml::ValidarSchema(xml, QStringLiteral("procEventoCancNFe_v1.00.xsd")));
+    EXPECT_EQ(copia.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TCasoCancelamentoNoCaixa,
+    ::testing::Values(
+        TCasoNoCaixa{"AUltimaPeloSupervisor", "", nullptr, "super", "senha-super", -1, true, ""},
+        TCasoNoCaixa{"PeloNumero", "#", nullptr, "super", "senha-super", -1, true, ""},
+        TCasoNoCaixa{"SenhaErrada", "", nullptr, "super", "errada", -1, false, "não conferem"},
+        TCasoNoCaixa{"SenhaDeUmCaixa", "", nullptr, "caixa2", "senha-caixa2", -1, false, "não conferem"},
+        TCasoNoCaixa{"JustificativaCurta", "", "desistiu", "super", "senha-super", -1, false, "15 a 255 caracteres"},
+        TCasoNoCaixa{"NumeroSemDanfeNoCaixa", "999999", nullptr, "super", "senha-super", -1, false,
+                     "Não há DANFE guardado da NFC-e nº 999999"},
+        TCasoNoCaixa{"ForaDoPrazo", "", nullptr, "super", "senha-super", 0, false, "prazo de cancelamento"}),
+    [](const ::testing::TestParamInfo<TCasoNoCaixa>& info) { return info.param.nome; });
+
+TEST_F(TCancelamentoNoCaixa, WithASaleInProgressTheTillSaysToFinishItFirst) {
+    SupervisorNoCadastro();
+    const int id = Autorizada();
+    Venda().Finish();
+    ASSERT_TRUE(Venda().AddItem(1, 1));
+    int numero = 0;
+    const TSaleResult resultado = Venda().CancelInvoice(QString(), kJustificativa, QStringLiteral("super"),
+                                                        QStringLiteral("senha-super"), numero);
+    EXPECT_FALSE(resultado);
+    EXPECT_TRUE(resultado.Message().contains(QStringLiteral("em andamento"))) << qPrintable(resultado.Message());
+    ConferirIntocada(id);
+}
+
+// The server does not take the till's word: it checks the justification itself, finds the invoice by its series
+// and number among the store's, and cancels another till's sale as well, since the supervisor approves it.
+TEST_F(TCancelamentoNoCaixa, TheServerFindsTheInvoiceItselfAndChecksWhatTheTillChecked) {
+    SupervisorNoCadastro();
+    const int id = Autorizada();
+    const int serie = AccessKey::Parse(Chave(id)).Series;
+    EXPECT_FALSE(CancelarPorNumero(serie, Numero(id), QStringLiteral("curta demais"), QStringLiteral("super"),
+                                   QStringLiteral("senha-super")));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("15 a 255 caracteres"))) << qPrintable(Mensagem());
+    EXPECT_FALSE(CancelarPorNumero(serie + 1, Numero(id), kJustificativa, QStringLiteral("super"),
+                                   QStringLiteral("senha-super")));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("Não há NFC-e nº %1 da série %2").arg(Numero(id)).arg(serie + 1)))
+        << qPrintable(Mensagem());
+    ConferirIntocada(id);
+
+    // Another till, another session: the supervisor's approval is what counts.
+    const std::unique_ptr<TCaixa> outro = NovoCaixa();
+    ASSERT_TRUE(
+        CancelarPorNumero(serie, Numero(id), kJustificativa, QStringLiteral("super"), QStringLiteral("senha-super")))
+        << qPrintable(Mensagem());
+    ConferirCancelada(id);
+}
+
+// An invoice not authorized yet (its answer unknown, issued while the authority could not be reached) is not
+// cancelled: the event follows the authorization, and the operator reads so.
+TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledOnlyAfterIt) {
+    SupervisorNoCadastro();
+    autoridade->Down(60);
+    const int id = Encerrar();
+    QString danfe;
+    EXPECT_FALSE(Venda().Danfe(danfe));
+    autoridade->Down(0);
+    ASSERT_EQ(Status(id), StatusNota::Encerrada);
+    const QString situacao = Autorizacao(id, "SITUACAO");
+    EXPECT_TRUE(situacao == QLatin1String("U") || situacao == QLatin1String("P")) << qPrintable(situacao);
+    EXPECT_FALSE(CancelarPorNumero(AccessKey::Parse(Chave(id)).Series, Numero(id), kJustificativa,
+                                   QStringLiteral("super"), QStringLiteral("senha-super")));
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("pendente de autorização"))) << qPrintable(Mensagem());
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("depois que ela for autorizada"))) << qPrintable(Mensagem());
+    EXPECT_EQ(Status(id), StatusNota::Encerrada);
+    EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_EVENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 0);
+    EXPECT_EQ(Aprovador(id), 0);
+    EXPECT_EQ(Estornados(id), 0);
 }
 
 }  // namespace

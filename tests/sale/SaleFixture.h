@@ -19,6 +19,7 @@
 #include "controller/CallContext.h"
 #include "controller/NfceOperadorController.h"
 #include "controller/RegisterControllers.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/DadosDemonstracao.h"
 #include "persistence/DataModuleConexao.h"
 #include "sale/Sale.h"
@@ -83,7 +84,8 @@ public:
         // Who authorizes the invoices: the settings of the process that transmits.
         QFile fiscal(ArquivoFiscal());
         ASSERT_TRUE(fiscal.open(QIODevice::Append));
-        fiscal.write(QStringLiteral("[Autorizador]\nUrl=%1\nCertificadoCA=%2\nTempoLimite=3\n")
+        fiscal.write(QStringLiteral("[Autorizador]\nUrl=%1\nCertificadoCA=%2\nTempoLimite=3\n"
+                                    "IntervaloTransmissaoSegundos=0.3\n")
                          .arg(autoridade->Url(), autoridade->CaFile())
                          .toUtf8());
         fiscal.close();
@@ -104,6 +106,8 @@ public:
         conexao->Conectar(QStringLiteral("SQLite"));
         TFDataModuleConexao::SetAtual(conexao.get());
         DadosDemonstracao::PrepararSeVazio(*conexao, dados);
+        // What the till learnt of the authority belongs to the case that taught it.
+        Contingency::MarkUp();
 #endif
         // The cases reckon ICMS by CST: an issuer of the normal regime, whatever the demo says.
         Sql(QStringLiteral("UPDATE EMPRESA SET CRT = '3'"));

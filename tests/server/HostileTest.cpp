@@ -693,13 +693,9 @@ TEST_F(HostileTest, WrongPasswordsLockTheLogin) {
 }
 
 // A supervisor's approval at a till checks the password as a login does:
-// guesses through it lock the supervisor's login too, and nothing is approved.
-TEST_F(HostileTest, GuessingASupervisorsPasswordThroughADiscountApprovalLocksTheLogin) {
-    TNfceOperadorVO supervisor;
-    supervisor.Login = QStringLiteral("fiscal");
-    supervisor.Senha = TNfceOperadorController::HashSenha(QStringLiteral("certa-456"));
-    supervisor.NivelAutorizacao = QStringLiteral("S");
-    TQuorORM::Inserir(supervisor);
+// guesses through it lock the supervisor's login too, and nothing is
+// approved, whichever approval the guesses go through.
+TEST_F(HostileTest, GuessingASupervisorsPasswordThroughAnApprovalLocksTheLogin) {
     // A cashier's session: without a login the guarded server refuses the approval before any password.
     TNfceOperadorVO caixa;
     caixa.Login = QStringLiteral("caixa-palpite");
@@ -707,20 +703,50 @@ TEST_F(HostileTest, GuessingASupervisorsPasswordThroughADiscountApprovalLocksThe
     caixa.NivelAutorizacao = QStringLiteral("O");
     TQuorORM::Inserir(caixa);
     const QString session = Login(GuardedPort(), caixa.Login, QStringLiteral("senha-caixa"));
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        const TAnswer answer = Send(
-            GuardedPort(), {"POST", session, kVenda, "AutorizaDesconto", "Boolean",
-                            Parameters({QStringLiteral("fiscal"), QStringLiteral("chute-%1").arg(attempt), "500"})});
-        EXPECT_FALSE(answer.True()) << answer.Body;
+    const struct {
+        const char* login;
+        const char* method;
+        // The arguments after the login and the guessed password.
+        TParametros rest;
+        const char* approvals;  // the table where an approval would be kept
+    } cases[] = {
+        {"fiscal", "AutorizaDesconto", {"500"}, "QUOR_DESCONTO_APROVADO"},
+        {"fiscal-nfe",
+         "CancelaNFeSupervisor",
+         {1, 1, QStringLiteral("Cliente desistiu da compra")},
+         "QUOR_CANCELAMENTO_APROVADO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        // The address's own count starts over, so that every guess of the case reaches the operation's check.
+        TQuorORM::ComandoSQLOuErro(QStringLiteral("DELETE FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE LIKE 'endereco:%'"));
+        TNfceOperadorVO supervisor;
+        supervisor.Login = QString::fromLatin1(c.login);
+        supervisor.Senha = TNfceOperadorController::HashSenha(QStringLiteral("certa-456"));
+        supervisor.NivelAutorizacao = QStringLiteral("S");
+        TQuorORM::Inserir(supervisor);
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            TParametros arguments{supervisor.Login, QStringLiteral("chute-%1").arg(attempt)};
+            arguments.insert(arguments.end(), c.rest.begin(), c.rest.end());
+            const TAnswer answer =
+                Send(GuardedPort(), {"POST", session, kVenda, c.method, "Boolean", Parameters(arguments)});
+            EXPECT_FALSE(answer.True()) << answer.Body;
+        }
+        // Each counted against the supervisor's login, as a wrong login is: the login locks.
+        const QString key = QStringLiteral("CHAVE = 'login:%1'").arg(supervisor.Login);
+        EXPECT_GE(Value(QStringLiteral("SELECT FALHAS FROM QUOR_SERVIDOR_TENTATIVA WHERE %1").arg(key)).toInt(), 12);
+        EXPECT_GT(
+            Value(QStringLiteral("SELECT BLOQUEADA_ATE FROM QUOR_SERVIDOR_TENTATIVA WHERE %1").arg(key)).toLongLong(),
+            0);
+        // Locked: even the right password is not checked now.
+        TParametros right{supervisor.Login, QStringLiteral("certa-456")};
+        right.insert(right.end(), c.rest.begin(), c.rest.end());
+        const TAnswer locked = Send(GuardedPort(), {"POST", session, kVenda, c.method, "Boolean", Parameters(right)});
+        EXPECT_TRUE(locked.Text().contains(QStringLiteral("bloqueado"))) << locked.Body;
+        EXPECT_EQ(Count(QString::fromLatin1(c.approvals)), 0);
     }
-    // Each counted against the supervisor's login, as a wrong login is: the login locks.
-    EXPECT_GE(Value(QStringLiteral("SELECT FALHAS FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = 'login:fiscal'")).toInt(),
-              12);
-    EXPECT_GT(Value(QStringLiteral("SELECT BLOQUEADA_ATE FROM QUOR_SERVIDOR_TENTATIVA WHERE CHAVE = 'login:fiscal'"))
-                  .toLongLong(),
-              0);
-    EXPECT_EQ(Count(QStringLiteral("QUOR_DESCONTO_APROVADO")), 0);
     EXPECT_FALSE(g_shared->Guarded->Log().contains(QStringLiteral("chute-")));
+    EXPECT_FALSE(g_shared->Guarded->Log().contains(QStringLiteral("certa-456")));
 }
 
 // Errors reach the caller short, in correct UTF-8 and with an id that the

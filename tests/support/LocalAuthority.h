@@ -110,6 +110,9 @@ public:
     void RejectNext(int pCode) { Control(QStringLiteral("reject=%1").arg(pCode)); }
     // The next authorization or event is recorded, its answer never sent.
     void LoseNextAnswer() { Control(QStringLiteral("lose-answer=1")); }
+    // The next authorization or event is recorded, its answer never sent, and then every request goes
+    // unanswered for N seconds: the outage in which a till cannot settle what it sent.
+    void LoseNextAnswerThenDown(int pSeconds) { Control(QStringLiteral("lose-then-down=%1").arg(pSeconds)); }
     // A document may be cancelled up to N minutes after its authorization (30 at the start and after Reset).
     void CancelDeadline(int pMinutes) { Control(QStringLiteral("cancel-deadline=%1").arg(pMinutes)); }
     // Past the deadline a cancellation is registered late (155) instead of refused (501).
