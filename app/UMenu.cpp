@@ -21,6 +21,7 @@
 #include "app/UProduto.h"
 #include "controller/Controller.h"
 #include "fiscal/Money.h"
+#include "sale/AuthorityStatus.h"
 #include "sale/KeptDanfes.h"
 #include "sale/TillEntry.h"
 #include "sale/VendaEmAndamento.h"
@@ -253,6 +254,13 @@ TFMenu::TFMenu(QWidget* parent)
     linhaTotal->addWidget(m_lblResumo);
     linhaTotal->addWidget(m_lblTotal, 1);
     lateral->addWidget(rodape);
+    // Where the invoices stand with the tax authority: online, or selling in contingency.
+    m_lblAutorizador = new QLabel(tab);
+    m_lblAutorizador->setObjectName(QStringLiteral("lblAutorizador"));
+    m_lblAutorizador->setWordWrap(true);
+    m_lblAutorizador->setContentsMargins(6, 2, 6, 2);
+    m_lblAutorizador->hide();
+    lateral->addWidget(m_lblAutorizador);
     m_lblTeclas = new QLabel(kTeclas, tab);
     m_lblTeclas->setObjectName(QStringLiteral("lblTeclas"));
     m_lblTeclas->setWordWrap(true);
@@ -294,8 +302,20 @@ void TFMenu::FormShow() {
     m_pronto = CarregarPrincipais();
     TelaPadrao();
     MostrarEstado();
-    if (m_pronto)
+    if (m_pronto) {
+        MostrarAutorizador();
         OferecerRetomada();
+    }
+}
+
+void TFMenu::MostrarAutorizador() {
+    const TAuthorityStatus situacao = TAuthorityStatus::Ask();
+    m_lblAutorizador->setVisible(situacao.Known);
+    m_lblAutorizador->setText(situacao.Text());
+    m_lblAutorizador->setStyleSheet(situacao.Alert()
+                                        ? QStringLiteral("#lblAutorizador { background: #fff4e5; color: #8a4b00; "
+                                                         "font-weight: bold; }")
+                                        : QStringLiteral("#lblAutorizador { color: #2e7d32; }"));
 }
 
 bool TFMenu::CarregarPrincipais() {
@@ -537,6 +557,8 @@ void TFMenu::ConcluiEncerramentoVenda() {
     FDanfe->exec();
     if (!FDanfe->Caminho().isEmpty())
         m_ultimoDanfe = FDanfe->Caminho();
+    // The sale just went to the authority, or closed offline: the line says which.
+    MostrarAutorizador();
     // An invoice that the authority rejected leaves the sale open, to be fixed and closed again.
     if (m_venda->InProgress()) {
         m_painelConcluida->hide();

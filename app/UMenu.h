@@ -129,6 +129,7 @@ public:
     QLabel* LblEntrada() const { return m_lblEntrada; }
     QLabel* LblMensagem() const { return m_lblMensagem; }
     QLabel* LblTeclas() const { return m_lblTeclas; }
+    QLabel* LblAutorizador() const { return m_lblAutorizador; }
     QFrame* PainelConcluida() const { return m_painelConcluida; }
     QLabel* LblConcluida() const { return m_lblConcluida; }
     TFCampos* Campos() const { return m_campos; }
@@ -149,6 +150,8 @@ private:
     void MostrarItens();
     void MostrarTotais();
     void MostrarEstado();
+    // The status line of the tax authority, asked of the process that transmits.
+    void MostrarAutorizador();
     // A step of the sale from the entry field or a key: its refusal is said
     // beside the field; a discount past the limit asks for a supervisor and
     // tries again; a server gone quiet turns the screen to the red panel, the
@@ -173,6 +176,7 @@ private:
     QLabel* m_lblEntrada = nullptr;
     QLabel* m_lblMensagem = nullptr;
     QLabel* m_lblTeclas = nullptr;
+    QLabel* m_lblAutorizador = nullptr;
     QFrame* m_painelConcluida = nullptr;
     QLabel* m_lblConcluida = nullptr;
     QBoxLayout* m_corpo = nullptr;

@@ -107,6 +107,7 @@ const TService kServices[] = {
     {"/NFeConsultaProtocolo4", "NFeConsultaProtocolo4", "consSitNFe"},
     {"/NFeStatusServico4", "NFeStatusServico4", "consStatServ"},
     {"/NFeRecepcaoEvento4", "NFeRecepcaoEvento4", "envEvento"},
+    {"/NFeInutilizacao4", "NFeInutilizacao4", "inutNFe"},
 };
 
 constexpr int kCancellation = 110111;
@@ -190,6 +191,8 @@ TAuthority::TAnswer TAuthority::Handle(const QString& pPath, const QByteArray& p
             answer = Situation(message);
         else if (qstrcmp(service->Root, "envEvento") == 0)
             answer = Event(message, drop);
+        else if (qstrcmp(service->Root, "inutNFe") == 0)
+            answer = Void(message, drop);
         else
             answer = Status(message);
         return {200, Soap::Envelope(QString::fromLatin1(service->Name), answer, "nfeResultMsg"), drop};
@@ -404,6 +407,49 @@ QByteArray TAuthority::JudgeEvent(const QByteArray& pEnvelope, const QByteArray&
     return registered.RetEvento;
 }
 
+QByteArray TAuthority::Void(const QByteArray& pMessage, bool& pDrop) {
+    const std::lock_guard<std::mutex> guard(m_mutex);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    pDrop = m_loseNext;
+    m_loseNext = false;
+    AuthorityChecks::TSubject subject{pMessage, pMessage, {}, {}};
+    const AuthorityChecks::TContext context{m_environment, now, &m_store};
+    const std::optional<AuthorityChecks::TRejection> failure =
+        AuthorityChecks::FirstFailure(AuthorityChecks::TScope::Voiding, subject, context);
+    const QString uf = Matching(Field(pMessage, "cUF"), "[0-9]{2}");
+    TAuthorityVoiding voiding;
+    voiding.ReceivedAt = Timestamp(now);
+    if (!failure) {
+        voiding.Cnpj = Field(pMessage, "CNPJ");
+        voiding.Model = Field(pMessage, "mod").toInt();
+        voiding.Series = Field(pMessage, "serie").toInt();
+        voiding.From = Field(pMessage, "nNFIni").toInt();
+        voiding.To = Field(pMessage, "nNFFin").toInt();
+        voiding.Protocol = m_store.NextVoidingProtocol(uf.isEmpty() ? kDefaultUf : uf, now.date().year());
+    }
+    // The range is echoed only when it was read as the schema has it.
+    QString xml = Open("retInutNFe") +
+                  (voiding.Protocol.isEmpty() ? QStringLiteral("<infInut>")
+                                              : QStringLiteral("<infInut Id=\"ID%1\">").arg(voiding.Protocol)) +
+                  Head(m_environment) + Element("cStat", failure ? QString::number(failure->Code) : "102") +
+                  Element("xMotivo", failure ? failure->Reason : QStringLiteral("Inutilização de número homologado")) +
+                  Element("cUF", uf.isEmpty() ? kDefaultUf : uf);
+    if (!failure)
+        xml += Element("ano", Field(pMessage, "ano")) + Element("CNPJ", voiding.Cnpj) +
+               Element("mod", QString::number(voiding.Model)) + Element("serie", QString::number(voiding.Series)) +
+               Element("nNFIni", QString::number(voiding.From)) + Element("nNFFin", QString::number(voiding.To));
+    xml += Element("dhRecbto", voiding.ReceivedAt);
+    if (!failure)
+        xml += Element("nProt", voiding.Protocol);
+    const QByteArray answer = (xml + QStringLiteral("</infInut>") + Close("retInutNFe")).toUtf8();
+    if (!failure) {
+        voiding.InutNFe = pMessage;
+        voiding.RetInutNFe = answer;
+        m_store.Record(voiding);
+    }
+    return answer;
+}
+
 QByteArray TAuthority::Status(const QByteArray& pMessage) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString requested = Field(pMessage, "cUF");
@@ -476,6 +522,9 @@ QByteArray TAuthority::StateJson() const {
                                      {"cStat", d.Status},
                                      {"xMotivo", d.Reason},
                                      {"nProt", d.Protocol}});
+    QJsonArray voidings;
+    for (const TAuthorityVoiding& v : m_store.Voidings())
+        voidings.append(QJsonObject{{"serie", v.Series}, {"nNFIni", v.From}, {"nNFFin", v.To}, {"nProt", v.Protocol}});
     QJsonArray events;
     for (const TAuthorityEvent& e : m_store.Events())
         events.append(QJsonObject{{"chNFe", e.Key},
@@ -484,5 +533,6 @@ QByteArray TAuthority::StateJson() const {
                                   {"cStat", e.Status},
                                   {"nProt", e.Protocol},
                                   {"nProtNFe", Field(e.Evento, "nProt")}});
-    return QJsonDocument(QJsonObject{{"documentos", documents}, {"eventos", events}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{"documentos", documents}, {"eventos", events}, {"inutilizacoes", voidings}})
+        .toJson(QJsonDocument::Compact);
 }

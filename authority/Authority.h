@@ -13,7 +13,8 @@
 // receipt's result (NFeRetAutorizacao4), a document's situation
 // (NFeConsultaProtocolo4) with its events, the service's status
 // (NFeStatusServico4), and the cancellation of an authorized document
-// (NFeRecepcaoEvento4, event 110111).
+// (NFeRecepcaoEvento4, event 110111), and the voiding of unused numbers
+// (NFeInutilizacao4).
 // Safe to call from several threads at once.
 class TAuthority {
 public:
@@ -41,7 +42,7 @@ public:
     // 100: a denial (110, 301, 302) with a protocol that spends its number, or
     // a rejection.
     void RejectNext(int pCode);
-    // The next authorization or event is recorded but its answer never sent.
+    // The next authorization, event or voiding is recorded but its answer never sent.
     void LoseNextAnswer();
     // The cancellation deadline, in minutes, from now on.
     void SetCancelDeadline(int pMinutes);
@@ -60,6 +61,8 @@ private:
     QByteArray ReceiptResult(const QByteArray& pMessage);
     QByteArray Situation(const QByteArray& pMessage);
     QByteArray Status(const QByteArray& pMessage);
+    // A range of numbers voided (102, recorded) or refused; its retInutNFe.
+    QByteArray Void(const QByteArray& pMessage, bool& pDrop);
     QByteArray Event(const QByteArray& pMessage, bool& pDrop);
     // One evento of an envEvento judged, and registered when it passes; its retEvento.
     QByteArray JudgeEvent(const QByteArray& pEnvelope, const QByteArray& pEvento, const QDateTime& pNow);

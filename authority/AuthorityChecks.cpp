@@ -158,6 +158,19 @@ std::optional<TRejection> CheckNumberSpent(TSubject& s, const TContext& c) {
                          .arg(kept->Key, kept->Protocol));
 }
 
+// A number the issuer voided is no longer the issuer's to use.
+std::optional<TRejection> CheckNumberVoided(TSubject& s, const TContext& c) {
+    const QString key = KeyOf(s.Nfe);
+    if (!AccessKey::IsValid(key))
+        return std::nullopt;
+    const TAccessKeyFields f = AccessKey::Parse(key);
+    const TAuthorityVoiding* voided = c.Store->VoidingOf(f.Cnpj, f.Model, f.Series, f.Number);
+    if (!voided)
+        return std::nullopt;
+    return Fail(206, QStringLiteral("NF-e já está inutilizada na Base de dados da SEFAZ [nProt:%1][dhInut:%2]")
+                         .arg(voided->Protocol, voided->ReceivedAt));
+}
+
 // ---------------------------------------------------------------- events
 
 std::optional<TRejection> CheckEventSchema(TSubject& s, const TContext&) {
@@ -241,6 +254,82 @@ std::optional<TRejection> CheckCancelDeadline(TSubject& s, const TContext& c) {
                          .arg(c.CancelDeadlineMinutes));
 }
 
+// ---------------------------------------------------------------- voiding
+
+struct TVoidedRange {
+    QString Cnpj;
+    int Model = 0;
+    int Series = 0;
+    int From = 0;
+    int To = 0;
+};
+
+TVoidedRange RangeOf(const TSubject& s) {
+    return {Field(s.Nfe, "CNPJ"), Field(s.Nfe, "mod").toInt(), Field(s.Nfe, "serie").toInt(),
+            Field(s.Nfe, "nNFIni").toInt(), Field(s.Nfe, "nNFFin").toInt()};
+}
+
+std::optional<TRejection> CheckVoidingSchema(TSubject& s, const TContext&) {
+    try {
+        NfeXml::ValidarSchema(s.Batch, QStringLiteral("inutNFe_v4.00.xsd"));
+    } catch (const EQuorError& e) {
+        return Fail(215, QStringLiteral("Falha no schema XML (%1)").arg(e.Message().left(180)));
+    }
+    return std::nullopt;
+}
+
+// The Id repeats the fields it names: UF, year, CNPJ, model, series and range.
+std::optional<TRejection> CheckVoidingId(TSubject& s, const TContext&) {
+    const QByteArray infInut = NfeXml::Elemento(s.Nfe, "infInut");
+    const qsizetype at = infInut.indexOf("Id=\"ID");
+    const QString id = at < 0 ? QString() : QString::fromLatin1(infInut.mid(at + 6, 41));
+    const TVoidedRange r = RangeOf(s);
+    const QString expected = Field(s.Nfe, "cUF") + Field(s.Nfe, "ano") + r.Cnpj + QString::number(r.Model) +
+                             QString::number(r.Series).rightJustified(3, QLatin1Char('0')) +
+                             QString::number(r.From).rightJustified(9, QLatin1Char('0')) +
+                             QString::number(r.To).rightJustified(9, QLatin1Char('0'));
+    if (id == expected)
+        return std::nullopt;
+    return Fail(
+        225,
+        QStringLiteral("Falha no Schema XML (o Id %1 não corresponde aos campos, esperado ID%2)").arg(id, expected));
+}
+
+// Numbers of the current year, or of a past one since the NF-e began.
+std::optional<TRejection> CheckVoidingYear(TSubject& s, const TContext& c) {
+    const int year = 2000 + Field(s.Nfe, "ano").toInt();
+    if (year > c.Now.date().year())
+        return Fail(453, QStringLiteral("Ano de inutilização não pode ser superior ao Ano atual"));
+    if (year < 2006)
+        return Fail(454, QStringLiteral("Ano de inutilização não pode ser inferior a 2006"));
+    return std::nullopt;
+}
+
+std::optional<TRejection> CheckVoidingRangeOrder(TSubject& s, const TContext&) {
+    const TVoidedRange r = RangeOf(s);
+    if (r.From <= r.To)
+        return std::nullopt;
+    return Fail(224, QStringLiteral("A faixa inicial é maior que a faixa final (%1 > %2)").arg(r.From).arg(r.To));
+}
+
+std::optional<TRejection> CheckVoidingUnused(TSubject& s, const TContext& c) {
+    const TVoidedRange r = RangeOf(s);
+    const std::optional<int> spent = c.Store->SpentIn(r.Cnpj, r.Model, r.Series, r.From, r.To);
+    if (!spent)
+        return std::nullopt;
+    return Fail(241, QStringLiteral("Um número da faixa já foi utilizado (nNF %1)").arg(*spent));
+}
+
+std::optional<TRejection> CheckVoidingNotVoided(TSubject& s, const TContext& c) {
+    const TVoidedRange r = RangeOf(s);
+    for (const TAuthorityVoiding& v : c.Store->Voidings())
+        if (v.Cnpj == r.Cnpj && v.Model == r.Model && v.Series == r.Series && v.From <= r.To && r.From <= v.To)
+            return Fail(256, QStringLiteral("Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ "
+                                            "[nProt:%1]")
+                                 .arg(v.Protocol));
+    return std::nullopt;
+}
+
 const std::vector<TRow> kRows = {
     // A batch the schema refuses is answered as a batch: no document in it is read.
     {225, "Rejeição: Falha no Schema XML do lote de NFe", TScope::Batch, CheckBatchSchema},
@@ -263,6 +352,7 @@ const std::vector<TRow> kRows = {
     // Only then the base: a document sent again, and a number spent by another key.
     {204, "Rejeição: Duplicidade de NF-e", TScope::Document, CheckDuplicateKey},
     {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso", TScope::Document, CheckNumberSpent},
+    {206, "Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ", TScope::Document, CheckNumberVoided},
 
     // An envEvento (of a cancellation) the schema refuses is answered whole, its justification's length included.
     {215, "Rejeição: Falha no schema XML", TScope::EventBatch, CheckEventSchema},
@@ -281,6 +371,19 @@ const std::vector<TRow> kRows = {
     {573, "Rejeição: Duplicidade de Evento", TScope::Event, CheckEventDuplicate},
     {218, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ", TScope::Event, CheckNotCancelled},
     {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação", TScope::Event, CheckCancelDeadline},
+
+    // An inutNFe: its form, who signs it, then the range against the base.
+    {215, "Rejeição: Falha no schema XML", TScope::Voiding, CheckVoidingSchema},
+    {225, "Rejeição: Falha no Schema XML (Id da inutilização)", TScope::Voiding, CheckVoidingId},
+    {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento", TScope::Voiding, CheckEnvironment},
+    {297, "Rejeição: Assinatura difere do calculado", TScope::Voiding, CheckSignature},
+    {213, "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital", TScope::Voiding,
+     CheckCertificateCnpj},
+    {453, "Rejeição: Ano de inutilização não pode ser superior ao Ano atual", TScope::Voiding, CheckVoidingYear},
+    {224, "Rejeição: A faixa inicial é maior que a faixa final", TScope::Voiding, CheckVoidingRangeOrder},
+    {241, "Rejeição: Um número da faixa já foi utilizado", TScope::Voiding, CheckVoidingUnused},
+    {256, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ", TScope::Voiding,
+     CheckVoidingNotVoided},
 };
 
 }  // namespace

@@ -13,7 +13,8 @@ class TAuthorityStore;
 
 // The authority's checks, in the order it runs them; the first that fails
 // decides the answer: the authorization service's of a batch and of each of
-// its NFe, and the event service's of an envEvento and of its cancellation.
+// its NFe, the event service's of an envEvento and of its cancellation, and
+// the voiding service's of an inutNFe.
 namespace AuthorityChecks {
 
 // What the authority is and knows when it judges.
@@ -30,7 +31,7 @@ struct TContext {
 // One NFe (or one evento) under judgement, with what the checks learn on the way.
 struct TSubject {
     QByteArray Batch;  // the enviNFe (envEvento) message
-    QByteArray Nfe;    // its NFe (evento), as a document of its own
+    QByteArray Nfe;    // its NFe (evento), as a document of its own; the inutNFe itself
     // Filled by the checks that read them, for the later ones.
     NfeXml::TSignatureCheck Signature;
     std::optional<std::vector<NfceRules::TRuleViolation>> ContentFindings;
@@ -46,7 +47,7 @@ struct TRejection {
 
 using TCheck = std::optional<TRejection> (*)(TSubject&, const TContext&);
 
-enum class TScope { Batch, Document, EventBatch, Event };
+enum class TScope { Batch, Document, EventBatch, Event, Voiding };
 
 // A row: the code it answers (0: the failing content rule's own code), the
 // authority's wording, whether it judges the batch or each document.

@@ -165,14 +165,10 @@ void TAuthorityServer::Route() {
             const char* Name;
             int Minimum, Maximum;
         };
-        static const TSwitch kSwitches[] = {{"down", 0, 86400},
-                                            {"slow", 0, 3600},
-                                            {"async", 0, 1},
-                                            {"reject", 0, 999},
-                                            {"lose-answer", 0, 1},
-                                            {"lose-then-down", 1, 86400},
-                                            {"reset", 0, 1},
-                                            {"cancel-deadline", 0, 525600},
+        static const TSwitch kSwitches[] = {{"down", 0, 86400},    {"slow", 0, 3600},
+                                            {"async", 0, 1},       {"reject", 0, 999},
+                                            {"lose-answer", 0, 1}, {"lose-then-down", 1, 86400},
+                                            {"reset", 0, 1},       {"cancel-deadline", 0, 525600},
                                             {"late-cancel", 0, 1}};
         std::map<std::string, int> values;
         for (const auto& [name, text] : pRequest.params) {

@@ -66,6 +66,33 @@ TAuthorityEvent EventFrom(const QJsonObject& o) {
     return e;
 }
 
+QJsonObject ToJson(const TAuthorityVoiding& v) {
+    return QJsonObject{{"tipo", "inutilizacao"},
+                       {"CNPJ", v.Cnpj},
+                       {"mod", v.Model},
+                       {"serie", v.Series},
+                       {"nNFIni", v.From},
+                       {"nNFFin", v.To},
+                       {"nProt", v.Protocol},
+                       {"dhRecbto", v.ReceivedAt},
+                       {"inutNFe", QString::fromUtf8(v.InutNFe)},
+                       {"retInutNFe", QString::fromUtf8(v.RetInutNFe)}};
+}
+
+TAuthorityVoiding VoidingFrom(const QJsonObject& o) {
+    TAuthorityVoiding v;
+    v.Cnpj = o.value("CNPJ").toString();
+    v.Model = o.value("mod").toInt();
+    v.Series = o.value("serie").toInt();
+    v.From = o.value("nNFIni").toInt();
+    v.To = o.value("nNFFin").toInt();
+    v.Protocol = o.value("nProt").toString();
+    v.ReceivedAt = o.value("dhRecbto").toString();
+    v.InutNFe = o.value("inutNFe").toString().toUtf8();
+    v.RetInutNFe = o.value("retInutNFe").toString().toUtf8();
+    return v;
+}
+
 // The sequence part of a protocol or receipt number: its last ten digits.
 qint64 SequenceOf(const QString& pNumber) {
     return pNumber.size() == 15 ? pNumber.right(10).toLongLong() : 0;
@@ -114,6 +141,10 @@ void TAuthorityStore::Apply(const QByteArray& pLine) {
         const TAuthorityEvent e = EventFrom(o);
         m_sequence = std::max(m_sequence, SequenceOf(e.Protocol));
         m_events.push_back(e);
+    } else if (kind == QLatin1String("inutilizacao")) {
+        const TAuthorityVoiding v = VoidingFrom(o);
+        m_sequence = std::max(m_sequence, SequenceOf(v.Protocol));
+        m_voidings.push_back(v);
     }
 }
 
@@ -160,6 +191,28 @@ void TAuthorityStore::Record(const TAuthorityEvent& pEvent) {
     Apply(line);
 }
 
+const TAuthorityVoiding* TAuthorityStore::VoidingOf(const QString& pCnpj, int pModel, int pSeries, int pNumber) const {
+    for (const TAuthorityVoiding& v : m_voidings)
+        if (v.Holds(pCnpj, pModel, pSeries, pNumber))
+            return &v;
+    return nullptr;
+}
+
+std::optional<int> TAuthorityStore::SpentIn(const QString& pCnpj, int pModel, int pSeries, int pFrom, int pTo) const {
+    std::optional<int> lowest;
+    for (const TAuthorityDocument& d : m_documents)
+        if (d.SpentNumber() && d.Cnpj == pCnpj && d.Model == pModel && d.Series == pSeries && d.Number >= pFrom &&
+            d.Number <= pTo && (!lowest || d.Number < *lowest))
+            lowest = d.Number;
+    return lowest;
+}
+
+void TAuthorityStore::Record(const TAuthorityVoiding& pVoiding) {
+    const QByteArray line = QJsonDocument(ToJson(pVoiding)).toJson(QJsonDocument::Compact);
+    Append(line);
+    Apply(line);
+}
+
 void TAuthorityStore::Record(const TAuthorityReceipt& pReceipt) {
     const QByteArray line = QJsonDocument(QJsonObject{{"tipo", "lote"},
                                                       {"nRec", pReceipt.Number},
@@ -192,6 +245,14 @@ QString TAuthorityStore::NextEventProtocol(const QString& pUf, int pYear) {
     return NextNumber(pUf, '3', pYear);
 }
 
+QString TAuthorityStore::NextVoidingProtocol(const QString& pUf, int pYear) {
+    return NextNumber(pUf, '4', pYear);
+}
+
+std::vector<TAuthorityVoiding> TAuthorityStore::Voidings() const {
+    return m_voidings;
+}
+
 std::vector<TAuthorityDocument> TAuthorityStore::Documents() const {
     return m_documents;
 }
@@ -209,5 +270,6 @@ void TAuthorityStore::Reset() {
     m_byNumber.clear();
     m_receipts.clear();
     m_events.clear();
+    m_voidings.clear();
     // Numbers already answered stay unique after a reset too.
 }

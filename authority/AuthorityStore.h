@@ -10,7 +10,7 @@
 
 // What the local authority has judged, kept across restarts: every document
 // it received (authorized, denied or rejected) with the protocol it answered,
-// and every receipt of an asynchronous batch. The store is a journal of JSON
+// every receipt of an asynchronous batch, every event and every voided range. The store is a journal of JSON
 // lines in the data folder, appended and synced on each record, and read back
 // whole at start: the authority keeps a few thousand test documents at most,
 // and a journal cannot be left half-updated by a kill.
@@ -50,6 +50,24 @@ struct TAuthorityEvent {
     QByteArray RetEvento;  // the retEvento as answered
 };
 
+// A range of numbers the issuer voided (inutNFe homologated, cStat 102): no
+// document may take them any more.
+struct TAuthorityVoiding {
+    QString Cnpj;
+    int Model = 0;
+    int Series = 0;
+    int From = 0;  // nNFIni
+    int To = 0;    // nNFFin
+    QString Protocol;
+    QString ReceivedAt;     // dhRecbto
+    QByteArray InutNFe;     // the signed inutNFe as received
+    QByteArray RetInutNFe;  // the retInutNFe as answered
+
+    bool Holds(const QString& pCnpj, int pModel, int pSeries, int pNumber) const {
+        return pCnpj == Cnpj && pModel == Model && pSeries == Series && pNumber >= From && pNumber <= To;
+    }
+};
+
 // An asynchronous batch: its receipt and the keys of its documents, in order.
 struct TAuthorityReceipt {
     QString Number;  // nRec
@@ -70,11 +88,16 @@ public:
     const TAuthorityReceipt* Receipt(const QString& pNumber) const;
     // The events registered for the key, in the order registered.
     std::vector<TAuthorityEvent> EventsOf(const QString& pKey) const;
+    // The voided range that holds the number, if any.
+    const TAuthorityVoiding* VoidingOf(const QString& pCnpj, int pModel, int pSeries, int pNumber) const;
+    // The lowest number of the range that a document spent (authorized or denied), if any.
+    std::optional<int> SpentIn(const QString& pCnpj, int pModel, int pSeries, int pFrom, int pTo) const;
 
     // Keeps a document; one with a protocol already kept under its key stays as it was.
     void Record(const TAuthorityDocument& pDocument);
     void Record(const TAuthorityReceipt& pReceipt);
     void Record(const TAuthorityEvent& pEvent);
+    void Record(const TAuthorityVoiding& pVoiding);
 
     // A fresh 15-digit number for a protocol (nProt) or a receipt (nRec): the
     // state's code, a kind digit, the year and a sequence that never repeats,
@@ -82,10 +105,12 @@ public:
     QString NextProtocol(const QString& pUf, int pYear);
     QString NextReceipt(const QString& pUf, int pYear);
     QString NextEventProtocol(const QString& pUf, int pYear);
+    QString NextVoidingProtocol(const QString& pUf, int pYear);
 
     // Every document, in the order received.
     std::vector<TAuthorityDocument> Documents() const;
     std::vector<TAuthorityEvent> Events() const;
+    std::vector<TAuthorityVoiding> Voidings() const;
 
     // Forgets everything, the journal too.
     void Reset();
@@ -101,5 +126,6 @@ private:
     QHash<QString, size_t> m_byNumber;
     QHash<QString, TAuthorityReceipt> m_receipts;
     std::vector<TAuthorityEvent> m_events;
+    std::vector<TAuthorityVoiding> m_voidings;
     qint64 m_sequence = 0;
 };

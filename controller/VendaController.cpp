@@ -12,8 +12,8 @@
 
 #include "controller/CallContext.h"
 #include "controller/EntityController.h"
-#include "controller/NfeNumeroController.h"
 #include "controller/NfceOperadorController.h"
+#include "controller/NfeNumeroController.h"
 #include "fiscal/AccessKey.h"
 #include "fiscal/ApproximateTaxes.h"
 #include "fiscal/Authorization.h"
@@ -25,7 +25,9 @@
 #include "fiscal/Money.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/SaleMath.h"
+#include "fiscal/Voiding.h"
 #include "model/ProdutoVO.h"
+#include "model/SituacaoAutorizadorVO.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -240,6 +242,8 @@ void TVendaController::Register() {
         .Method(QStringLiteral("Altera"), &TVendaController::Altera, Access::Till)
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda, Access::Till)
         .Method(QStringLiteral("CancelaNFe"), &TVendaController::CancelaNFe, Access::Supervisor)
+        .Method(QStringLiteral("InutilizaNumeracao"), &TVendaController::InutilizaNumeracao, Access::Supervisor)
+        .Method(QStringLiteral("SituacaoAutorizador"), &TVendaController::SituacaoAutorizador, Access::Till)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
         .Method(QStringLiteral("DescontoItem"), &TVendaController::DescontoItem, Access::Till)
         .Method(QStringLiteral("AutorizaDesconto"), &TVendaController::AutorizaDesconto, Access::SupervisorApproval)
@@ -494,6 +498,38 @@ bool TVendaController::CancelaNFe(int pIdVenda, const QString& pJustificativa) {
         throw EQuorError(resultado.Message);
     TratarRetorno(true);
     return true;
+}
+
+bool TVendaController::InutilizaNumeracao() {
+    const TCallContext* contexto = TCallContext::Current();
+    if (contexto && !RoleSuffices(contexto->CallerRole, TRole::Supervisor))
+        throw EQuorError(QStringLiteral("A inutilização de números de NFC-e pede o login de um supervisor."));
+    QStringList left;
+    for (const Voiding::TOutcome& o : Voiding::VoidGaps(ArquivoConfiguracao())) {
+        if (o.State == Voiding::TState::Voided)
+            continue;
+        left << QStringLiteral("série %1, nº %2 a %3: %4")
+                    .arg(o.Range.Series)
+                    .arg(o.Range.From)
+                    .arg(o.Range.To)
+                    .arg(o.CStat != 0 ? QStringLiteral("%1 %2").arg(o.CStat).arg(o.Reason) : o.Reason);
+    }
+    if (!left.isEmpty())
+        throw EQuorError(QStringLiteral("Números não inutilizados: %1.").arg(left.join(QStringLiteral("; "))));
+    TratarRetorno(true);
+    return true;
+}
+
+void TVendaController::SituacaoAutorizador() {
+    const Contingency::TSituation situacao = Contingency::Situation();
+    auto vo = std::make_unique<TSituacaoAutorizadorVO>();
+    if (situacao.Link.Down) {
+        vo->ForaDesde = QDateTime::fromMSecsSinceEpoch(situacao.Link.SinceMs, Qt::UTC).toString(Qt::ISODate);
+        vo->Motivo = situacao.Link.Reason.left(400);
+    }
+    vo->Pendentes = situacao.Pending;
+    vo->Rejeitadas = situacao.Rejected;
+    TratarRetorno(std::unique_ptr<TVO>(std::move(vo)));
 }
 
 bool TVendaController::CancelaItemVenda(int pItem) {
@@ -792,8 +828,9 @@ void TVendaController::ExigirAutorizacao(int pIdVenda) {
             resultado = Authorization::Authorize(pIdVenda, configuracao);
     }
     const Authorization::TState estado = resultado.Record.State;
-    if (!resultado.NothingMaySend && (estado == Authorization::TState::Pending ||
-                                      estado == Authorization::TState::Sending || estado == Authorization::TState::Sent)) {
+    if (!resultado.NothingMaySend &&
+        (estado == Authorization::TState::Pending || estado == Authorization::TState::Sending ||
+         estado == Authorization::TState::Sent)) {
         Contingency::MarkDown(resultado.Record.Reason);
         Contingency::IssueOffline(pIdVenda, resultado.Record.Reason, TConfiguracaoDanfe::Ler(configuracao), [] {
             const std::unique_ptr<TNfeNumeroVO> numeracao = TNfeNumeroController::ConsultaObjeto(QStringLiteral("1=1"));

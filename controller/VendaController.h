@@ -56,6 +56,15 @@ public:
     // deadline passed, an answer still unknown, already cancelled), and the
     // invoice stays authorized.
     static bool CancelaNFe(int pIdVenda, const QString& pJustificativa);
+    // Voids with the authority, now, the invoice numbers that were taken and
+    // never used (a till killed before it stored its sale, a sale given up
+    // before it closed), as the transmitter does once a day: a supervisor's
+    // operation. True when every range found was voided (or none was found);
+    // otherwise an EQuorError names the ranges left and why.
+    static bool InutilizaNumeracao();
+    // Where the store's invoices stand with the authority, as this process (the server in three tiers) last
+    // found it: ObjetoRetorno receives a TSituacaoAutorizadorVO. Any till may ask.
+    static void SituacaoAutorizador();
     // Deletes the item numbered pItem of the caller's sale in progress (the
     // call context's current sale), with its tax records and its fuel,
     // vehicle, weapon and medicine details. False, and nothing deleted, when

@@ -176,11 +176,14 @@ xmlNode* Procurar(xmlNode* pNo, const char* pNome) {
     return nullptr;
 }
 
-// What a document of the authority signs: the invoice's infNFe, or an event's infEvento, a child of the root.
+// What a document of the authority signs, a child of the root: the invoice's infNFe, an event's infEvento, or
+// a voiding's infInut.
 xmlNode* ParteAssinada(xmlNode* pRaiz) {
     if (xmlNode* infNFe = Filho(pRaiz, "infNFe"))
         return infNFe;
-    return Filho(pRaiz, "infEvento");
+    if (xmlNode* infEvento = Filho(pRaiz, "infEvento"))
+        return infEvento;
+    return Filho(pRaiz, "infInut");
 }
 
 // The value of the signed element's Id, made known to the document as an ID, so
@@ -297,7 +300,7 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
     xmlNode* infNFe = ParteAssinada(nfe);
     const QByteArray id = RegistrarId(doc.get(), infNFe);
     if (id.isEmpty())
-        throw EQuorError(QStringLiteral("Documento sem infNFe/@Id ou infEvento/@Id para assinar"));
+        throw EQuorError(QStringLiteral("Documento sem infNFe/@Id, infEvento/@Id ou infInut/@Id para assinar"));
     const QByteArray uri = "#" + id;
 
     xmlNode* assinatura =
@@ -315,7 +318,7 @@ QByteArray Assinar(const QByteArray& pXml, const QString& pCaminhoCertificado, c
         throw EQuorError(QStringLiteral("Não foi possível montar a assinatura da NFC-e"));
 
     std::unique_ptr<xmlSecKey, TLiberaChave> chave = AbrirCertificado(pCaminhoCertificado, pSenha);
-    // The invoice's tpAmb is in ide, an event's in infEvento itself: the first one inside the signed element.
+    // The invoice's tpAmb is in ide, an event's or a voiding's in the signed element itself: the first one in it.
     if (TextoDe(Procurar(infNFe->children, "tpAmb")) == "1" && Autoassinado(chave.get()))
         throw EQuorError(QStringLiteral("O certificado \"%1\" é autoassinado (de demonstração) e não assina NFC-e de "
                                         "produção: configure o certificado A1 da empresa")
@@ -343,8 +346,8 @@ QByteArray AssinarTexto(const QByteArray& pTexto, const QString& pCaminhoCertifi
     const std::unique_ptr<EVP_MD_CTX, TLiberaMd> contexto(EVP_MD_CTX_new());
     size_t tamanho = 0;
     if (!privada || !contexto || EVP_DigestSignInit(contexto.get(), nullptr, EVP_sha1(), nullptr, privada) != 1 ||
-        EVP_DigestSign(contexto.get(), nullptr, &tamanho,
-                       reinterpret_cast<const unsigned char*>(pTexto.constData()), size_t(pTexto.size())) != 1)
+        EVP_DigestSign(contexto.get(), nullptr, &tamanho, reinterpret_cast<const unsigned char*>(pTexto.constData()),
+                       size_t(pTexto.size())) != 1)
         throw EQuorError(QStringLiteral("Não foi possível assinar o QR Code com o certificado"));
     QByteArray assinatura(qsizetype(tamanho), '\0');
     if (EVP_DigestSign(contexto.get(), reinterpret_cast<unsigned char*>(assinatura.data()), &tamanho,
@@ -365,8 +368,7 @@ bool ConfereAssinaturaTexto(const QByteArray& pNfe, const QByteArray& pTexto, co
     const std::unique_ptr<X509, TLiberaX509> certificado(d2i_X509(nullptr, &cursor, long(der.size())));
     EVP_PKEY* publica = certificado ? X509_get0_pubkey(certificado.get()) : nullptr;
     const std::unique_ptr<EVP_MD_CTX, TLiberaMd> contexto(EVP_MD_CTX_new());
-    return publica && contexto &&
-           EVP_DigestVerifyInit(contexto.get(), nullptr, EVP_sha1(), nullptr, publica) == 1 &&
+    return publica && contexto && EVP_DigestVerifyInit(contexto.get(), nullptr, EVP_sha1(), nullptr, publica) == 1 &&
            EVP_DigestVerify(contexto.get(), reinterpret_cast<const unsigned char*>(pAssinatura.constData()),
                             size_t(pAssinatura.size()), reinterpret_cast<const unsigned char*>(pTexto.constData()),
                             size_t(pTexto.size())) == 1;
@@ -390,7 +392,7 @@ TSignatureCheck VerifySignature(const QByteArray& pNfe) {
     xmlNode* infNFe = ParteAssinada(nfe);
     const QByteArray id = RegistrarId(doc.get(), infNFe);
     if (id.isEmpty())
-        return falha(QStringLiteral("Documento sem infNFe/@Id ou infEvento/@Id"));
+        return falha(QStringLiteral("Documento sem infNFe/@Id, infEvento/@Id ou infInut/@Id"));
     // The signature is the root's own child (NFe's, evento's); one elsewhere signs something else.
     xmlNode* assinatura = xmlSecFindChild(nfe, xmlSecNodeSignature, xmlSecDSigNs);
     if (!assinatura)

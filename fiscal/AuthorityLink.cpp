@@ -90,6 +90,21 @@ std::optional<TRowFields> Read(const TRow& pRow) {
     return fields;
 }
 
+std::vector<QStringList> Rows(const QString& pSql, const QVariantList& pValues, int pColumns) {
+    TQuorORM::TComando comando;
+    comando.Sql = pSql;
+    comando.Valores = pValues;
+    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
+    std::vector<QStringList> rows;
+    while (leitor->Next()) {
+        QStringList row;
+        for (int i = 0; i < pColumns; ++i)
+            row << leitor->AsString(i).trimmed();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void Write(const TRow& pRow, const TRowFields& pFields) {
     QString extra;
     for (const QString& column : pRow.ExtraColumns)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 #include "fiscal/AuthorityClient.h"
 #include "fiscal/AuthorityServices.h"
@@ -86,6 +87,9 @@ struct TReadState {
     QChar Letter;
     qint64 UpdatedMs = 0;
 };
+// The rows of a statement over the program's own tables, each as its first pColumns columns in text.
+std::vector<QStringList> Rows(const QString& pSql, const QVariantList& pValues, int pColumns);
+
 // Moves the row from the state read (none: the row does not exist yet, and is
 // made) to pTo, with the document's access key; false when another caller
 // moved or made it first. Compare-and-swap on the state and the time, each

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "fiscal/AccessKey.h"
 #include "fiscal/AuthorityLink.h"
@@ -12,9 +13,10 @@
 #include "fiscal/IssuerClock.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/Soap.h"
+#include "fiscal/Voiding.h"
 #include "model/NfeCabecalhoVO.h"
-#include "persistence/DataModuleConexao.h"
 #include "persistence/DBXReader.h"
+#include "persistence/DataModuleConexao.h"
 #include "persistence/FilterBuilder.h"
 #include "persistence/QuorORM.h"
 #include "persistence/Transacao.h"
@@ -44,21 +46,7 @@ AuthorityLink::TRow SupersededRow(int pIdVenda) {
     return {Table(), {QStringLiteral("ID_NFE_CABECALHO")}, {pIdVenda}, {QStringLiteral("REGISTRADO")}};
 }
 
-// Rows of a statement, each as its text columns.
-std::vector<QStringList> Rows(const QString& pSql, const QVariantList& pValues, int pColumns) {
-    TQuorORM::TComando comando;
-    comando.Sql = pSql;
-    comando.Valores = pValues;
-    const std::unique_ptr<TDBXReader> leitor = TQuorORM::ConsultarComando(comando);
-    std::vector<QStringList> rows;
-    while (leitor->Next()) {
-        QStringList row;
-        for (int i = 0; i < pColumns; ++i)
-            row << leitor->AsString(i).trimmed();
-        rows.push_back(row);
-    }
-    return rows;
-}
+using AuthorityLink::Rows;
 
 // xJust: why the till stopped waiting, in the authority's Latin-1 text, 15 to 256 characters.
 QString Justification(const QString& pWhy) {
@@ -161,8 +149,7 @@ void CancelSuperseded(int pIdVenda, const QStringList& pRow, const QString& pSet
     document.Environment = EnvironmentOf(pIdVenda);
     document.Row = SupersededRow(pIdVenda);
     Cancellation::CancelDocument(
-        document, QStringLiteral("NFC-e substituida pela emitida em contingencia %1").arg(offline->Key),
-        pSettingsFile);
+        document, QStringLiteral("NFC-e substituida pela emitida em contingencia %1").arg(offline->Key), pSettingsFile);
 }
 
 }  // namespace
@@ -217,9 +204,9 @@ QByteArray IssueOffline(int pIdVenda, const QString& pWhy, const TConfiguracaoDa
         throw EQuorError(QStringLiteral("A NFC-e nº %1 já tem a resposta do autorizador e não vai para a contingência.")
                              .arg(venda->Numero));
     // The normal attempt may be in the authority's base: the offline invoice must not take its number.
-    const bool mayHaveReached = record && record->Key == key &&
-                                (record->State == Authorization::TState::Sent ||
-                                 record->State == Authorization::TState::Sending);
+    const bool mayHaveReached =
+        record && record->Key == key &&
+        (record->State == Authorization::TState::Sent || record->State == Authorization::TState::Sending);
     TAccessKeyFields fields = AccessKey::Parse(key);
     TNumber number{fields.Number, venda->Serie};
     // Taken before the transaction: the numbering has a transaction of its own. A failure below leaves this
@@ -294,8 +281,8 @@ std::vector<TRejected> RejectedAfterIssue() {
                              "QUOR_NFE_AUTORIZACAO WHERE SITUACAO = 'R' ORDER BY ID_NFE_CABECALHO"),
               {}, 5)) {
         if (IsOffline(row.value(1)))
-            rejected.push_back({row.value(0).toInt(), row.value(1), row.value(2).toInt(), row.value(3),
-                                row.value(4).toLongLong()});
+            rejected.push_back(
+                {row.value(0).toInt(), row.value(1), row.value(2).toInt(), row.value(3), row.value(4).toLongLong()});
     }
     return rejected;
 }
@@ -434,6 +421,14 @@ void TTransmitter::Loop() {
                 connection = m_connect();
             TFDataModuleConexao::SetAtual(connection.get());
             Transmit(m_settingsFile);
+            const qint64 today = QDateTime::currentDateTimeUtc().date().toJulianDay();
+            if (today != m_voidedOnDay) {
+                const std::vector<Voiding::TOutcome> voided = Voiding::VoidGaps(m_settingsFile);
+                if (std::none_of(voided.begin(), voided.end(), [](const Voiding::TOutcome& o) {
+                        return o.State == Voiding::TState::Pending || o.State == Voiding::TState::Sent;
+                    }))
+                    m_voidedOnDay = today;
+            }
         } catch (const std::exception&) {
             // The database or the certificate failed this pass: the connection is made again for the next.
             connection.reset();

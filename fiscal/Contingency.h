@@ -104,8 +104,10 @@ struct TPass {
 TPass Transmit(const QString& pSettingsFile);
 
 // The transmitter as a background thread of its own, with a connection of
-// its own (made by pConnect on the thread), a pass every pIntervalMs. Stops
-// and joins on destruction.
+// its own (made by pConnect on the thread), a pass every pIntervalMs. Once a
+// day (on its first pass of the day, then until a run leaves nothing waiting
+// for the authority) it also voids the numbers left unused. Stops and joins
+// on destruction.
 class TTransmitter {
 public:
     using TConnect = std::function<std::unique_ptr<TFDataModuleConexao>()>;
@@ -126,6 +128,8 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     bool m_woken = false;
+    // The day of the last voiding run that left nothing waiting.
+    qint64 m_voidedOnDay = -1;
     std::thread m_thread;
 };
 

@@ -22,7 +22,7 @@ namespace NfeXml {
 // fit the issuer's regime or its PIS or COFINS situation has no group here.
 QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
 
-// Signs infNFe of the document, or infEvento of an event (an enveloped XML-DSig: C14N 1.0, SHA-1,
+// Signs infNFe of the document, infEvento of an event or infInut of a voiding (an enveloped XML-DSig: C14N 1.0, SHA-1,
 // RSA-SHA1, the certificate in KeyInfo/X509Data) with the PKCS#12 file and its
 // password, legacy-encrypted files included. The password is used only to
 // open the file. Throws EQuorError when the file cannot be opened with it.
@@ -48,7 +48,7 @@ struct TSignatureCheck {
     QString DigestValue;
 };
 
-// Verifies the signature of an NFe or an evento document (its own document, as Elemento
+// Verifies the signature of an NFe, an evento or an inutNFe document (its own document, as Elemento
 // gives it): one reference, to infNFe or infEvento by its Id, whose digest is right, and a
 // signature value that the certificate in KeyInfo verifies. Who issued the
 // certificate is the caller's to judge. Never throws: unreadable bytes are an

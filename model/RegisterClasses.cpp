@@ -63,6 +63,7 @@
 #include "model/NivelFormacaoVO.h"
 #include "model/ProdutoLoteVO.h"
 #include "model/ProdutoVO.h"
+#include "model/SituacaoAutorizadorVO.h"
 #include "model/TributOperacaoFiscalVO.h"
 #include "model/UnidadeProdutoVO.h"
 #include "model/VendedorVO.h"
@@ -133,6 +134,7 @@ const auto& AllClasses() {
         &TNivelFormacaoVO::StaticClassInfo(),
         &TProdutoLoteVO::StaticClassInfo(),
         &TProdutoVO::StaticClassInfo(),
+        &TSituacaoAutorizadorVO::StaticClassInfo(),
         &TTributOperacaoFiscalVO::StaticClassInfo(),
         &TUnidadeProdutoVO::StaticClassInfo(),
         &TVendedorVO::StaticClassInfo(),

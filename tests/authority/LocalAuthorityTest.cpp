@@ -15,6 +15,7 @@
 #include "fiscal/CertificatePassword.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/Soap.h"
+#include "fiscal/Voiding.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "support/LocalAuthority.h"
 #include "support/NfceDeTeste.h"
@@ -575,6 +576,140 @@ TEST_F(LocalAuthority, ALostEventAnswerLeavesTheDocumentCancelled) {
     EXPECT_EQ(Text(Consult(document.first).Message, "cStat"), QStringLiteral("101"));
     // Sent again, the same event is a duplicate of the registered one.
     ExpectEvent(SendEvent(SignedEvent(Cancelling(document))), 573, false);
+}
+
+// ---------------------------------------------------------------- voiding
+
+// A range of the store's numbers no other case uses, as its till voids it.
+Voiding::TRangeFields Unused(int pCount = 2) {
+    static std::atomic<int> next{500000};
+    Voiding::TRangeFields fields;
+    fields.Uf = 35;
+    fields.Year = QDateTime::currentDateTimeUtc().toOffsetFromUtc(-3 * 3600).date().year();
+    fields.Cnpj = kCnpj;
+    fields.Series = 1;
+    fields.From = next.fetch_add(pCount);
+    fields.To = fields.From + pCount - 1;
+    fields.Justification = QStringLiteral("Numeração não utilizada: venda interrompida no caixa");
+    return fields;
+}
+
+struct TVoidingCase {
+    const char* Name;
+    std::function<void(Voiding::TRangeFields&)> Fields;
+    std::function<void(QByteArray&)> AfterSigning;
+    TRejectionCase::TSigner Signer = TRejectionCase::TSigner::Store;
+    // What the base holds of the range first: an authorized document in it, or the range voided.
+    enum class TBefore { Nothing, Authorized, Voided } Before = TBefore::Nothing;
+    int Code = 0;
+};
+
+TEST_F(LocalAuthority, EachBrokenVoidingRuleGetsExactlyItsCode) {
+    using TBefore = TVoidingCase::TBefore;
+    using TSigner = TRejectionCase::TSigner;
+    const TVoidingCase cases[] = {
+        {"justificativa com 14 caracteres",
+         [](Voiding::TRangeFields& f) { f.Justification = QStringLiteral("Caixa desligou"); },
+         {},
+         TSigner::Store,
+         TBefore::Nothing,
+         215},
+        {"Id que não repete os campos",
+         {},
+         [](QByteArray& x) {
+             const qsizetype at = x.indexOf("<nNFFin>") + 8;
+             x.insert(at, "9");
+         },
+         TSigner::Store,
+         TBefore::Nothing,
+         225},
+        {"produção num autorizador de homologação",
+         [](Voiding::TRangeFields& f) { f.Environment = 1; },
+         {},
+         TSigner::Store,
+         TBefore::Nothing,
+         252},
+        {"justificativa alterada depois de assinada",
+         {},
+         [](QByteArray& x) { x.replace("interrompida", "INTERROMPIDA"); },
+         TSigner::Store,
+         TBefore::Nothing,
+         297},
+        {"assinado com o certificado de outra empresa", {}, {}, TSigner::Other, TBefore::Nothing, 213},
+        {"ano que ainda não chegou",
+         [](Voiding::TRangeFields& f) { f.Year += 1; },
+         {},
+         TSigner::Store,
+         TBefore::Nothing,
+         453},
+        {"faixa invertida",
+         [](Voiding::TRangeFields& f) { std::swap(f.From, f.To); },
+         {},
+         TSigner::Store,
+         TBefore::Nothing,
+         224},
+        {"número já autorizado na faixa", {}, {}, TSigner::Store, TBefore::Authorized, 241},
+        {"faixa que cruza uma já inutilizada", {}, {}, TSigner::Store, TBefore::Voided, 256},
+    };
+    for (const TVoidingCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        Voiding::TRangeFields fields = Unused();
+        if (row.Before == TBefore::Authorized) {
+            TSale sale = FreshSale();
+            sale.Number = QString::number(fields.To);
+            ExpectProtocol(Authorize(Signed(sale)), 100, true);
+        }
+        if (row.Before == TBefore::Voided) {
+            Voiding::TRangeFields first = fields;
+            first.From = first.To;
+            TClient client(*s_authority, Store());
+            const QByteArray signedFirst =
+                NfeXml::Elemento(NfeXml::Assinar(Voiding::InutNFe(first), Store(), Password(Store())), "inutNFe");
+            ASSERT_EQ(Text(client.Send("NFeInutilizacao4", signedFirst, "retInutNFe").Message, "cStat"),
+                      QStringLiteral("102"));
+        }
+        if (row.Fields)
+            row.Fields(fields);
+        const QString pfx = row.Signer == TSigner::Other ? Other() : Store();
+        QByteArray message = NfeXml::Elemento(NfeXml::Assinar(Voiding::InutNFe(fields), pfx, Password(pfx)), "inutNFe");
+        if (row.AfterSigning) {
+            const QByteArray before = message;
+            row.AfterSigning(message);
+            ASSERT_NE(message, before);
+        }
+        const size_t voidedBefore = s_authority->Voidings().size();
+        TClient client(*s_authority, Store());
+        const TClient::TReply reply = client.Send("NFeInutilizacao4", message, "retInutNFe");
+        ASSERT_EQ(reply.HttpStatus, 200) << reply.Envelope.toStdString();
+        EXPECT_EQ(SchemaError(reply.Message, "retInutNFe_v4.00.xsd"), "");
+        EXPECT_EQ(Text(reply.Message, "cStat").toInt(), row.Code) << Text(reply.Message, "xMotivo").toStdString();
+        EXPECT_TRUE(Text(reply.Message, "nProt").isEmpty());
+        // A refused voiding never enters the base.
+        EXPECT_EQ(s_authority->Voidings().size(), voidedBefore);
+    }
+}
+
+TEST_F(LocalAuthority, AVoidedRangeIsKeptAndNoDocumentTakesItsNumbers) {
+    const Voiding::TRangeFields fields = Unused(3);
+    const QByteArray message =
+        NfeXml::Elemento(NfeXml::Assinar(Voiding::InutNFe(fields), Store(), Password(Store())), "inutNFe");
+    TClient client(*s_authority, Store());
+    const TClient::TReply reply = client.Send("NFeInutilizacao4", message, "retInutNFe");
+    ASSERT_EQ(Text(reply.Message, "cStat"), QStringLiteral("102")) << Text(reply.Message, "xMotivo").toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(Text(reply.Message, "nProt")).hasMatch());
+    EXPECT_EQ(Text(reply.Message, "nNFIni").toInt(), fields.From);
+    EXPECT_EQ(Text(reply.Message, "nNFFin").toInt(), fields.To);
+    const QByteArray proc = "<procInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + message +
+                            reply.Message + "</procInutNFe>";
+    EXPECT_EQ(SchemaError(proc, "procInutNFe_v4.00.xsd"), "");
+
+    // Kept across a restart, and a document with a number of the range is refused.
+    s_authority->Restart();
+    TSale sale = FreshSale();
+    sale.Number = QString::number(fields.From + 1);
+    ExpectProtocol(Authorize(Signed(sale)), 206, false);
+    ASSERT_FALSE(s_authority->Voidings().empty());
+    EXPECT_EQ(s_authority->Voidings().back().From, fields.From);
 }
 
 // ---------------------------------------------------------------- authorization

@@ -11,6 +11,8 @@
 #include "fiscal/Contingency.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/StatusNota.h"
+#include "fiscal/Voiding.h"
+#include "sale/AuthorityStatus.h"
 #include "support/DanfeProbe.h"
 
 namespace SaleTeste {
@@ -100,11 +102,12 @@ TEST_F(TContingencia, AuthorityDownSalesCloseOfflineAndAreAuthorizedWhenItIsBack
     ConferirOffline(segunda);
     EXPECT_EQ(Numero(segunda), numeroSegunda);
     EXPECT_TRUE(Coluna("QUOR_NFE_SUBSTITUIDA", segunda, "SITUACAO").isEmpty());
-#if QUOR_SALE_CAMADAS == 2
-    const Contingency::TSituation situacao = Contingency::Situation();
-    EXPECT_TRUE(situacao.Link.Down);
-    EXPECT_EQ(situacao.Pending, 2);
-#endif
+    // The till's status line, as the process that transmits sees it.
+    const TAuthorityStatus fora = TAuthorityStatus::Ask();
+    EXPECT_TRUE(fora.Known && fora.Down);
+    EXPECT_EQ(fora.Pending, 2);
+    EXPECT_TRUE(fora.Text().startsWith(QStringLiteral("Contingência desde"))) << qPrintable(fora.Text());
+    EXPECT_TRUE(fora.Text().contains(QStringLiteral("2 NFC-e pendentes"))) << qPrintable(fora.Text());
     EXPECT_TRUE(autoridade->State().empty());
 
     autoridade->Down(0);
@@ -123,9 +126,15 @@ TEST_F(TContingencia, AuthorityDownSalesCloseOfflineAndAreAuthorizedWhenItIsBack
     EXPECT_TRUE(DaAutoridade(chaveTentada).empty());
     EXPECT_EQ(autoridade->State().size(), 2u);
 #if QUOR_SALE_CAMADAS == 2
-    EXPECT_FALSE(Contingency::Situation().Link.Down);
-    EXPECT_EQ(Contingency::Situation().Pending, 0);
+    const std::vector<Voiding::TRange> lacunas = Voiding::FindGaps(0);
+    EXPECT_TRUE(std::any_of(lacunas.begin(), lacunas.end(), [&](const Voiding::TRange& r) {
+        return r.From <= numeroTentado && numeroTentado <= r.To;
+    }));
 #endif
+    const TAuthorityStatus online = TAuthorityStatus::Ask();
+    EXPECT_TRUE(online.Known && !online.Down && !online.Alert());
+    EXPECT_EQ(online.Pending, 0);
+    EXPECT_EQ(online.Text(), QStringLiteral("Autorizador: online"));
 }
 
 TEST_F(TContingencia, AnAnswerLostThenAnOutageLeavesOneStandingInvoice) {
@@ -152,13 +161,12 @@ TEST_F(TContingencia, AnAnswerLostThenAnOutageLeavesOneStandingInvoice) {
         canceladaNormal |= evento.Key == chaveNormal && evento.Type == 110111 && evento.Status == 135;
     EXPECT_TRUE(canceladaNormal);
     EXPECT_FALSE(Coluna("QUOR_NFE_SUBSTITUIDA", id, "PROTOCOLO").isEmpty());
-    const QByteArray proc = Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_SUBSTITUIDA WHERE ID_NFE_CABECALHO = %1")
-                                      .arg(id))
-                                .toByteArray();
+    const QByteArray proc =
+        Valor(QStringLiteral("SELECT XML FROM QUOR_NFE_SUBSTITUIDA WHERE ID_NFE_CABECALHO = %1").arg(id)).toByteArray();
     EXPECT_NO_THROW(NfeXml::ValidarSchema(proc, QStringLiteral("procEventoCancNFe_v1.00.xsd")));
     // The sale stands on its offline invoice: its payments are not reversed.
-    EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"), QStringLiteral("ID_NFE_CABECALHO = %1 AND ESTORNO = 'S'")
-                                                                .arg(id)),
+    EXPECT_EQ(Contar(QStringLiteral("NFE_FORMA_PAGAMENTO"),
+                     QStringLiteral("ID_NFE_CABECALHO = %1 AND ESTORNO = 'S'").arg(id)),
               0);
 }
 

@@ -142,6 +142,23 @@ public:
         return events;
     }
 
+    // A range of numbers it voided.
+    struct TVoiding {
+        int Series = 0;
+        int From = 0;
+        int To = 0;
+        QString Protocol;
+    };
+    std::vector<TVoiding> Voidings() const {
+        std::vector<TVoiding> voidings;
+        for (const QJsonValue& v : StateObject().value("inutilizacoes").toArray()) {
+            const QJsonObject o = v.toObject();
+            voidings.push_back({o.value("serie").toInt(), o.value("nNFIni").toInt(), o.value("nNFFin").toInt(),
+                                o.value("nProt").toString()});
+        }
+        return voidings;
+    }
+
     // Stops it (SIGTERM) and starts it again on the same folder, on new ports.
     void Restart() {
         if (Stop() != 0)
