@@ -5,8 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "controller/RegisterControllers.h"
 #include "support/DbFixture.h"
 #include "support/LoadDatabase.h"
+#include "support/LocalAuthority.h"
 #include "support/TillDriver.h"
 
 namespace {
@@ -158,6 +161,91 @@ TEST_F(LoadTest, SixteenTillsOverTwoServersLeaveEverySaleWhole) {
     EXPECT_EQ(Orphans(Table(TNfeFormaPagamentoVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
     EXPECT_EQ(Orphans(Table(TNfeDestinatarioVO::StaticClassInfo()), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
     EXPECT_EQ(Orphans(QStringLiteral("QUOR_SERVIDOR_VENDA"), QStringLiteral("ID_NFE_CABECALHO"), cab), 0);
+}
+
+// The same sixteen tills, each sale's invoice authorized before its DANFE, while the tax authority is down and
+// then back: the sales in the outage close offline at once, the servers' transmitters (one sender per invoice
+// over both servers) have every invoice authorized once it answers, and no number is used twice or lost.
+TEST_F(LoadTest, SixteenTillsSellThroughAnAuthorityOutageAndEveryInvoiceEndsAuthorized) {
+    TFDataModuleConexao& connection = Connection();
+    TLocalAuthority authority;
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(QStringLiteral("QuorServer.ini"));
+    authority.PrepareDemo(folder.path(), settings);
+    {
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Autorizador/TempoLimite"), 2);
+        ini.setValue(QStringLiteral("Autorizador/IntervaloTransmissaoSegundos"), 0.5);
+    }
+    const QString password = LoadDatabase::Reset(connection, folder.path());
+    const QString params = folder.filePath(QStringLiteral("params.txt"));
+    {
+        QFile file(params);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write((DbFixture::LinhasParametros(QStringLiteral("Postgres")).join(QLatin1Char('\n')) + '\n').toUtf8());
+    }
+    const QStringList options = {
+        QStringLiteral("--database"),  QStringLiteral("Postgres"),  QStringLiteral("--database-params"), params,
+        QStringLiteral("--workers"),   QString::number(kTills / 2), QStringLiteral("--config"),          settings,
+        QStringLiteral("--log-level"), QStringLiteral("warning")};
+    TServerProcess first(options);
+    TServerProcess second(options, first.DataDir());
+
+    // Down as the tills start, back a few seconds later while they still sell.
+    authority.Down(4);
+    const int sales = std::max(2, SalesPerTill() / 10);
+    const TLoadFigures figures =
+        RunTills({{QStringLiteral("127.0.0.1"), first.Port()}, {QStringLiteral("127.0.0.1"), second.Port()}}, kTills,
+                 sales, kItems, QStringLiteral("demo"), password, true);
+    std::cout << "[ outage   ] " << figures.Summary().toStdString() << std::endl;
+    EXPECT_TRUE(figures.Errors.isEmpty()) << figures.Errors.mid(0, 10).join('\n').toStdString();
+    EXPECT_EQ(figures.Sales, kTills * sales);
+
+    const QString cab = Table(TNfeCabecalhoVO::StaticClassInfo());
+    const auto count = [&](const QString& sql) {
+        QSqlQuery query(connection.getConexao());
+        return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+    };
+    QElapsedTimer waiting;
+    waiting.start();
+    while (count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS_NOTA <> 5").arg(cab)) != 0 &&
+           waiting.elapsed() < 120000)
+        QThread::msleep(250);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS_NOTA <> 5").arg(cab)), 0)
+        << "sales not authorized after the outage";
+    const int offline =
+        count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SUBSTR(CHAVE_ACESSO, 35, 1) = '9'").arg(cab));
+    std::cout << "[ outage   ] " << offline << " of " << figures.Sales << " sales closed offline" << std::endl;
+    EXPECT_GT(offline, 0);
+
+    // Every sale's invoice authorized once, under its own number; and the authority holds no other.
+    std::map<QString, int> keys;
+    QSqlQuery query(connection.getConexao());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT CHAVE_ACESSO || DIGITO_CHAVE_ACESSO, NUMERO FROM %1").arg(cab)));
+    std::vector<int> numbers;
+    while (query.next()) {
+        keys[query.value(0).toString()] = query.value(1).toInt();
+        numbers.push_back(query.value(1).toInt());
+    }
+    std::map<int, int> authorizedNumbers;
+    for (const TLocalAuthority::TDocument& document : authority.State())
+        if (document.Status == 100) {
+            EXPECT_EQ(keys.count(document.Key), 1u) << "authorized and no sale's: " << document.Key.toStdString();
+            ++authorizedNumbers[document.Number];
+        }
+    EXPECT_EQ(authorizedNumbers.size(), keys.size());
+    for (const auto& [number, times] : authorizedNumbers)
+        EXPECT_EQ(times, 1) << "number " << number << " authorized twice";
+    // None lost: every number the numbering gave out is a sale's, or an attempt an offline invoice replaced
+    // that never reached the authority (left for the voiding).
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT NUMERO, SITUACAO FROM QUOR_NFE_SUBSTITUIDA")));
+    while (query.next()) {
+        EXPECT_EQ(query.value(1).toString(), QStringLiteral("N")) << "attempt " << query.value(0).toInt();
+        numbers.push_back(query.value(0).toInt());
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "a number was used twice";
+    EXPECT_EQ(numbers.back() - numbers.front() + 1, static_cast<int>(numbers.size())) << "a number was lost";
 }
 
 // Four hundred connections that trickle a byte a second and bursts of two

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "fiscal/Contingency.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/Voiding.h"
 #include "model/CfopVO.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/EmpresaVO.h"
@@ -63,7 +65,9 @@ inline QStringList Tables() {
             QStringLiteral("QUOR_SERVIDOR_TENTATIVA"),
             QStringLiteral("QUOR_NFE_XML"),
             QStringLiteral("QUOR_NFE_AUTORIZACAO"),
-            QStringLiteral("QUOR_NFE_EVENTO")};
+            QStringLiteral("QUOR_NFE_EVENTO"),
+            QString::fromLatin1(Contingency::kSupersededTable),
+            QString::fromLatin1(Voiding::kTable)};
 }
 
 // Empties the tables and stores the demo data, its certificate made in
@@ -71,6 +75,8 @@ inline QStringList Tables() {
 inline QString Reset(TFDataModuleConexao& connection, const QString& certificateFolder) {
     ServerStore::EnsureTables(connection);
     NfeXml::CriarTabelaGuardadas(connection);
+    Contingency::CreateTable(connection);
+    Voiding::CreateTable(connection);
     for (const QString& table : Tables()) {
         QSqlQuery query(connection.getConexao());
         if (!query.exec(QStringLiteral("DELETE FROM ") + table))

@@ -154,7 +154,7 @@ QString TLoadFigures::Summary() const {
 }
 
 TLoadFigures RunTills(const std::vector<TTillServer>& servers, int tills, int sales, int items, const QString& login,
-                      const QString& password) {
+                      const QString& password, bool danfe) {
     struct TOutcome {
         int Sales = 0;
         std::vector<double> ItemMs;
@@ -171,12 +171,14 @@ TLoadFigures RunTills(const std::vector<TTillServer>& servers, int tills, int sa
         threads.emplace_back(QThread::create([&, server, i] {
             TTill till(server.Host, server.Port);
             const bool open = till.Open(login, password);
+            till.KeepClosedSale(danfe);
             ++ready;
             while (!go)
                 QThread::msleep(1);
             for (int sale = 0; open && sale < sales; ++sale) {
-                if (!till.Sell(items))
+                if (!till.Sell(items) || (danfe && !till.Danfe()))
                     break;
+                till.Finish();
                 ++outcome.Sales;
             }
             outcome.ItemMs = till.ItemMs();

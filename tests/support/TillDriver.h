@@ -101,6 +101,7 @@ struct TLoadFigures {
 
 // Runs `tills` tills at once, each on a thread of its own and logged in with
 // its own session, till i on servers[i % servers.size()], each selling
-// `sales` sales of `items` items.
+// `sales` sales of `items` items; with `danfe`, each closed sale's DANFE is
+// asked for too (its invoice authorized, or issued offline, first).
 TLoadFigures RunTills(const std::vector<TTillServer>& servers, int tills, int sales, int items, const QString& login,
-                      const QString& password);
+                      const QString& password, bool danfe = false);
