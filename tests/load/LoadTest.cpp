@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "../server/RawHttp.h"
 #include "../server/ServerProcess.h"
@@ -227,20 +228,27 @@ TEST_F(LoadTest, SixteenTillsSellThroughAnAuthorityOutageAndEveryInvoiceEndsAuth
         keys[query.value(0).toString()] = query.value(1).toInt();
         numbers.push_back(query.value(1).toInt());
     }
+    // A replaced attempt that the authority did authorize stands no more: its cancellation is registered.
+    std::set<QString> cancelled;
+    for (const TLocalAuthority::TEvent& event : authority.Events())
+        if (event.Type == 110111 && (event.Status == 135 || event.Status == 155))
+            cancelled.insert(event.Key);
     std::map<int, int> authorizedNumbers;
     for (const TLocalAuthority::TDocument& document : authority.State())
-        if (document.Status == 100) {
+        if (document.Status == 100 && !cancelled.count(document.Key)) {
             EXPECT_EQ(keys.count(document.Key), 1u) << "authorized and no sale's: " << document.Key.toStdString();
             ++authorizedNumbers[document.Number];
         }
     EXPECT_EQ(authorizedNumbers.size(), keys.size());
     for (const auto& [number, times] : authorizedNumbers)
         EXPECT_EQ(times, 1) << "number " << number << " authorized twice";
-    // None lost: every number the numbering gave out is a sale's, or an attempt an offline invoice replaced
-    // that never reached the authority (left for the voiding).
+    // None lost: every number the numbering gave out is a sale's, or an attempt an offline invoice replaced,
+    // settled: never received (left for the voiding) or cancelled.
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT NUMERO, SITUACAO FROM QUOR_NFE_SUBSTITUIDA")));
     while (query.next()) {
-        EXPECT_EQ(query.value(1).toString(), QStringLiteral("N")) << "attempt " << query.value(0).toInt();
+        const QString situation = query.value(1).toString().trimmed();
+        EXPECT_TRUE(situation == QLatin1String("N") || situation == QLatin1String("A"))
+            << "attempt " << query.value(0).toInt() << " left as " << situation.toStdString();
         numbers.push_back(query.value(0).toInt());
     }
     std::sort(numbers.begin(), numbers.end());
