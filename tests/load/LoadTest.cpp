@@ -209,8 +209,12 @@ TEST_F(LoadTest, SixteenTillsSellThroughAnAuthorityOutageAndEveryInvoiceEndsAuth
     };
     QElapsedTimer waiting;
     waiting.start();
-    while (count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS_NOTA <> 5").arg(cab)) != 0 &&
-           waiting.elapsed() < 120000)
+    const auto unsettled = [&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS_NOTA <> 5").arg(cab)) +
+               count(
+                   QStringLiteral("SELECT COUNT(*) FROM QUOR_NFE_SUBSTITUIDA WHERE SITUACAO IN ('Q', 'P', 'E', 'U')"));
+    };
+    while (unsettled() != 0 && waiting.elapsed() < 120000)
         QThread::msleep(250);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE STATUS_NOTA <> 5").arg(cab)), 0)
         << "sales not authorized after the outage";
