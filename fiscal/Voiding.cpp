@@ -248,8 +248,9 @@ private:
     }
 
     TOutcome Settle(const QByteArray& pInutNFe, const QByteArray& pRetInutNFe) {
-        const QByteArray proc = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><procInutNFe xmlns=\"") +
-                                kNfeNamespace + "\" versao=\"4.00\">" + pInutNFe + pRetInutNFe + "</procInutNFe>";
+        // The schema's root is ProcInutNFe, capital P, unlike every other proc document.
+        const QByteArray proc = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe xmlns=\"") +
+                                kNfeNamespace + "\" versao=\"4.00\">" + pInutNFe + pRetInutNFe + "</ProcInutNFe>";
         NfeXml::ValidarSchema(proc, QStringLiteral("procInutNFe_v4.00.xsd"));
         TTransacao transacao;
         const TOutcome outcome =

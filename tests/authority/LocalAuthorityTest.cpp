@@ -699,8 +699,8 @@ TEST_F(LocalAuthority, AVoidedRangeIsKeptAndNoDocumentTakesItsNumbers) {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{15}$")).match(Text(reply.Message, "nProt")).hasMatch());
     EXPECT_EQ(Text(reply.Message, "nNFIni").toInt(), fields.From);
     EXPECT_EQ(Text(reply.Message, "nNFFin").toInt(), fields.To);
-    const QByteArray proc = "<procInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + message +
-                            reply.Message + "</procInutNFe>";
+    const QByteArray proc = "<ProcInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">" + message +
+                            reply.Message + "</ProcInutNFe>";
     EXPECT_EQ(SchemaError(proc, "procInutNFe_v4.00.xsd"), "");
 
     // Kept across a restart, and a document with a number of the range is refused.

@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QFile>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -6,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "fiscal/AccessKey.h"
 #include "fiscal/ConfiguracaoDanfe.h"
 #include "fiscal/DanfeNfce.h"
 #include "fiscal/FormatoFiscal.h"
+#include "fiscal/NfeXml.h"
 #include "fiscal/QrCodeNfce.h"
 #include "fiscal/TabelaNfce.h"
 #include "support/DanfeProbe.h"
@@ -27,6 +30,55 @@ TEST(QrCodeNfce, KnownVectorsOfVersionsTwoAndThree) {
     EXPECT_EQ(QrCodeNfce::ParametroV2(kChave, 1, QStringLiteral("1"), kCsc),
               kChave + QStringLiteral("|2|1|1|9D9B7D8B96153E54123E919291706AD7F56B22EC"));
     EXPECT_EQ(QrCodeNfce::ParametroV3(kChave, 2), kChave + QStringLiteral("|3|2"));
+}
+
+// The offline forms against the patterns the NFe schema itself gives them (an XSD pattern matches whole).
+TEST(QrCodeNfce, OfflineContentsMatchTheSchemasOfflinePatterns) {
+    QFile schema(NfeXml::PastaSchemasPadrao() + QStringLiteral("/leiauteNFe_v4.00.xsd"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString xsd = QString::fromUtf8(schema.readAll());
+    const auto pattern = [&](const char* pComment) {
+        const qsizetype comment = xsd.indexOf(QLatin1String(pComment));
+        const qsizetype start = xsd.indexOf(QLatin1String("value=\""), comment) + 7;
+        return QRegularExpression(
+            QStringLiteral("^(?:%1)$").arg(xsd.mid(start, xsd.indexOf(QLatin1Char('"'), start) - start)));
+    };
+    const QRegularExpression v2 = pattern("QRCODE V2 OFFLINE");
+    const QRegularExpression v3 = pattern("QRCODE V3 OFFLINE");
+    ASSERT_TRUE(v2.isValid() && v3.isValid());
+
+    TAccessKeyFields fields;
+    fields.Uf = 35;
+    fields.Emission = QDate(2026, 12, 16);
+    fields.Cnpj = QStringLiteral("14200166000187");
+    fields.Series = 1;
+    fields.Number = 1234;
+    fields.EmissionType = 9;
+    fields.NumericCode = QStringLiteral("48213579");
+    const QString offline =
+        AccessKey::Build43(fields) + QString::number(AccessKey::CheckDigit(AccessKey::Build43(fields)));
+    fields.EmissionType = 1;
+    const QString normal =
+        AccessKey::Build43(fields) + QString::number(AccessKey::CheckDigit(AccessKey::Build43(fields)));
+    const QString url = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=");
+    const QString signature = QStringLiteral("q83vEjRWeJA+/w==");
+
+    QrCodeNfce::TOffline withCpf{6, QStringLiteral("25.49"), QStringLiteral("q1w2e3r4t5y6u7i8o9p0a1s2d3f="), 2,
+                                 QStringLiteral("52998224725")};
+    QrCodeNfce::TOffline anonymous{16, QStringLiteral("0.50"), QStringLiteral("q1w2e3r4t5y6u7i8o9p0a1s2d3f="), 0, {}};
+    for (const QrCodeNfce::TOffline& data : {withCpf, anonymous}) {
+        SCOPED_TRACE(data.Day);
+        const QString v2Offline =
+            url + QrCodeNfce::ParametroV2Offline(offline, 2, data, QStringLiteral("000001"), kCsc);
+        EXPECT_TRUE(v2.match(v2Offline).hasMatch()) << v2Offline.toStdString();
+        const QString v3Offline = url + QrCodeNfce::TextoV3Offline(offline, 2, data) + QLatin1Char('|') + signature;
+        EXPECT_TRUE(v3.match(v3Offline).hasMatch()) << v3Offline.toStdString();
+        // The same forms for a key of a normal emission are no offline QR code.
+        EXPECT_FALSE(
+            v2.match(url + QrCodeNfce::ParametroV2Offline(normal, 2, data, QStringLiteral("1"), kCsc)).hasMatch());
+        EXPECT_FALSE(
+            v3.match(url + QrCodeNfce::TextoV3Offline(normal, 2, data) + QLatin1Char('|') + signature).hasMatch());
+    }
 }
 
 TEST(QrCodeNfce, CscIdLosesOnlyItsLeadingZeros) {

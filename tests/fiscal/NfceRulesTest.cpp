@@ -260,6 +260,28 @@ const TMutation kMutations[] = {
     {"total vCOFINS", {}, {Total("vCOFINS", "0.99", "1.01")}, 603, "vCOFINS"},
     {"total vTotTrib", {}, {Total("vTotTrib", "4.60", "4.62")}, 685, "vTotTrib"},
     {"vNF", {}, {Total("vNF", "25.49", "25.59"), Change("4.51", "4.41")}, 610, "25,59"},
+    // Contingency: said only of an offline invoice, and then when and why, never after the authority got it.
+    {"contingência numa emissão normal",
+     {},
+     {{QStringLiteral("</verProc></ide>"),
+       QStringLiteral("</verProc><dhCont>2026-12-16T08:20:00-03:00</dhCont><xJust>Sem resposta do "
+                      "autorizador</xJust></ide>")}},
+     556,
+     "tpEmis 1"},
+    {"offline sem dhCont nem xJust", [](TSale& s) { s.EmissionType = QStringLiteral("9"); }, {}, 557, "tpEmis 9"},
+    {"offline com justificativa curta",
+     [](TSale& s) { s.EmissionType = QStringLiteral("9"); },
+     {{QStringLiteral("</verProc></ide>"),
+       QStringLiteral("</verProc><dhCont>2026-12-16T08:20:00-03:00</dhCont><xJust>Sem rede</xJust></ide>")}},
+     557,
+     "xJust"},
+    {"offline com dhCont depois da recepção",
+     [](TSale& s) { s.EmissionType = QStringLiteral("9"); },
+     {{QStringLiteral("</verProc></ide>"),
+       QStringLiteral("</verProc><dhCont>2026-12-16T09:30:00-03:00</dhCont><xJust>Sem resposta do "
+                      "autorizador</xJust></ide>")}},
+     558,
+     "dhCont"},
     // Payments.
     {"sem pagamento",
      {},
@@ -345,7 +367,9 @@ const TKept kKept[] = {
          s.EmissionType = QStringLiteral("9");
          s.IssuedAt = QStringLiteral("2026-12-16T07:30:00-03:00");
      },
-     {}},
+     {{QStringLiteral("</verProc></ide>"),
+       QStringLiteral("</verProc><dhCont>2026-12-16T07:25:00-03:00</dhCont><xJust>Sem resposta do "
+                      "autorizador</xJust></ide>")}}},
     {"no AM com o fuso do AM",
      [](TSale& s) {
          s.Uf = QStringLiteral("13");

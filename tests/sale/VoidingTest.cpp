@@ -6,6 +6,7 @@
 
 #include "SaleFixture.h"
 #include "controller/NfeNumeroController.h"
+#include "controller/VendaController.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/StatusNota.h"
 #include "fiscal/Voiding.h"
