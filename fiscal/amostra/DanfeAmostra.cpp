@@ -1,4 +1,5 @@
-// Renders the DANFE of a demo sale to a PDF, for review: danfe_amostra ARQUIVO.pdf
+// Renders the DANFE of a demo sale to a PDF, for review: danfe_amostra [--contingencia] ARQUIVO.pdf
+// With --contingencia the sale is one issued offline (tpEmis 9), still pending authorization.
 // No database and no settings file: the sale is made of the demo store's company and
 // catalogue (DadosDemonstracao), the test CSC is made up here.
 
@@ -19,7 +20,7 @@ namespace {
 
 // The demo store's company and four products of its catalogue (one sold by
 // weight), with the same ICMS and discount arithmetic as a sale.
-TDadosDanfe VendaDemonstracao() {
+TDadosDanfe VendaDemonstracao(bool pOffline) {
     const DadosDemonstracao::TDemoCompany& empresa = DadosDemonstracao::Company();
     const std::vector<DadosDemonstracao::TDemoProduct> produtos = DadosDemonstracao::Products();
     TDadosDanfe dados;
@@ -39,6 +40,7 @@ TDadosDanfe VendaDemonstracao() {
     chave.Series = 1;
     chave.Number = 1;
     chave.NumericCode = AccessKey::RandomNumericCode(chave.Number);
+    chave.EmissionType = pOffline ? 9 : 1;
     const QString chave43 = AccessKey::Build43(chave);
     dados.Chave = chave43 + QString::number(AccessKey::CheckDigit(chave43));
     dados.Numero = QStringLiteral("000000001");
@@ -63,6 +65,14 @@ TDadosDanfe VendaDemonstracao() {
     dados.Pagamentos = {{QStringLiteral("Cartão de Débito"), 40}, {QStringLiteral("Dinheiro"), 50}};
     dados.DestinatarioCpfCnpj = QStringLiteral("12345678909");
     dados.DestinatarioNome = QStringLiteral("MARIA DA SILVA");
+    if (pOffline) {
+        dados.Contingencia = true;
+        // The offline QR of version 3, its signature made up: only its form matters on paper.
+        dados.QrCodeContingencia = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=%1|3|2|%2|"
+                                                  "89.18|2|12345678909|q83vEjRWeJA+/w==")
+                                       .arg(dados.Chave)
+                                       .arg(dados.DataHoraEmissao.date().day(), 2, 10, QLatin1Char('0'));
+    }
     return dados;
 }
 
@@ -72,8 +82,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "uso: danfe_amostra ARQUIVO.pdf\n");
+    const bool offline = argc == 3 && qstrcmp(argv[1], "--contingencia") == 0;
+    if (argc != 2 && !offline) {
+        std::fprintf(stderr, "uso: danfe_amostra [--contingencia] ARQUIVO.pdf\n");
         return 2;
     }
     try {
@@ -81,10 +92,10 @@ int main(int argc, char** argv) {
         // A made-up CSC, as a homologation till would have: it only feeds a version-2 hash.
         configuracao.IdCsc = QStringLiteral("000001");
         configuracao.Csc = QStringLiteral("CSC-DE-TESTE-0123456789ABCDEF");
-        const QByteArray pdf = TDanfeNfce::GerarPdf(VendaDemonstracao(), configuracao);
-        QFile arquivo(QString::fromLocal8Bit(argv[1]));
+        const QByteArray pdf = TDanfeNfce::GerarPdf(VendaDemonstracao(offline), configuracao);
+        QFile arquivo(QString::fromLocal8Bit(argv[argc - 1]));
         if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf) != pdf.size()) {
-            std::fprintf(stderr, "danfe_amostra: não foi possível gravar %s\n", argv[1]);
+            std::fprintf(stderr, "danfe_amostra: não foi possível gravar %s\n", argv[argc - 1]);
             return 1;
         }
     } catch (const EQuorError& erro) {
