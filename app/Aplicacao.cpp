@@ -13,6 +13,7 @@
 #include "fiscal/CertificatePassword.h"
 #include "fiscal/Contingency.h"
 #include "fiscal/DadosDemonstracao.h"
+#include "fiscal/NfeXml.h"
 #include "persistence/DataModuleConexao.h"
 #include "session/SessaoUsuario.h"
 #include "util/QuorError.h"
@@ -101,6 +102,9 @@ QString TAplicacao::PrepararBancoLocal() {
         }
         TFDataModuleConexao::SetAtual(m_conexao.get());
         DadosDemonstracao::PrepararSeVazio(*m_conexao, m_configuracao.PastaDados);
+        // The fiscal tables exist before the transmitter's connection looks at them.
+        if (m_conexao->Dialeto().HasSchema())
+            NfeXml::CriarTabelaGuardadas(*m_conexao);
         if (!m_transmissor)
             m_transmissor = std::make_unique<Contingency::TTransmitter>(
                 [banco = m_configuracao.Banco, pasta = m_configuracao.PastaDados] {

@@ -243,7 +243,7 @@ void TVendaController::Register() {
         .Method(QStringLiteral("CancelaVenda"), &TVendaController::CancelaVenda, Access::Till)
         .Method(QStringLiteral("CancelaNFe"), &TVendaController::CancelaNFe, Access::Supervisor)
         .Method(QStringLiteral("InutilizaNumeracao"), &TVendaController::InutilizaNumeracao, Access::Supervisor)
-        .Method(QStringLiteral("SituacaoAutorizador"), &TVendaController::SituacaoAutorizador, Access::Till)
+        .Method(QStringLiteral("SituacaoAutorizador"), &TVendaController::SituacaoAutorizador, Access::Read)
         .Method(QStringLiteral("CancelaItemVenda"), &TVendaController::CancelaItemVenda, Access::Till)
         .Method(QStringLiteral("DescontoItem"), &TVendaController::DescontoItem, Access::Till)
         .Method(QStringLiteral("AutorizaDesconto"), &TVendaController::AutorizaDesconto, Access::SupervisorApproval)
@@ -520,7 +520,7 @@ bool TVendaController::InutilizaNumeracao() {
     return true;
 }
 
-void TVendaController::SituacaoAutorizador() {
+std::unique_ptr<TSituacaoAutorizadorVO> TVendaController::SituacaoAutorizador() {
     const Contingency::TSituation situacao = Contingency::Situation();
     auto vo = std::make_unique<TSituacaoAutorizadorVO>();
     if (situacao.Link.Down) {
@@ -529,7 +529,7 @@ void TVendaController::SituacaoAutorizador() {
     }
     vo->Pendentes = situacao.Pending;
     vo->Rejeitadas = situacao.Rejected;
-    TratarRetorno(std::unique_ptr<TVO>(std::move(vo)));
+    return vo;
 }
 
 bool TVendaController::CancelaItemVenda(int pItem) {

@@ -13,6 +13,8 @@
 //
 // Every operation that writes more than one row runs in one transaction, so a
 // failure part-way leaves no partial sale, item or cancellation behind.
+class TSituacaoAutorizadorVO;
+
 class TVendaController : public TController {
 public:
     TVendaController() = delete;
@@ -63,8 +65,8 @@ public:
     // otherwise an EQuorError names the ranges left and why.
     static bool InutilizaNumeracao();
     // Where the store's invoices stand with the authority, as this process (the server in three tiers) last
-    // found it: ObjetoRetorno receives a TSituacaoAutorizadorVO. Any till may ask.
-    static void SituacaoAutorizador();
+    // found it. Any till may ask.
+    static std::unique_ptr<TSituacaoAutorizadorVO> SituacaoAutorizador();
     // Deletes the item numbered pItem of the caller's sale in progress (the
     // call context's current sale), with its tax records and its fuel,
     // vehicle, weapon and medicine details. False, and nothing deleted, when

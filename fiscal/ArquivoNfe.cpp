@@ -11,8 +11,10 @@
 #include <algorithm>
 
 #include "fiscal/CertificatePassword.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/NfceRules.h"
 #include "fiscal/NfeXml.h"
+#include "fiscal/Voiding.h"
 #include "model/NfeCabecalhoVO.h"
 #include "model/NfeConfiguracaoVO.h"
 #include "persistence/DataModuleConexao.h"
@@ -69,6 +71,10 @@ void CriarTabelaGuardadas(TFDataModuleConexao& pConexao) {
                        "VARCHAR(20), REGISTRADO VARCHAR(30), XML %1, ATUALIZADA BIGINT NOT NULL, "
                        "PRIMARY KEY (ID_NFE_CABECALHO, TP_EVENTO)")
             .arg(QLatin1String(dialeto.BinaryType)));
+    // The attempts an offline invoice replaced, and the voided ranges: made here with the others, before any
+    // transmitter runs, so that no table is made while another connection is in the middle of a sale.
+    Contingency::CreateTable(pConexao);
+    Voiding::CreateTable(pConexao);
 }
 
 namespace {

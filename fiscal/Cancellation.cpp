@@ -204,10 +204,10 @@ TOutcome TCanceller::Settle(const QByteArray& pEvento, const QByteArray& pRetEve
         using Filter::Build::PropertyOf;
         TTransacao transacao;
         Write(record);
-        TQuorORM::ComandoSQLOuErro(QStringLiteral("UPDATE %1 SET XML = ? WHERE %2 = ?")
-                                       .arg(m_document.Row.Table,
-                                            m_document.Row.KeyColumns.join(QStringLiteral(" = ? AND "))),
-                                   QVariantList{proc} + m_document.Row.KeyValues);
+        TQuorORM::ComandoSQLOuErro(
+            QStringLiteral("UPDATE %1 SET XML = ? WHERE %2 = ?")
+                .arg(m_document.Row.Table, m_document.Row.KeyColumns.join(QStringLiteral(" = ? AND "))),
+            QVariantList{proc} + m_document.Row.KeyValues);
         // Another document of the sale (one an offline invoice replaced) leaves the sale and its payments
         // standing on that invoice.
         if (m_document.OfTheSale) {
@@ -416,9 +416,9 @@ TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSet
     const int status = venda->StatusNota;
     const bool issued =
         status >= StatusNota::Encerrada && status != StatusNota::Cancelada && status != StatusNota::Denegada;
-    if (issued && (!authorization || authorization->State == Authorization::TState::Pending ||
-                   authorization->State == Authorization::TState::Sending ||
-                   authorization->State == Authorization::TState::Sent))
+    if (issued &&
+        (!authorization || authorization->State == Authorization::TState::Pending ||
+         authorization->State == Authorization::TState::Sending || authorization->State == Authorization::TState::Sent))
         throw EQuorError(QStringLiteral("A NFC-e nº %1 está pendente de autorização e ainda não pode ser "
                                         "cancelada: o cancelamento será feito depois que ela for autorizada.")
                              .arg(venda->Numero));

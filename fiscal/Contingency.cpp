@@ -193,7 +193,6 @@ QByteArray IssueOffline(int pIdVenda, const QString& pWhy, const TConfiguracaoDa
                         const TNextNumber& pNextNumber) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     NfeXml::CriarTabelaGuardadas(conexao);
-    CreateTable(conexao);
     std::unique_ptr<TNfeCabecalhoVO> venda = Sale(pIdVenda);
     const QString key = venda->ChaveAcesso.trimmed() + venda->DigitoChaveAcesso.trimmed();
     if (IsOffline(key))
@@ -290,7 +289,6 @@ std::vector<TRejected> RejectedAfterIssue() {
 TPass Transmit(const QString& pSettingsFile) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     NfeXml::CriarTabelaGuardadas(conexao);
-    CreateTable(conexao);
     TPass pass;
     // Oldest first; a sending under way in another process is left to it.
     const qint64 busySince = NowMs() - 1000LL * (AuthorityServices::ReadSettings(pSettingsFile).TimeoutSeconds + 5);

@@ -5,8 +5,8 @@
 
 #include "fiscal/Authorization.h"
 #include "fiscal/Contingency.h"
-#include "fiscal/NfeXml.h"
 #include "fiscal/Money.h"
+#include "fiscal/NfeXml.h"
 #include "fiscal/SaleMath.h"
 #include "model/EmpresaEnderecoVO.h"
 #include "model/NfeCabecalhoVO.h"

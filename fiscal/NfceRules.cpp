@@ -420,7 +420,8 @@ void CheckContingencyStart(const TNfce& pDoc, const TRuleContext& pContext, TFin
         return;
     }
     if (*started > pContext.Now.addSecs(60LL * pContext.ClockToleranceMinutes))
-        Add(pFindings, QStringLiteral("dhCont %1 é posterior à recepção (%2)").arg(Shown(*started), Shown(pContext.Now)));
+        Add(pFindings,
+            QStringLiteral("dhCont %1 é posterior à recepção (%2)").arg(Shown(*started), Shown(pContext.Now)));
 }
 
 void CheckIssueTimeZone(const TNfce& pDoc, const TRuleContext&, TFindings& pFindings) {

@@ -333,9 +333,8 @@ QByteArray Montar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
                                            : Texto(venda->VersaoProcessoEmissao, 20));
     if (campos.EmissionType != 1) {
         // When and why the till stopped waiting for the authority: the offline invoice says so itself.
-        x.Campo(QStringLiteral("dhCont"),
-                IssuerClock::Format(
-                    IssuerClock::FromIssuerWallClock(QDateTimeFromDateTime(venda->DataEntradaContingencia), uf)));
+        x.Campo(QStringLiteral("dhCont"), IssuerClock::Format(IssuerClock::FromIssuerWallClock(
+                                              QDateTimeFromDateTime(venda->DataEntradaContingencia), uf)));
         x.Campo(QStringLiteral("xJust"), Texto(venda->JustificativaContingencia, 256));
     }
     x.Fechar();
@@ -488,8 +487,7 @@ QByteArray ComQrCodeOffline(const QByteArray& pAssinada, const TConfiguracaoDanf
             }
         }
     }
-    const QrCodeNfce::TQrCode enderecos =
-        QrCodeNfce::Enderecos(uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());
+    const QrCodeNfce::TQrCode enderecos = QrCodeNfce::Enderecos(uf, ambiente, pConfiguracao, TTabelaNfce::Padrao());
     QString parametro;
     if (enderecos.Versao == 3) {
         const QString texto = QrCodeNfce::TextoV3Offline(key, ambiente, dados);

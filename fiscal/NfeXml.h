@@ -94,7 +94,8 @@ QByteArray ComQrCodeOffline(const QByteArray& pAssinada, const TConfiguracaoDanf
 // is "S" a copy goes to CaminhoSalvarXml as <key>-nfe.xml. Nothing is kept
 // when any step fails. Returns the kept document.
 QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao);
-// Creates the tables of kept documents, of their authorization and of their events when missing (Gerar does so on
+// Creates the tables of kept documents, of their authorization, of their events, of the attempts an offline
+// invoice replaced and of the voided ranges when missing (Gerar does so on
 // first use; a server does it at its start, before any request).
 void CriarTabelaGuardadas(TFDataModuleConexao& pConexao);
 // The kept document of the sale, if it has one.

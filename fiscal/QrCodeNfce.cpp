@@ -27,12 +27,12 @@ QString ParametroV3(const QString& pChave, int pAmbiente) {
 
 QString ParametroV2Offline(const QString& pChave, int pAmbiente, const TOffline& pDados, const QString& pIdCsc,
                            const QString& pCsc) {
-    const QString dados = QStringLiteral("%1|2|%2|%3|%4|%5|%6")
-                              .arg(pChave)
-                              .arg(pAmbiente)
-                              .arg(pDados.Day, 2, 10, QLatin1Char('0'))
-                              .arg(pDados.Total, QString::fromLatin1(pDados.DigestValue.toLatin1().toHex()),
-                                   IdCscSemZeros(pIdCsc));
+    const QString dados =
+        QStringLiteral("%1|2|%2|%3|%4|%5|%6")
+            .arg(pChave)
+            .arg(pAmbiente)
+            .arg(pDados.Day, 2, 10, QLatin1Char('0'))
+            .arg(pDados.Total, QString::fromLatin1(pDados.DigestValue.toLatin1().toHex()), IdCscSemZeros(pIdCsc));
     const QByteArray hash = QCryptographicHash::hash((dados + pCsc).toUtf8(), QCryptographicHash::Sha1);
     return dados + QLatin1Char('|') + QString::fromLatin1(hash.toHex().toUpper());
 }
@@ -42,8 +42,7 @@ QString TextoV3Offline(const QString& pChave, int pAmbiente, const TOffline& pDa
         .arg(pChave)
         .arg(pAmbiente)
         .arg(pDados.Day, 2, 10, QLatin1Char('0'))
-        .arg(pDados.Total, pDados.RecipientKind ? QString::number(pDados.RecipientKind) : QString(),
-             pDados.Recipient);
+        .arg(pDados.Total, pDados.RecipientKind ? QString::number(pDados.RecipientKind) : QString(), pDados.Recipient);
 }
 
 TQrCode Enderecos(int pCodigoIbgeUf, int pAmbiente, const TConfiguracaoDanfe& pConfiguracao,

@@ -21,11 +21,11 @@ QString ParametroV2(const QString& pChave, int pAmbiente, const QString& pIdCsc,
 QString ParametroV3(const QString& pChave, int pAmbiente);
 // What an offline QR code says of its invoice.
 struct TOffline {
-    int Day = 0;           // of dhEmi, as the issuer's clock read it
-    QString Total;         // vNF as the invoice writes it ("12.50")
-    QString DigestValue;   // the signature's base64 digest of infNFe (version 2)
-    int RecipientKind = 0; // version 3: 1 CNPJ, 2 CPF, 3 foreign id, 0 none
-    QString Recipient;     // version 3: its digits
+    int Day = 0;            // of dhEmi, as the issuer's clock read it
+    QString Total;          // vNF as the invoice writes it ("12.50")
+    QString DigestValue;    // the signature's base64 digest of infNFe (version 2)
+    int RecipientKind = 0;  // version 3: 1 CNPJ, 2 CPF, 3 foreign id, 0 none
+    QString Recipient;      // version 3: its digits
 };
 // Version 2 offline: "chave|2|tpAmb|dia|vNF|digVal|idCSC|hash", digVal the
 // hexadecimal of the digest's base64 text, the hash the upper-case

@@ -304,8 +304,7 @@ void CreateTable(TFDataModuleConexao& pConexao) {
 
 std::vector<TRange> FindGaps(int pQuietMinutes) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-    CreateTable(conexao);
-    Contingency::CreateTable(conexao);
+    NfeXml::CriarTabelaGuardadas(conexao);
     std::vector<TRange> gaps;
     for (const auto& [series, top] : Numbering()) {
         const std::vector<TRange> found = GapsOf(series, top, UseOf(series, pQuietMinutes));
@@ -317,8 +316,6 @@ std::vector<TRange> FindGaps(int pQuietMinutes) {
 std::vector<TOutcome> VoidGaps(const QString& pSettingsFile) {
     TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
     NfeXml::CriarTabelaGuardadas(conexao);
-    CreateTable(conexao);
-    Contingency::CreateTable(conexao);
     const int quiet = QuietMinutes(pSettingsFile);
     const qint64 busySince = NowMs() - 1000LL * (AuthorityServices::ReadSettings(pSettingsFile).TimeoutSeconds + 5);
     std::vector<TOutcome> outcomes;
@@ -354,8 +351,7 @@ std::vector<TOutcome> VoidGaps(const QString& pSettingsFile) {
 }
 
 std::vector<TOutcome> Ranges() {
-    TFDataModuleConexao& conexao = TFDataModuleConexao::Exigir();
-    CreateTable(conexao);
+    NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
     std::vector<TOutcome> ranges;
     for (const QStringList& row : Rows(QStringLiteral("SELECT SERIE, NUMERO_INICIAL, NUMERO_FINAL, SITUACAO, CSTAT, "
                                                       "XMOTIVO, PROTOCOLO FROM %1 ORDER BY SERIE, NUMERO_INICIAL")

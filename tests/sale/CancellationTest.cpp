@@ -334,14 +334,13 @@ TEST_F(TCancelamentoNoCaixa, TheServerFindsTheInvoiceItselfAndChecksWhatTheTillC
 // cancelled: the event follows the authorization, and the operator reads so.
 TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledOnlyAfterIt) {
     SupervisorNoCadastro();
-    autoridade->Down(60);
+    // Down all along: the invoice closes offline and stays pending while the supervisor tries.
+    autoridade->Down(120);
     const int id = Encerrar();
     QString danfe;
-    EXPECT_FALSE(Venda().Danfe(danfe));
-    autoridade->Down(0);
+    EXPECT_TRUE(Venda().Danfe(danfe)) << qPrintable(Mensagem());
     ASSERT_EQ(Status(id), StatusNota::Encerrada);
-    const QString situacao = Autorizacao(id, "SITUACAO");
-    EXPECT_TRUE(situacao == QLatin1String("U") || situacao == QLatin1String("P")) << qPrintable(situacao);
+    EXPECT_EQ(Autorizacao(id, "SITUACAO"), QStringLiteral("P"));
     EXPECT_FALSE(CancelarPorNumero(AccessKey::Parse(Chave(id)).Series, Numero(id), kJustificativa,
                                    QStringLiteral("super"), QStringLiteral("senha-super")));
     EXPECT_TRUE(Mensagem().contains(QStringLiteral("pendente de autorização"))) << qPrintable(Mensagem());
@@ -350,6 +349,7 @@ TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledOnlyAfterIt
     EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_EVENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 0);
     EXPECT_EQ(Aprovador(id), 0);
     EXPECT_EQ(Estornados(id), 0);
+    autoridade->Down(0);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(TContingencia, AuthorityDownSalesCloseOfflineAndAreAuthorizedWhenItIsBack
     EXPECT_TRUE(Coluna("QUOR_NFE_SUBSTITUIDA", segunda, "SITUACAO").isEmpty());
     // The till's status line, as the process that transmits sees it.
     const TAuthorityStatus fora = TAuthorityStatus::Ask();
-    EXPECT_TRUE(fora.Known && fora.Down);
+    EXPECT_TRUE(fora.Known && fora.Down) << qPrintable(Mensagem());
     EXPECT_EQ(fora.Pending, 2);
     EXPECT_TRUE(fora.Text().startsWith(QStringLiteral("Contingência desde"))) << qPrintable(fora.Text());
     EXPECT_TRUE(fora.Text().contains(QStringLiteral("2 NFC-e pendentes"))) << qPrintable(fora.Text());
