@@ -15,6 +15,7 @@
 #include "fiscal/DadosDemonstracao.h"
 #include "fiscal/NfeXml.h"
 #include "persistence/DataModuleConexao.h"
+#include "persistence/Dialect.h"
 #include "session/SessaoUsuario.h"
 #include "util/QuorError.h"
 
