@@ -120,7 +120,8 @@ int main(int argc, char* argv[]) {
         front.Bind();
         // Offline invoices go to the authority as soon as it answers again, from a connection of their own.
         const Contingency::TTransmitter transmitter([&settings] { return ServerDatabase::Open(settings); },
-                                                    settings.IniFile, Contingency::TransmitIntervalMs(settings.IniFile));
+                                                    settings.IniFile,
+                                                    Contingency::TransmitIntervalMs(settings.IniFile));
 
         std::thread stopper([&front, &stopSignals] {
             stopSignals.Wait();
