@@ -21,6 +21,6 @@ struct TAuthorityStatus {
     bool Alert() const { return Down || Rejected > 0; }
 
     static TAuthorityStatus From(const TSituacaoAutorizadorVO& pSituacao);
-    // Asks VendaController/SituacaoAutorizador; unknown when it does not answer.
+    // Asks VendaController/SituacaoAutorizador; unknown, and nothing shown, when it does not answer.
     static TAuthorityStatus Ask();
 };

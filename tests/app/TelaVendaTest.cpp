@@ -170,8 +170,10 @@ TEST_F(TTelaVenda, ThreeTiersInsereAnsweringErroAndAStoppedServerAddNothing) {
     EXPECT_EQ(Sessao().VendaAtual(), nullptr);
     EXPECT_EQ(Sessao().StatusCaixa(), scAberto);
     int insercoes = 0;
+    // The status line's question at the start is no sale's call.
     for (const HttpTestServer::Request& pedido : servidor->Requests())
-        insercoes += pedido.path.find("VendaController") != std::string::npos;
+        insercoes += pedido.path.find("VendaController") != std::string::npos &&
+                     pedido.path.find("SituacaoAutorizador") == std::string::npos;
     EXPECT_EQ(insercoes, 1) << "no item is sent for a sale that was not stored";
 
     // The server stops: the picker lists nothing and nothing is added.

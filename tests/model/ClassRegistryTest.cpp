@@ -14,9 +14,16 @@ namespace {
 
 class EveryClass : public ::testing::TestWithParam<const TVOClass*> {};
 
+// The objects that only travel between the server and the tills (an answer, not a row): no table.
+const QSet<QString> kTransferObjects = {QStringLiteral("SituacaoAutorizadorVO.TSituacaoAutorizadorVO")};
+
 TEST_P(EveryClass, HasEntityTableAndOneGeneratedKey) {
     const TVOClass& info = *GetParam();
     EXPECT_TRUE(info.Entity);
+    if (kTransferObjects.contains(info.QualifiedName)) {
+        EXPECT_FALSE(info.Table);
+        return;
+    }
     ASSERT_TRUE(info.Table);
     EXPECT_FALSE(info.Table->Name().isEmpty());
 
@@ -92,7 +99,7 @@ std::string ClassName(const ::testing::TestParamInfo<const TVOClass*>& info) {
 INSTANTIATE_TEST_SUITE_P(Registry, EveryClass, ::testing::ValuesIn(TClassRegistry::All()), ClassName);
 
 TEST(ClassRegistry, HoldsEveryVOClass) {
-    EXPECT_EQ(TClassRegistry::All().size(), 65u);
+    EXPECT_EQ(TClassRegistry::All().size(), 66u);
     EXPECT_TRUE(TClassRegistry::Find(QStringLiteral("NfceOperadorVO.TNfceOperadorVO")));
     EXPECT_FALSE(TClassRegistry::Find(QStringLiteral("TNfceOperadorVO")));
 }

@@ -484,8 +484,11 @@ TEST_F(Banco, EsquemaCriaTodasAsTabelasVazias) {
     produto.Nome = QStringLiteral("apagado");
     TQuorORM::Inserir(produto);
     TSchema::CriarEsquema(Conexao());
-    for (const TVOClass* classe : TClassRegistry::All())
-        EXPECT_EQ(TQuorORM::SelectCount(classe->TableName()), 0) << classe->TableName().toStdString();
+    for (const TVOClass* classe : TClassRegistry::All()) {
+        if (classe->Table) {
+            EXPECT_EQ(TQuorORM::SelectCount(classe->TableName()), 0) << classe->TableName().toStdString();
+        }
+    }
 }
 
 // SQLite has no password to get wrong.
