@@ -259,6 +259,8 @@ TFMenu::TFMenu(QWidget* parent)
     m_lblAutorizador->setObjectName(QStringLiteral("lblAutorizador"));
     m_lblAutorizador->setWordWrap(true);
     m_lblAutorizador->setContentsMargins(6, 2, 6, 2);
+    // One or two lines, whatever room the column has.
+    m_lblAutorizador->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_lblAutorizador->hide();
     lateral->addWidget(m_lblAutorizador);
     m_lblTeclas = new QLabel(kTeclas, tab);
