@@ -68,10 +68,14 @@ TDadosDanfe VendaDemonstracao(bool pOffline) {
     if (pOffline) {
         dados.Contingencia = true;
         // The offline QR of version 3, its signature made up: only its form matters on paper.
+        long double total = -dados.DescontoVenda;
+        for (const TItemDanfe& item : dados.Itens)
+            total += item.ValorTotal;
         dados.QrCodeContingencia = QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=%1|3|2|%2|"
-                                                  "89.18|2|12345678909|q83vEjRWeJA+/w==")
+                                                  "%3|2|12345678909|q83vEjRWeJA+/w==")
                                        .arg(dados.Chave)
-                                       .arg(dados.DataHoraEmissao.date().day(), 2, 10, QLatin1Char('0'));
+                                       .arg(dados.DataHoraEmissao.date().day(), 2, 10, QLatin1Char('0'))
+                                       .arg(Money::ToCents(total) / 100.0, 0, 'f', 2);
     }
     return dados;
 }
