@@ -38,11 +38,8 @@ AuthorityLink::TRow Row(int pIdVenda) {
 constexpr struct {
     TState State;
     char Letter;
-} kLetters[] = {{TState::Pending, 'P'},
-                {TState::Sending, 'E'},
-                {TState::Sent, 'U'},
-                {TState::Registered, 'A'},
-                {TState::Refused, 'R'}};
+} kLetters[] = {{TState::Queued, 'Q'}, {TState::Pending, 'P'},    {TState::Sending, 'E'},
+                {TState::Sent, 'U'},   {TState::Registered, 'A'}, {TState::Refused, 'R'}};
 
 QChar Letter(TState pState) {
     for (const auto& l : kLetters)
@@ -64,6 +61,12 @@ bool IsRegistration(int pCStat) {
 
 QString Moment(const QDateTime& pInstant, int pUf) {
     return IssuerClock::InState(pInstant, pUf).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString QueuedMessage(const QString& pNumero) {
+    return QStringLiteral("A NFC-e nº %1 está pendente de autorização: o cancelamento foi registrado e será enviado "
+                          "ao autorizador assim que ela for autorizada.")
+        .arg(pNumero);
 }
 
 // One sale's cancellation, from the claim to the kept answer.
@@ -162,6 +165,9 @@ TOutcome TCanceller::Outcome(const TRecord& pRecord) const {
     TOutcome outcome;
     outcome.Record = pRecord;
     switch (pRecord.State) {
+    case TState::Queued:
+        outcome.Message = QueuedMessage(m_numero);
+        break;
     case TState::Registered:
         outcome.Message = QStringLiteral("NFC-e nº %1 cancelada: protocolo %2%3.")
                               .arg(m_numero, pRecord.Protocol,
@@ -403,6 +409,25 @@ std::optional<TRecord> Read(int pIdVenda) {
     return record;
 }
 
+namespace {
+
+// The cancellation of an invoice that is not authorized yet, kept to be sent after it: once per sale.
+TOutcome Queue(int pIdVenda, const QString& pNumero, const QString& pKey, const QString& pJustification) {
+    const AuthorityLink::TRow row = Row(pIdVenda);
+    if (!Read(pIdVenda) && AuthorityLink::Claim(row, pKey, std::nullopt, Letter(TState::Queued)))
+        AuthorityLink::Write(row, {pKey, Letter(TState::Queued), 0, pJustification, QString(), 0, {QString()}});
+    const std::optional<TRecord> record = Read(pIdVenda);
+    if (!record || record->State != TState::Queued)
+        throw EQuorError(
+            QStringLiteral("O cancelamento da NFC-e nº %1 já foi pedido e está em andamento.").arg(pNumero));
+    TOutcome outcome;
+    outcome.Record = *record;
+    outcome.Message = QueuedMessage(pNumero);
+    return outcome;
+}
+
+}  // namespace
+
 TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSettingsFile) {
     const QString justification = Justification(pJustificativa);
     NfeXml::CriarTabelaGuardadas(TFDataModuleConexao::Exigir());
@@ -419,9 +444,7 @@ TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSet
     if (issued &&
         (!authorization || authorization->State == Authorization::TState::Pending ||
          authorization->State == Authorization::TState::Sending || authorization->State == Authorization::TState::Sent))
-        throw EQuorError(QStringLiteral("A NFC-e nº %1 está pendente de autorização e ainda não pode ser "
-                                        "cancelada: o cancelamento será feito depois que ela for autorizada.")
-                             .arg(venda->Numero));
+        return Queue(pIdVenda, venda->Numero, authorization ? authorization->Key : QString(), justification);
     if (!authorization || authorization->State != Authorization::TState::Authorized) {
         throw EQuorError(QStringLiteral("A NFC-e nº %1 não está autorizada: só uma NFC-e autorizada é cancelada "
                                         "junto ao autorizador.")
@@ -439,6 +462,13 @@ TOutcome Cancel(int pIdVenda, const QString& pJustificativa, const QString& pSet
     document.OfTheSale = true;
     TCanceller canceller(document, justification, pSettingsFile);
     return canceller.Run();
+}
+
+std::optional<TOutcome> SendQueued(int pIdVenda, const QString& pSettingsFile) {
+    const std::optional<TRecord> record = Read(pIdVenda);
+    if (!record || record->State != TState::Queued)
+        return std::nullopt;
+    return Cancel(pIdVenda, record->Reason, pSettingsFile);
 }
 
 TOutcome CancelDocument(const TDocument& pDocument, const QString& pJustificativa, const QString& pSettingsFile) {

@@ -12,6 +12,9 @@
 // discipline as the authorization's: the row is claimed before anything goes,
 // so that two processes never send the event at once, and an event whose
 // answer was lost is settled by consulting the key before it is sent again.
+//   Queued      asked for an invoice not authorized yet (issued offline, or its
+//               answer unknown): XMOTIVO holds the justification, and the
+//               transmitter sends it once the invoice is authorized;
 //   Pending     nothing reached the authority; asking again sends it;
 //   Sending     a process is sending it now;
 //   Sent        sent, and the answer was lost;
@@ -43,7 +46,7 @@ QByteArray Evento(const TEventFields& pFields);
 // The envEvento of lot pLot carrying one signed evento.
 QByteArray EnvEvento(const QByteArray& pSignedEvento, qint64 pLot);
 
-enum class TState { Pending, Sending, Sent, Registered, Refused };
+enum class TState { Queued, Pending, Sending, Sent, Registered, Refused };
 
 struct TRecord {
     TState State = TState::Pending;
@@ -66,8 +69,10 @@ struct TOutcome {
 };
 
 // Cancels the authorized invoice of the sale with the justification, through
-// the [Autorizador] settings of pSettingsFile. Refuses (EQuorError, nothing
-// written) a sale whose invoice is not authorized, one already cancelled,
+// the [Autorizador] settings of pSettingsFile. An invoice still pending
+// authorization gets its cancellation queued (the outcome says so) and sent
+// after the authorization. Refuses (EQuorError, nothing written) a sale whose
+// invoice is not authorized nor pending, one already cancelled,
 // and, before anything is sent, one past [Autorizador]
 // PrazoCancelamentoMinutos after its authorization. Throws EQuorError only
 // for those and for faults of this side; what the authority said is the outcome.
@@ -90,5 +95,8 @@ struct TDocument {
 // Cancels it as Cancel does (same deadline, same settling of a lost answer);
 // one already registered or refused answers as it stood.
 TOutcome CancelDocument(const TDocument& pDocument, const QString& pJustificativa, const QString& pSettingsFile);
+
+// Sends the cancellation queued for the sale, once its invoice is authorized; nothing when none is queued.
+std::optional<TOutcome> SendQueued(int pIdVenda, const QString& pSettingsFile);
 
 }  // namespace Cancellation

@@ -338,6 +338,13 @@ TPass Transmit(const QString& pSettingsFile) {
         }
         switch (outcome.Record.State) {
         case Authorization::TState::Authorized:
+            // A cancellation asked while it was pending goes now, in the same queue.
+            try {
+                Cancellation::SendQueued(idVenda, pSettingsFile);
+            } catch (const EQuorError&) {
+                // Kept queued, or settled by a later request.
+            }
+            [[fallthrough]];
         case Authorization::TState::Denied:
             ++pass.Authorized;
             --pass.Left;

@@ -7,9 +7,13 @@
 #include <QSettings>
 #include <functional>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "SaleFixture.h"
 #include "controller/VendaController.h"
 #include "fiscal/AccessKey.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/StatusNota.h"
 
@@ -330,11 +334,10 @@ TEST_F(TCancelamentoNoCaixa, TheServerFindsTheInvoiceItselfAndChecksWhatTheTillC
     ConferirCancelada(id);
 }
 
-// An invoice not authorized yet (its answer unknown, issued while the authority could not be reached) is not
-// cancelled: the event follows the authorization, and the operator reads so.
-TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledOnlyAfterIt) {
+// An invoice not authorized yet (issued offline while the authority could not be reached) is not cancelled at
+// once: the event follows the authorization, in the same queue, and the operator reads so.
+TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledRightAfterIt) {
     SupervisorNoCadastro();
-    // Down all along: the invoice closes offline and stays pending while the supervisor tries.
     autoridade->Down(120);
     const int id = Encerrar();
     QString danfe;
@@ -344,12 +347,27 @@ TEST_F(TCancelamentoNoCaixa, AnInvoicePendingAuthorizationIsCancelledOnlyAfterIt
     EXPECT_FALSE(CancelarPorNumero(AccessKey::Parse(Chave(id)).Series, Numero(id), kJustificativa,
                                    QStringLiteral("super"), QStringLiteral("senha-super")));
     EXPECT_TRUE(Mensagem().contains(QStringLiteral("pendente de autorização"))) << qPrintable(Mensagem());
-    EXPECT_TRUE(Mensagem().contains(QStringLiteral("depois que ela for autorizada"))) << qPrintable(Mensagem());
+    EXPECT_TRUE(Mensagem().contains(QStringLiteral("assim que ela for autorizada"))) << qPrintable(Mensagem());
     EXPECT_EQ(Status(id), StatusNota::Encerrada);
-    EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_EVENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 0);
-    EXPECT_EQ(Aprovador(id), 0);
+    EXPECT_EQ(Evento(id, "SITUACAO"), QStringLiteral("Q"));
+    EXPECT_EQ(Aprovador(id), Operador("super"));
     EXPECT_EQ(Estornados(id), 0);
+    // Asked again, it stays one request.
+    EXPECT_FALSE(CancelarPorNumero(AccessKey::Parse(Chave(id)).Series, Numero(id), kJustificativa,
+                                   QStringLiteral("super"), QStringLiteral("senha-super")));
+    EXPECT_EQ(Contar(QStringLiteral("QUOR_NFE_EVENTO"), QStringLiteral("ID_NFE_CABECALHO = %1").arg(id)), 1);
+
+    // Back: the transmitter has it authorized, and then cancelled.
     autoridade->Down(0);
+    QElapsedTimer relogio;
+    relogio.start();
+    while (Status(id) != StatusNota::CanceladaAposAutorizacao && relogio.elapsed() < 40000) {
+#if QUOR_SALE_CAMADAS == 2
+        Contingency::Transmit(ArquivoFiscal());
+#endif
+        QThread::msleep(200);
+    }
+    ConferirCancelada(id);
 }
 
 }  // namespace
