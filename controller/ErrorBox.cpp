@@ -18,6 +18,18 @@ TErrorBox* g_box = &g_loggingBox;
 
 }  // namespace
 
+TErrorBoxScope::TErrorBoxScope(TErrorBox& pBox) : m_context(TCallContext::Current()) {
+    if (m_context) {
+        m_previous = m_context->Box;
+        m_context->Box = &pBox;
+    }
+}
+
+TErrorBoxScope::~TErrorBoxScope() {
+    if (m_context)
+        m_context->Box = m_previous;
+}
+
 namespace ErrorBox {
 
 TErrorBox& Current() {

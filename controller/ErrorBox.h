@@ -11,6 +11,22 @@ public:
     virtual void ShowError(const QString& caption, const QString& text) = 0;
 };
 
+struct TCallContext;
+
+// Puts pBox in the calling thread's call context for the scope's life, so that the calls made in it show their
+// errors there; nothing without a context.
+class TErrorBoxScope {
+public:
+    explicit TErrorBoxScope(TErrorBox& pBox);
+    ~TErrorBoxScope();
+    TErrorBoxScope(const TErrorBoxScope&) = delete;
+    TErrorBoxScope& operator=(const TErrorBoxScope&) = delete;
+
+private:
+    TCallContext* m_context;
+    TErrorBox* m_previous = nullptr;
+};
+
 namespace ErrorBox {
 // The box in force on the calling thread: its call context's own box when the
 // context has one (a server worker's), otherwise the installed one; never null.

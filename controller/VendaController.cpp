@@ -196,6 +196,14 @@ void Encerrar(TNfeCabecalhoVO& pVenda, long double pDesconto, long double pDespe
         NfeXml::Gerar(pVenda.Id, TConfiguracaoDanfe::Ler(TVendaController::ArquivoConfiguracao()));
 }
 
+// The server's front lets only a supervisor's session call a supervisor's operation; a caller whose role is
+// known is held to the same here, whichever front it came through. pWhat names the operation for the refusal.
+void ExigirSupervisor(const QString& pWhat) {
+    const TCallContext* contexto = TCallContext::Current();
+    if (contexto && !RoleSuffices(contexto->CallerRole, TRole::Supervisor))
+        throw EQuorError(QStringLiteral("%1 pede o login de um supervisor.").arg(pWhat));
+}
+
 }  // namespace VendaControllerAux
 
 void TVendaController::ExigirVendaDoChamador(int pIdVenda) {
@@ -488,11 +496,7 @@ bool TVendaController::CancelaVenda(TNfeCabecalhoVO* pObjeto) {
 }
 
 bool TVendaController::CancelaNFe(int pIdVenda, const QString& pJustificativa) {
-    // The server's front lets only a supervisor's session call it; a caller whose role is known is held to
-    // the same here, whichever front it came through.
-    const TCallContext* contexto = TCallContext::Current();
-    if (contexto && !RoleSuffices(contexto->CallerRole, TRole::Supervisor))
-        throw EQuorError(QStringLiteral("O cancelamento de uma NFC-e autorizada pede o login de um supervisor."));
+    VendaControllerAux::ExigirSupervisor(QStringLiteral("O cancelamento de uma NFC-e autorizada"));
     const Cancellation::TOutcome resultado = Cancellation::Cancel(pIdVenda, pJustificativa, ArquivoConfiguracao());
     if (!resultado.Cancelled())
         throw EQuorError(resultado.Message);
@@ -501,9 +505,7 @@ bool TVendaController::CancelaNFe(int pIdVenda, const QString& pJustificativa) {
 }
 
 bool TVendaController::InutilizaNumeracao() {
-    const TCallContext* contexto = TCallContext::Current();
-    if (contexto && !RoleSuffices(contexto->CallerRole, TRole::Supervisor))
-        throw EQuorError(QStringLiteral("A inutilização de números de NFC-e pede o login de um supervisor."));
+    VendaControllerAux::ExigirSupervisor(QStringLiteral("A inutilização de números de NFC-e"));
     QStringList left;
     for (const Voiding::TOutcome& o : Voiding::VoidGaps(ArquivoConfiguracao())) {
         if (o.State == Voiding::TState::Voided)

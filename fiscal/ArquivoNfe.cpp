@@ -247,7 +247,7 @@ QByteArray Gerar(int pIdVenda, const TConfiguracaoDanfe& pConfiguracao) {
     const QString senha = CertificatePassword::Read(*configuracao);
     QByteArray xml = Assinar(documento, certificado, senha);
     // Offline, the QR code carries what the signature made.
-    if (chave.size() == 44 && chave.at(34) != QLatin1Char('1'))
+    if (Contingency::IsOffline(chave))
         xml = ComQrCodeOffline(xml, pConfiguracao, certificado, senha);
     // A document that does not fit the schema is never kept nor delivered.
     Validar(xml, configuracao->CaminhoSchemas);

@@ -80,6 +80,28 @@ TRecord RecordOf(const TRowFields& pFields, TStateOf pStateOf) {
     record.UpdatedMs = pFields.UpdatedMs;
     return record;
 }
+// A module's states and the letters that keep them in SITUACAO.
+template <class TState>
+struct TStateLetter {
+    TState State;
+    char Letter;
+};
+template <class TState, std::size_t N>
+QChar LetterOf(const TStateLetter<TState> (&pLetters)[N], TState pState) {
+    for (const TStateLetter<TState>& l : pLetters)
+        if (l.State == pState)
+            return QLatin1Char(l.Letter);
+    return QLatin1Char('P');
+}
+// The state of the letter; pUnknown for a letter none has.
+template <class TState, std::size_t N>
+TState StateOf(const TStateLetter<TState> (&pLetters)[N], QChar pLetter, TState pUnknown) {
+    for (const TStateLetter<TState>& l : pLetters)
+        if (pLetter == QLatin1Char(l.Letter))
+            return l.State;
+    return pUnknown;
+}
+
 // Writes every column but the key's, ATUALIZADA now.
 void Write(const TRow& pRow, const TRowFields& pFields);
 // The state letter and time (ATUALIZADA, ms) a row was read with.

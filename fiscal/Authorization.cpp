@@ -7,6 +7,7 @@
 #include "fiscal/AuthorityClient.h"
 #include "fiscal/AuthorityLink.h"
 #include "fiscal/AuthorityServices.h"
+#include "fiscal/Contingency.h"
 #include "fiscal/NfeXml.h"
 #include "fiscal/Soap.h"
 #include "fiscal/StatusNota.h"
@@ -220,7 +221,7 @@ TOutcome TAuthorizer::LeftUnknown(const QString& pWhy, const QString& pReceipt) 
 
 TOutcome TAuthorizer::Reject(int pCStat, const QString& pReason) {
     TRecord record = Record(TState::Rejected, pCStat, pReason);
-    if (m_key.at(34) != QLatin1Char('1')) {
+    if (Contingency::IsOffline(m_key)) {
         // Issued offline: the sale happened and its DANFE is with the customer. Nothing is dropped.
         Write(record);
         TOutcome outcome = Outcome(record);

@@ -35,24 +35,16 @@ AuthorityLink::TRow Row(int pIdVenda) {
             {QStringLiteral("REGISTRADO")}};
 }
 
-constexpr struct {
-    TState State;
-    char Letter;
-} kLetters[] = {{TState::Queued, 'Q'}, {TState::Pending, 'P'},    {TState::Sending, 'E'},
-                {TState::Sent, 'U'},   {TState::Registered, 'A'}, {TState::Refused, 'R'}};
+constexpr AuthorityLink::TStateLetter<TState> kLetters[] = {{TState::Queued, 'Q'},     {TState::Pending, 'P'},
+                                                            {TState::Sending, 'E'},    {TState::Sent, 'U'},
+                                                            {TState::Registered, 'A'}, {TState::Refused, 'R'}};
 
 QChar Letter(TState pState) {
-    for (const auto& l : kLetters)
-        if (l.State == pState)
-            return QLatin1Char(l.Letter);
-    return QLatin1Char('P');
+    return AuthorityLink::LetterOf(kLetters, pState);
 }
 
 TState StateOf(const QString& pLetter) {
-    for (const auto& l : kLetters)
-        if (!pLetter.isEmpty() && pLetter.at(0) == QLatin1Char(l.Letter))
-            return l.State;
-    return TState::Pending;
+    return AuthorityLink::StateOf(kLetters, pLetter.isEmpty() ? QLatin1Char('P') : pLetter.at(0), TState::Pending);
 }
 
 bool IsRegistration(int pCStat) {

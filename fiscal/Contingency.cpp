@@ -427,7 +427,8 @@ void TTransmitter::Loop() {
             TFDataModuleConexao::SetAtual(connection.get());
             Transmit(m_settingsFile);
             const qint64 today = QDateTime::currentDateTimeUtc().date().toJulianDay();
-            if (today != m_voidedOnDay) {
+            // Not while the authority is down: the ranges would only wait for it, each pass.
+            if (today != m_voidedOnDay && !Link().Down) {
                 const std::vector<Voiding::TOutcome> voided = Voiding::VoidGaps(m_settingsFile);
                 if (std::none_of(voided.begin(), voided.end(), [](const Voiding::TOutcome& o) {
                         return o.State == Voiding::TState::Pending || o.State == Voiding::TState::Sent;

@@ -36,24 +36,15 @@ QString Table() {
     return QString::fromLatin1(kTable);
 }
 
-constexpr struct {
-    TState State;
-    char Letter;
-} kLetters[] = {
+constexpr AuthorityLink::TStateLetter<TState> kLetters[] = {
     {TState::Pending, 'P'}, {TState::Sending, 'E'}, {TState::Sent, 'U'}, {TState::Voided, 'A'}, {TState::Refused, 'R'}};
 
 QChar Letter(TState pState) {
-    for (const auto& l : kLetters)
-        if (l.State == pState)
-            return QLatin1Char(l.Letter);
-    return QLatin1Char('P');
+    return AuthorityLink::LetterOf(kLetters, pState);
 }
 
 TState StateOf(const QString& pLetter) {
-    for (const auto& l : kLetters)
-        if (!pLetter.isEmpty() && pLetter.at(0) == QLatin1Char(l.Letter))
-            return l.State;
-    return TState::Pending;
+    return AuthorityLink::StateOf(kLetters, pLetter.isEmpty() ? QLatin1Char('P') : pLetter.at(0), TState::Pending);
 }
 
 AuthorityLink::TRow RowOf(const TRange& pRange) {

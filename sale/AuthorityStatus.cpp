@@ -41,29 +41,14 @@ namespace {
 // A status line that cannot be read is no error for the operator to dismiss: the line is just not shown.
 class TQuietBox final : public TErrorBox {
 public:
-    TQuietBox() : m_context(TCallContext::Current()) {
-        if (m_context) {
-            m_previous = m_context->Box;
-            m_context->Box = this;
-        }
-    }
-    ~TQuietBox() override {
-        if (m_context)
-            m_context->Box = m_previous;
-    }
-    TQuietBox(const TQuietBox&) = delete;
-    TQuietBox& operator=(const TQuietBox&) = delete;
     void ShowError(const QString&, const QString&) override {}
-
-private:
-    TCallContext* m_context;
-    TErrorBox* m_previous = nullptr;
 };
 
 }  // namespace
 
 TAuthorityStatus TAuthorityStatus::Ask() {
-    const TQuietBox quiet;
+    TQuietBox quiet;
+    const TErrorBoxScope scope(quiet);
     const std::unique_ptr<TSituacaoAutorizadorVO> situacao = TController::BuscarObjetoAs<TSituacaoAutorizadorVO>(
         TVendaController::NomeQualificado(), QStringLiteral("SituacaoAutorizador"), {}, QStringLiteral("GET"));
     return situacao ? From(*situacao) : TAuthorityStatus();

@@ -857,18 +857,8 @@ namespace SaleAux {
 // they still reach the box in force (the screen's, or the one a test keeps).
 class TErrorsSeen final : public TErrorBox {
 public:
-    TErrorsSeen() : m_context(TCallContext::Current()), m_shown(ErrorBox::Current()) {
-        if (m_context) {
-            m_previous = m_context->Box;
-            m_context->Box = this;
-        }
-    }
-    ~TErrorsSeen() override {
-        if (m_context)
-            m_context->Box = m_previous;
-    }
-    TErrorsSeen(const TErrorsSeen&) = delete;
-    TErrorsSeen& operator=(const TErrorsSeen&) = delete;
+    // The box in force is taken before the scope puts this one in its place.
+    TErrorsSeen() : m_shown(ErrorBox::Current()), m_scope(*this) {}
     void ShowError(const QString& pCaption, const QString& pText) override {
         m_last = TController::MensagemDoErro(pText);
         m_shown.ShowError(pCaption, pText);
@@ -876,9 +866,8 @@ public:
     const QString& Last() const { return m_last; }
 
 private:
-    TCallContext* m_context;
-    TErrorBox* m_previous = nullptr;
     TErrorBox& m_shown;
+    TErrorBoxScope m_scope;
     QString m_last;
 };
 

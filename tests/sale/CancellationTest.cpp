@@ -38,13 +38,7 @@ public:
     // tiers from the till's own. True when the invoice was cancelled; the refusal is the last message shown.
     bool CancelarNFe(int pId, const char* pLogin = "super") {
         box.Clear();
-#if QUOR_SALE_CAMADAS == 3
-        const std::unique_ptr<TCaixa> supervisor = NovoCaixa();
-        const QString login = QString::fromLatin1(pLogin);
-        EXPECT_TRUE(supervisor->Sessao().AutenticaUsuario(login, QStringLiteral("senha-") + login));
-#else
-        (void)pLogin;
-#endif
+        const std::unique_ptr<TCaixa> sessao = SessaoDe(pLogin);
         TController::ExecutarMetodo(TVendaController::NomeQualificado(), QStringLiteral("CancelaNFe"),
                                     {pId, kJustificativa}, QStringLiteral("POST"), QStringLiteral("Boolean"));
         return box.Empty() && TController::RetornoBoolean();

@@ -152,6 +152,20 @@ public:
 #endif
     }
 
+    // The session a supervisor's operation is called from: in three tiers a new one that pLogin logged in to
+    // (password "senha-<login>"), current while it lives; in two tiers none, and the till's own is used.
+    std::unique_ptr<TCaixa> SessaoDe(const char* pLogin) {
+#if QUOR_SALE_CAMADAS == 3
+        std::unique_ptr<TCaixa> sessao = NovoCaixa();
+        const QString login = QString::fromLatin1(pLogin);
+        EXPECT_TRUE(sessao->Sessao().AutenticaUsuario(login, QStringLiteral("senha-") + login));
+        return sessao;
+#else
+        (void)pLogin;
+        return nullptr;
+#endif
+    }
+
     TSale& Venda() {
         return caixa->Venda();
     }

@@ -54,21 +54,13 @@ public:
     // InutilizaNumeracao as the operator pLogin asks it (in two tiers, the till's own session).
     bool Inutilizar(const char* pLogin = "super") {
         box.Clear();
-#if QUOR_SALE_CAMADAS == 3
-        const std::unique_ptr<TCaixa> operador = NovoCaixa();
-        const QString login = QString::fromLatin1(pLogin);
-        EXPECT_TRUE(operador->Sessao().AutenticaUsuario(login, QStringLiteral("senha-") + login));
-#else
-        (void)pLogin;
-#endif
+        const std::unique_ptr<TCaixa> sessao = SessaoDe(pLogin);
         TController::ExecutarMetodo(TVendaController::NomeQualificado(), QStringLiteral("InutilizaNumeracao"), {},
                                     QStringLiteral("POST"), QStringLiteral("Boolean"));
         return box.Empty() && TController::RetornoBoolean();
     }
 
-    int Faixas() {
-        return Valor(QStringLiteral("SELECT COUNT(*) FROM QUOR_NFE_INUTILIZACAO")).toInt();
-    }
+    int Faixas() { return Valor(QStringLiteral("SELECT COUNT(*) FROM QUOR_NFE_INUTILIZACAO")).toInt(); }
     QString Faixa(const char* pColuna) {
         return Valor(QStringLiteral("SELECT %1 FROM QUOR_NFE_INUTILIZACAO").arg(QLatin1String(pColuna)))
             .toString()
